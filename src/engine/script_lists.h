@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// The parameter store: a flat list in which each script line's key is followed by that line's
+// fields (field n lies n entries after the key). Keys are looked up ignoring letter case.
+class ParameterStore {
+ public:
+  ParameterStore() = default;
+  explicit ParameterStore(std::vector<std::string> entries);
+
+  const std::vector<std::string>& Entries() const { return entries_; }
+  // Position of the first entry equal to key (ignoring case), or npos.
+  size_t IndexOf(std::string_view key) const;
+
+ private:
+  std::vector<std::string> entries_;
+  std::unordered_map<std::string, size_t> firstIndex_;  // upper-cased entry -> first position
+};
+
+// The script as parallel lists: entry i of each describes script line i.
+struct ScriptLists {
+  std::vector<std::string> commands;
+  std::vector<std::string> keys;
+  std::vector<std::string> commentFlags;  // "C" marks a commented-out line
+  std::vector<std::string> mediaBlocks;   // Web Media Block of the line, or empty
+};
+
+// In this program the list of parameter stores holds exactly one store.
+using ParameterLists = std::vector<ParameterStore>;
+
+// Field n of the line whose key is given, from the first store that holds the key; empty when
+// no store holds it. A field beyond the end of the store is an index error.
+std::string GetScriptParameter(const ParameterLists& lists, std::string_view key, size_t n);
+
+}  // namespace engine

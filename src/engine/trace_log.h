@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The trace log: one line per traced step, opened and closed for every line so that the log
+// survives whatever happens to the process afterwards.
+namespace engine {
+
+// The file named by "/l=", later by LOGGED; empty means no log.
+void SetLogFileName(const std::string& path);
+std::string LogFileName();
+
+// Appends line + LF. The first write of a run empties the file; a later write to a file that
+// does not exist yet (LOGGED changed) creates it. A failed write is dropped: the trace log never
+// ends a setup.
+void WriteSetupLog(std::string_view line);
+
+// Forget the log of this run (the next write is a first write again).
+void ResetTraceLog();
+
+}  // namespace engine

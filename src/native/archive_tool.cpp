@@ -1,0 +1,154 @@
+#include "native/archive_tool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "utils/errors.h"
+#include "utils/guid.h"
+#include "utils/locations.h"
+#include "utils/processes.h"
+
+namespace native {
+namespace {
+
+std::string& ToolPath() {
+  static std::string path;
+  return path;
+}
+
+bool IsInteger(const std::string& text) {
+  size_t start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  if (start == text.size() || text.size() - start > 9) return false;
+  for (size_t i = start; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+std::string LevelSwitch(const std::string& level) {
+  return "-mx" + (IsInteger(level) ? level : CompressionLevelOf(level));
+}
+
+// The archiver reads a password as one line of its standard input.
+bool FitsOnOneLine(const std::string& password) {
+  return password.find_first_of("\r\n") == std::string::npos;
+}
+
+// Runs the archiver, hidden or shown, and waits for it. The password, if any, is answered on
+// its standard input each time it asks (once to open, twice when it wants it confirmed).
+int RunArchiver(const std::vector<std::string>& arguments, bool show, const std::string& password,
+                int askings) {
+  if (password.empty()) return utils::RunProgram(ArchiveToolPath(), arguments, show, true);
+  std::string input;
+  for (int i = 0; i < askings; ++i) input += password + "\n";
+  return utils::RunProgramWithInput(ArchiveToolPath(), arguments, show, input);
+}
+
+// A list file for the archiver's "@" argument: one path a line, owner-only, under a fresh
+// name in LibraryFolder; removed again when the object goes (the run routines remove it first
+// themselves so that a failed removal is reported).
+class ListFile {
+ public:
+  explicit ListFile(const std::vector<std::string>& paths)
+      : path_(utils::LibraryFolder() + utils::NewGuidText()) {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw utils::IoError("Cannot create the list file " + path_ + ": " + Why());
+    std::string text;
+    for (const auto& p : paths) text += p + "\n";
+    bool written = WriteAll(fd, text);
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    if (!written) {
+      ::unlink(path_.c_str());
+      throw utils::IoError("Cannot write the list file " + path_ + ": " + std::strerror(error));
+    }
+  }
+  ~ListFile() {
+    if (!removed_) ::unlink(path_.c_str());
+  }
+  ListFile(const ListFile&) = delete;
+  ListFile& operator=(const ListFile&) = delete;
+
+  std::string Argument() const { return "@" + path_; }
+
+  void Remove() {
+    removed_ = true;
+    if (::unlink(path_.c_str()) != 0)
+      throw utils::IoError("Cannot delete the list file " + path_ + ": " + Why());
+  }
+
+ private:
+  static std::string Why() { return std::strerror(errno); }
+
+  static bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  std::string path_;
+  bool removed_ = false;
+};
+
+// One "a" run over the paths of a list file; answers the archiver's exit status.
+int AddToArchive(const std::string& archive, const std::string& password,
+                 const std::string& levelSwitch, const std::vector<std::string>& paths,
+                 bool recurse) {
+  ListFile list(paths);
+  std::vector<std::string> arguments{"a"};
+  if (!password.empty()) arguments.push_back("-p");  // bare: the archiver asks on its input
+  arguments.push_back(levelSwitch);
+  arguments.push_back(archive);
+  if (recurse) arguments.push_back("-r");
+  arguments.push_back(list.Argument());
+  int status = RunArchiver(arguments, true, password, 2);
+  list.Remove();
+  return status;
+}
+
+}  // namespace
+
+void UseArchiveTool() { ToolPath() = utils::LibraryFolder() + "zelt.lib"; }
+
+void UseArchiveToolEx() { ToolPath() = utils::LibraryFolder() + "zeltex.lib"; }
+
+const std::string& ArchiveToolPath() { return ToolPath(); }
+
+bool ExtractWithArchiveTool(const std::string& archive, const std::string& password,
+                            const std::string& outputFolder, bool keepPaths, bool overwriteAll,
+                            std::string& /*message*/, const ArchiveProgress& /*progress*/) {
+  if (!FitsOnOneLine(password)) return false;
+  // No "-p" at all: on extraction a bare "-p" means an empty password, while without it the
+  // archiver asks for the password on its input when it meets encryption.
+  std::vector<std::string> arguments{keepPaths ? "x" : "e", archive, "-o" + outputFolder,
+                                     overwriteAll ? "-aoa" : "-aos"};
+  return RunArchiver(arguments, false, password, 1) == 0;
+}
+
+bool CompressWithArchiveTool(const std::string& archive, const std::string& password,
+                             const std::string& level, std::string& /*message*/,
+                             const std::vector<std::string>& files,
+                             const std::vector<std::string>& folders,
+                             const ArchiveProgress& /*progress*/) {
+  if (!FitsOnOneLine(password)) return false;
+  const std::string levelSwitch = LevelSwitch(level);
+  int status = -1;
+  if (!files.empty()) {
+    status = AddToArchive(archive, password, levelSwitch, files, false);
+    if (status != 0) return false;
+  }
+  if (!folders.empty()) status = AddToArchive(archive, password, levelSwitch, folders, true);
+  return status == 0;
+}
+
+}  // namespace native

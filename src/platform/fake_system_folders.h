@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <utility>
+
+#include "platform/system_folders.h"
+
+namespace platform {
+
+// Answers only what a test told it. Install it with ScopedSystemFolders.
+class FakeSystemFolders : public SystemFolders {
+ public:
+  void SetHomeFolder(std::string home) { home_ = std::move(home); }
+  // The folder of kind in exactly one domain bit.
+  void SetFolder(int kind, unsigned domain, std::string path);
+
+  std::vector<std::string> SearchPaths(int kind, unsigned domainMask) const override;
+  std::string HomeFolder() const override { return home_; }
+
+ private:
+  std::string home_;
+  std::map<std::pair<int, unsigned>, std::string> folders_;
+};
+
+}  // namespace platform

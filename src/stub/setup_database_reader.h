@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/setup_database.h"
+#include "stub/setup_database_format.h"
+
+namespace stub {
+
+// Reads the setup database file at path. Raises utils::IoError when the file cannot be read,
+// when an integer item holds no valid number, and when the file ends inside a list or before
+// the last required item; a missing build date reads as empty.
+engine::SetupDatabase ReadSetupDatabase(const std::string& path);
+
+// The same for a database already in memory, keeping the items the runtime does not use.
+// origin names the database in error messages.
+DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin);
+
+}  // namespace stub

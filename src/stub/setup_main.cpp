@@ -1,0 +1,252 @@
+#include "stub/setup_main.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dialogs/dialog_pool.h"
+#include "dialogs/launcher.h"
+#include "engine/compiler_variables.h"
+#include "engine/dialog_file_path.h"
+#include "engine/engine_globals.h"
+#include "engine/run_script.h"
+#include "engine/trace_log.h"
+#include "engine/wizard_caption.h"
+#include "native/archive_tool.h"
+#include "stub/command_line.h"
+#include "stub/setup_database_reader.h"
+#include "stub/support_folder.h"
+#include "ui/message_box.h"
+#include "utils/errors.h"
+#include "utils/file_ops.h"
+#include "utils/guid.h"
+#include "utils/locations.h"
+#include "utils/path_text.h"
+#include "utils/processes.h"
+#include "utils/quoted_command_line.h"
+#include "utils/runtime_messages.h"
+#include "utils/text_case.h"
+
+namespace stub {
+namespace {
+
+using engine::WriteSetupLog;
+
+struct Paths {
+  std::string exeFolder;    // X.app/Contents/Library/
+  std::string exeBaseName;  // normally "zeltstub"
+  std::string tempPath;     // the user's temporary folder, with "/"
+  std::string resourceArchivePath;
+  std::string databaseCopyPath;
+};
+
+Paths MakePaths() {
+  Paths p;
+  std::string self = utils::StubParamStr(0);
+  p.exeFolder = self.substr(0, self.rfind('/') + 1);
+  p.exeBaseName = utils::NameWithoutExtension(self);
+  p.tempPath = utils::TempFolder();
+  p.resourceArchivePath = p.exeFolder + p.exeBaseName + ".res";
+  p.databaseCopyPath = p.tempPath + utils::NewGuidText();
+  return p;
+}
+
+// The setup bundle's name X of X.app: the executable path without its last three components.
+std::string SetupBundleName() {
+  std::filesystem::path bundle(utils::StubParamStr(0));
+  for (int i = 0; i < 3; ++i) bundle = bundle.parent_path();
+  return utils::NameWithoutExtension(bundle.string());
+}
+
+void ShowErrorBox(const std::string& text) {
+  if (!engine::Globals().silentMode)
+    ui::ShowMessageBox(text, engine::GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
+}
+
+// Deletes the database copy however the start-up ends.
+class DatabaseCopy {
+ public:
+  explicit DatabaseCopy(std::string path) : path_(std::move(path)) {}
+  ~DatabaseCopy() { Delete(); }
+  DatabaseCopy(const DatabaseCopy&) = delete;
+  DatabaseCopy& operator=(const DatabaseCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+  void Delete() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+};
+
+void ApplySwitches(const CommandLineSwitches& switches) {
+  auto& g = engine::Globals();
+  g.silentMode = switches.silent;
+  g.mediaSwitchValue = switches.mediaSwitchValue;
+  g.commandLineAssignments = switches.assignments;
+  g.commandLineOverrides = switches.overrides;
+  engine::SetLogFileName(switches.logFileName);
+}
+
+std::vector<std::string> Arguments1ToN() {
+  const auto& all = utils::ProcessArguments();
+  return all.empty() ? std::vector<std::string>{}
+                     : std::vector<std::string>(all.begin() + 1, all.end());
+}
+
+enum class Extraction { Done, PayloadMissing, PayloadBroken };
+
+Extraction ExtractSetupArchive(const Paths& paths) {
+  WriteSetupLog("    <ExtractArchive>");
+  if (!utils::FileExistsEx(paths.resourceArchivePath, true)) {
+    ShowErrorBox(utils::RuntimeMessage(utils::msgResourceNotFound));
+    return Extraction::PayloadMissing;
+  }
+  std::string message;
+  if (!native::ExtractWithArchiveTool(paths.resourceArchivePath, "",
+                                      engine::Globals().supportFolder, true, true, message,
+                                      nullptr)) {
+    ShowErrorBox(utils::RuntimeMessage(utils::msgResourceDecompressionFailure));
+    return Extraction::PayloadBroken;
+  }
+  WriteSetupLog("    </ExtractArchive>");
+  return Extraction::Done;
+}
+
+// Copies the database out of the support folder (owner-only) and reads it from there.
+engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy) {
+  WriteSetupLog("    <StubData>");
+  std::string bytes =
+      utils::ReadFileBytes(engine::Globals().supportFolder + SetupBundleName() + ".msi");
+  utils::WriteNewPrivateFile(copy.Path(), bytes);
+  WriteSetupLog("    </StubData>");
+  WriteSetupLog("    <GlobalLists>");
+  return ReadSetupDatabase(copy.Path());
+}
+
+void InstallDatabase(engine::SetupDatabase database) {
+  auto& g = engine::Globals();
+  g.originalTitle = database.productTitle;
+  g.database = std::move(database);
+}
+
+bool NeedsRelaunch() {
+  return utils::SameText(engine::ExpandCompilerVariables("#UAC#"), "requireAdministrator") &&
+         ::geteuid() != 0;
+}
+
+// Starts this program again with administrator rights, waits for it and answers its exit code.
+int RelaunchAsAdministrator() {
+  std::string program =
+      utils::ReplaceAllIgnoreCase(utils::StubParamStr(0), "/Library/zeltstub", "/MacOS/zeltstub");
+  int status = 0;
+  if (!utils::RunAsAdministratorEx(program, Arguments1ToN(), true, status))
+    return kExitElevationRefused;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return kExitRuntimeError;
+}
+
+void PreloadDialogs(const engine::ScriptLists& script, const engine::ParameterLists& parameters) {
+  WriteSetupLog("    <Dialogs>");
+  dialogs::InitDialogPool(engine::Globals().supportFolder, true);
+  for (size_t i = 0; i < script.commands.size(); ++i) {
+    if (script.commands[i] != "Display Dialog" || script.commentFlags[i] == "C") continue;
+    std::string name = engine::GetScriptParameter(parameters, script.keys[i], 1);
+    dialogs::LoadPoolDialog(std::to_string(i), engine::DialogFilePath(name));
+  }
+  WriteSetupLog("    </Dialogs>");
+}
+
+// Steps from the payload to the end of the script. Answers false when the run must end at once
+// with the exit code already set (payload missing or broken).
+bool RunProtectedSection(const Paths& paths) {
+  switch (ExtractSetupArchive(paths)) {
+    case Extraction::PayloadMissing:
+      engine::SetExitCode(kExitPayloadMissing);
+      return false;
+    case Extraction::PayloadBroken:
+      engine::SetExitCode(kExitPayloadBroken);
+      return false;
+    case Extraction::Done:
+      break;
+  }
+  DatabaseCopy copy(paths.databaseCopyPath);
+  InstallDatabase(ReadDatabase(copy));
+  auto& g = engine::Globals();
+
+  if (NeedsRelaunch()) {
+    copy.Delete();
+    engine::SetExitCode(RelaunchAsAdministrator());
+    return false;
+  }
+
+  g.localizationPrecedence = engine::ExpandCompilerVariables("#LOCALIZATION_PRECEDENCE#");
+  bool cloakDialogLoader =
+      utils::SameText(engine::ExpandCompilerVariables("#CLOAK_DIALOG_LOADER#"), "TRUE");
+  engine::ParameterLists parameters;
+  parameters.emplace_back(std::move(g.database.scriptParameters));
+  copy.Delete();
+  WriteSetupLog("    </GlobalLists>");
+  g.dataFolder = paths.exeFolder + "data/";
+  g.setupDataFolder = g.dataFolder;
+
+  PreloadDialogs(g.database.script, parameters);
+  if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
+
+  WriteSetupLog("  <RunScript>");
+  engine::RunScript(g.database.script, parameters, paths.exeFolder + SetupBundleName() + ".msi", 0);
+  WriteSetupLog("  </RunScript>");
+  WriteSetupLog("  <Free>");
+  g.database.script = engine::ScriptLists{};
+  parameters.clear();
+  WriteSetupLog("  </Free>");
+  return true;
+}
+
+int RunSetup() {
+  Paths paths = MakePaths();
+  auto& g = engine::Globals();
+  g.supportFolder.clear();
+  g.engineTempDir = paths.tempPath;
+  utils::ForceDirectories(paths.tempPath);
+  g.commandLineText = utils::QuotedCommandLine();
+
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  ApplySwitches(ParseCommandLine(Arguments1ToN(), cwd));
+
+  WriteSetupLog("<Quorvandelle>");
+  WriteSetupLog("    <SupportDir>");
+  g.supportFolder = CreateSupportFolder(paths.tempPath);
+  WriteSetupLog("    </SupportDir>");
+
+  bool closeNormally = true;
+  try {
+    closeNormally = RunProtectedSection(paths);
+  } catch (const std::exception& e) {
+    ShowErrorBox(utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what());
+    engine::SetExitCode(kExitRuntimeError);
+  }
+  dialogs::FreeDialogPool();
+  if (!closeNormally) {
+    // Payload failures and the relaunch end without the closing lines, but leave nothing behind.
+    RemoveSupportFolder(g.supportFolder);
+    return engine::ExitCode();
+  }
+  WriteSetupLog("  <CachedSupportDir>");
+  RemoveSupportFolder(g.supportFolder);
+  WriteSetupLog("  </CachedSupportDir>");
+  WriteSetupLog("</Quorvandelle>");
+  return engine::ExitCode();
+}
+
+}  // namespace
+
+int SetupMain() {
+  if (utils::SameText(utils::FileNameOf(utils::StubParamStr(0)), "qonfstub"))
+    return dialogs::RunLauncherPersonality(Arguments1ToN());
+  return RunSetup();
+}
+
+}  // namespace stub

@@ -1,0 +1,172 @@
+#include "utils/file_ops.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "utils/errors.h"
+#include "utils/unique_fd.h"
+
+namespace utils {
+namespace {
+
+bool StatOf(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CopyContents(int from, int to) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, buffer.data(), static_cast<size_t>(n))) return false;
+  }
+}
+
+bool SameFile(const std::string& source, const std::string& target) {
+  if (source == target) return true;
+  struct stat a {};
+  struct stat b {};
+  return StatOf(source, a) && StatOf(target, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+}  // namespace
+
+bool FileExistsEx(const std::string& name, bool tryOpen) {
+  struct stat info {};
+  if (StatOf(name, info) && !S_ISDIR(info.st_mode)) return true;
+  if (!tryOpen) return false;
+  // Non-blocking, so that opening a named pipe without a writer does not hang.
+  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  return fd.valid();
+}
+
+bool IsFifo(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info) && S_ISFIFO(info.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info) && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists) {
+  try {
+    if (SameFile(source, target)) return true;
+    if (failIfExists && EntryExists(target)) return false;
+    if (IsFifo(source)) return false;
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const bool existed = EntryExists(target);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (failIfExists ? O_EXCL : O_TRUNC);
+    UniqueFd out(::open(target.c_str(), flags, 0666));
+    if (!out.valid()) return false;
+    const timespec times[2] = {{0, UTIME_NOW}, info.st_mtim};
+    const bool copied =
+        CopyContents(in.get(), out.get()) && ::futimens(out.get(), times) == 0 && out.Close();
+    if (!copied && !existed) ::unlink(target.c_str());
+    return copied;
+  } catch (...) {
+    return false;
+  }
+}
+
+void CopyFileMode(const std::string& target, const std::string& source) {
+  struct stat info {};
+  if (!StatOf(source, info)) return;
+  if (S_ISDIR(info.st_mode)) {
+    struct stat own {};
+    if (::lstat(source.c_str(), &own) != 0 || !S_ISDIR(own.st_mode)) return;
+  }
+  ::chmod(target.c_str(), info.st_mode & 07777);
+}
+
+bool RenameFileEx(const std::string& oldName, const std::string& newName) {
+  return ::rename(oldName.c_str(), newName.c_str()) == 0;
+}
+
+bool ChangeFileAttributes(const std::string& /*path*/, int /*attributes*/) { return true; }
+
+void ScheduleRemoval(const std::string& /*path*/) {}
+
+void ToggleFirstByte(const std::string& path, unsigned char value) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    throw IoError("Cannot lock \"" + path + "\": " + Reason());
+  }
+  unsigned char first = 0;
+  const ssize_t got = ::pread(fd.get(), &first, 1, 0);
+  if (got < 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
+  if (got == 0) return;
+  first = static_cast<unsigned char>(first ^ value);
+  if (::pwrite(fd.get(), &first, 1, 0) != 1 || !fd.Close()) {
+    throw IoError("Cannot write \"" + path + "\": " + Reason());
+  }
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  if (StatOf(path, info)) return S_ISDIR(info.st_mode);
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const size_t slash = path.rfind('/', end - 1);
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(path.substr(0, slash))) {
+    return false;
+  }
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  return errno == EEXIST && StatOf(path, info) && S_ISDIR(info.st_mode);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+void WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
+  UniqueFd fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+  if (!fd.valid()) throw IoError("Cannot create \"" + path + "\": " + Reason());
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || !fd.Close()) {
+    const std::string reason = Reason();
+    ::unlink(path.c_str());
+    throw IoError("Cannot write \"" + path + "\": " + reason);
+  }
+}
+
+}  // namespace utils

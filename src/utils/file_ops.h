@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+// File operations the engine, the workers and the dialogs build on. Apart from the ones that
+// say they raise, they answer false instead of raising.
+namespace utils {
+
+// True when a file (not a folder) of that name exists, links followed. Otherwise, with
+// tryOpen, true exactly when the path can be opened read-only (a readable folder qualifies).
+bool FileExistsEx(const std::string& name, bool tryOpen);
+
+// True when the path exists and is a named pipe (links followed).
+bool IsFifo(const std::string& path);
+
+// True when the path is a regular file (links followed) that this process may execute.
+bool IsExecutableFile(const std::string& path);
+
+// Copies the contents of a regular file; the target gets the source's modification time but
+// keeps its own permissions. Answers true without copying when source and target are the same
+// file (same text, or same device and inode). Answers false when failIfExists and the target
+// exists, when the source is a named pipe or not a regular file, and when the copy fails; a
+// target that the failed copy created is removed again.
+bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists);
+
+// Gives target the permission bits (with set-id and sticky bits) of source; nothing happens when
+// source is missing or is a link to a folder.
+void CopyFileMode(const std::string& target, const std::string& source);
+
+// Renames or moves within one volume.
+bool RenameFileEx(const std::string& oldName, const std::string& newName);
+
+// The other platform's file attributes have no meaning here: nothing changes, answers true.
+bool ChangeFileAttributes(const std::string& path, int attributes);
+
+// Removal after the process ends is not offered by this system: does nothing.
+void ScheduleRemoval(const std::string& path);
+
+// XORs the first byte of the file with value, in place and under an exclusive lock; applying it
+// twice restores the file. An empty file stays as it is. Raises IoError when the file cannot be
+// opened or locked, read or written.
+void ToggleFirstByte(const std::string& path, unsigned char value);
+
+// Creates the folder with all missing parents; true when it exists as a folder afterwards.
+bool ForceDirectories(const std::string& path);
+
+// The whole content of a file. Raises IoError naming the file and the reason.
+std::string ReadFileBytes(const std::string& path);
+
+// Creates a new file readable and writable by the owner only (never an existing one, never
+// through a link) and writes bytes to it. Raises IoError on any failure; a file it created is
+// removed again then.
+void WriteNewPrivateFile(const std::string& path, const std::string& bytes);
+
+}  // namespace utils

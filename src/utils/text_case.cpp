@@ -1,0 +1,265 @@
+#include "utils/text_case.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace utils {
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A byte that is not part of valid UTF-8 stands for itself: it gets a value above the Unicode
+// range, so it is never case-mapped and only equals the same bad byte.
+constexpr char32_t kBadByteBase = 0x110000;
+
+struct Unit {
+  char32_t value;
+  size_t length;  // bytes
+};
+
+Unit DecodeAt(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const Unit bad{kBadByteBase + lead, 1};
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return bad;
+  }
+  if (length > text.size() - pos) return bad;
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[pos + k]);
+    if ((next & 0xC0) != 0x80) return bad;
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return bad;
+  return {value, length};
+}
+
+void Encode(char32_t value, std::string& out) {
+  if (value >= kBadByteBase) {
+    out.push_back(static_cast<char>(value - kBadByteBase));
+  } else if (value < 0x80) {
+    out.push_back(static_cast<char>(value));
+  } else if (value < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (value >> 6)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else if (value < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (value >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (value >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  }
+}
+
+char32_t UpperUnit(char32_t value) {
+  if (value < 0x80) return static_cast<unsigned char>(UpperAscii(static_cast<char>(value)));
+  if (value >= kBadByteBase) return value;
+  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(value)));
+}
+
+char32_t LowerUnit(char32_t value) {
+  if (value < 0x80) return static_cast<unsigned char>(LowerAscii(static_cast<char>(value)));
+  if (value >= kBadByteBase) return value;
+  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(value)));
+}
+
+template <typename MapUnit>
+std::string MapCase(std::string_view text, char (*mapAscii)(char), MapUnit mapUnit) {
+  std::string out;
+  if (IsAscii(text)) {
+    out.assign(text);
+    std::transform(out.begin(), out.end(), out.begin(), mapAscii);
+    return out;
+  }
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const Unit unit = DecodeAt(text, pos);
+    Encode(mapUnit(unit.value), out);
+    pos += unit.length;
+  }
+  return out;
+}
+
+bool SameAscii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+// The needle as upper-cased units. An ASCII needle (the common case) is read in place.
+class UpperNeedle {
+ public:
+  explicit UpperNeedle(std::string_view needle) : ascii_(IsAscii(needle)), text_(needle) {
+    if (ascii_) return;
+    for (size_t pos = 0; pos < needle.size();) {
+      const Unit unit = DecodeAt(needle, pos);
+      units_.push_back(UpperUnit(unit.value));
+      pos += unit.length;
+    }
+  }
+  size_t size() const { return ascii_ ? text_.size() : units_.size(); }
+  char32_t operator[](size_t i) const {
+    return ascii_ ? static_cast<unsigned char>(UpperAscii(text_[i])) : units_[i];
+  }
+
+ private:
+  bool ascii_;
+  std::string_view text_;
+  std::u32string units_;
+};
+
+// Byte length of the stretch of text beginning at pos that equals the needle ignoring case;
+// npos when it does not.
+size_t MatchLengthAt(std::string_view text, size_t pos, const UpperNeedle& needle) {
+  size_t at = pos;
+  for (size_t i = 0; i < needle.size(); ++i) {
+    if (at >= text.size()) return std::string::npos;
+    const Unit unit = DecodeAt(text, at);
+    if (UpperUnit(unit.value) != needle[i]) return std::string::npos;
+    at += unit.length;
+  }
+  return at - pos;
+}
+
+// Calls visit(position, matchLength) for every match beginning in [from, to], in order, until
+// visit answers false. Candidates are the unit boundaries counted from `from`.
+template <typename Visit>
+void ForEachMatch(std::string_view text, std::string_view needle, size_t from, size_t to,
+                  Visit visit) {
+  const UpperNeedle upperNeedle(needle);
+  for (size_t pos = from; pos <= to && pos < text.size(); pos += DecodeAt(text, pos).length) {
+    const size_t length = MatchLengthAt(text, pos, upperNeedle);
+    if (length != std::string::npos && !visit(pos, length)) return;
+  }
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) { return MapCase(text, UpperAscii, UpperUnit); }
+
+std::string LowerCase(std::string_view text) { return MapCase(text, LowerAscii, LowerUnit); }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return SameAscii(a, b);
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    const Unit x = DecodeAt(a, i);
+    const Unit y = DecodeAt(b, j);
+    if (UpperUnit(x.value) != UpperUnit(y.value)) return false;
+    i += x.length;
+    j += y.length;
+  }
+  return i == a.size() && j == b.size();
+}
+
+TextMatch FindMatchIgnoreCase(std::string_view text, std::string_view needle, size_t start) {
+  if (start > text.size()) return {};
+  if (needle.empty()) return {start, 0};
+  TextMatch found;
+  ForEachMatch(text, needle, start, text.size(), [&](size_t pos, size_t length) {
+    found = {pos, length};
+    return false;
+  });
+  return found;
+}
+
+TextMatch FindLastMatchIgnoreCase(std::string_view text, std::string_view needle,
+                                  size_t lastStart) {
+  lastStart = std::min(lastStart, text.size());
+  if (needle.empty()) return {lastStart, 0};
+  TextMatch found;
+  ForEachMatch(text, needle, 0, lastStart, [&](size_t pos, size_t length) {
+    found = {pos, length};
+    return true;
+  });
+  return found;
+}
+
+size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t start) {
+  return FindMatchIgnoreCase(text, needle, start).position;
+}
+
+size_t SuffixLengthIgnoreCase(std::string_view text, std::string_view suffix) {
+  if (IsAscii(text) && IsAscii(suffix)) {
+    return text.size() >= suffix.size() &&
+                   SameAscii(text.substr(text.size() - suffix.size()), suffix)
+               ? suffix.size()
+               : std::string::npos;
+  }
+  size_t result = std::string::npos;
+  ForEachMatch(text, suffix, 0, text.size(), [&](size_t pos, size_t length) {
+    if (pos + length != text.size()) return true;
+    result = length;
+    return false;
+  });
+  if (result == std::string::npos && suffix.empty()) result = 0;
+  return result;
+}
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view needle) {
+  return FindIgnoreCase(text, needle) != std::string::npos;
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+  if (IsAscii(text) && IsAscii(prefix)) {
+    return text.size() >= prefix.size() && SameAscii(text.substr(0, prefix.size()), prefix);
+  }
+  return MatchLengthAt(text, 0, UpperNeedle(prefix)) != std::string::npos;
+}
+
+bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
+  return SuffixLengthIgnoreCase(text, suffix) != std::string::npos;
+}
+
+namespace {
+
+template <typename Find>
+std::string ReplaceWith(std::string_view text, std::string_view from, std::string_view to,
+                        Find find) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  size_t pos = 0;
+  for (TextMatch hit = find(text, from, pos); hit.found(); hit = find(text, from, pos)) {
+    out.append(text.substr(pos, hit.position - pos));
+    out.append(to);
+    pos = hit.position + hit.length;
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace
+
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
+                                 std::string_view to) {
+  return ReplaceWith(text, from, to, FindMatchIgnoreCase);
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  return ReplaceWith(text, from, to, [](std::string_view t, std::string_view f, size_t p) {
+    const size_t hit = t.find(f, p);
+    return TextMatch{hit, f.size()};
+  });
+}
+
+}  // namespace utils

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The one place that decides letter case: upper-casing and case-insensitive comparison and
+// search. Everything else in the runtime calls these instead of toupper.
+//
+// Texts are UTF-8. Case is mapped per code point with the simple (one-to-one) Unicode mapping,
+// so "ß" stays "ß" and Turkish dotless "ı" upper-cases to "I". Two texts are equal ignoring case
+// when their upper-cased forms are equal. Bytes that are not valid UTF-8 are kept as they are and
+// only ever equal themselves. Positions and lengths are bytes of the text that was searched;
+// since a case form may be longer or shorter in bytes, a match may differ in length from the
+// needle.
+namespace utils {
+
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+bool SameText(std::string_view a, std::string_view b);  // equal ignoring letter case
+
+// 0-based byte position of the first occurrence of needle at or after start, ignoring case;
+// std::string::npos when there is none.
+size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t start = 0);
+
+// A stretch of a searched text: byte position and byte length; position npos when none.
+struct TextMatch {
+  size_t position = std::string::npos;
+  size_t length = 0;
+  bool found() const { return position != std::string::npos; }
+};
+
+// The first occurrence of needle beginning at or after start, ignoring case.
+TextMatch FindMatchIgnoreCase(std::string_view text, std::string_view needle, size_t start = 0);
+
+// The last occurrence of needle beginning at or before lastStart (npos: anywhere), ignoring case.
+TextMatch FindLastMatchIgnoreCase(std::string_view text, std::string_view needle,
+                                  size_t lastStart = std::string::npos);
+
+// Byte length of the end of text that equals suffix ignoring case; npos when text does not end
+// with it.
+size_t SuffixLengthIgnoreCase(std::string_view text, std::string_view suffix);
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view needle);
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
+
+// Every occurrence of from (ignoring case) replaced by to, scanning left to right.
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
+
+// Every occurrence of from (exact case) replaced by to, scanning left to right.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace utils

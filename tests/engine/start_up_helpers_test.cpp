@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "engine/compiler_variables.h"
+#include "engine/script_lists.h"
+#include "engine/wizard_caption.h"
+#include "utils/errors.h"
+
+namespace {
+
+TEST(WizardCaption, FollowsTitleAndLogoSetting) {
+  struct Case {
+    const char* title;
+    bool hide;
+    const char* caption;
+  } cases[] = {
+      {"", false, "Quorvandelle Tollamere Wizard"},
+      {"My App", false, "My App - Quorvandelle Tollamere Wizard"},
+      {"My App", true, "My App"},
+      {"", true, ""},
+  };
+  for (const auto& c : cases) {
+    engine::SetCaptionTitle(c.title);
+    engine::SetHideProductInCaption(c.hide);
+    EXPECT_EQ(engine::GetWizardCaption(), c.caption) << c.title << " " << c.hide;
+  }
+  engine::SetCaptionTitle("");
+  engine::SetHideProductInCaption(false);
+}
+
+TEST(CompilerVariables, ExpandsNamesIgnoringCaseAndRepeatedly) {
+  std::vector<std::string> vars = {"UAC", "requireAdministrator", "OUTER", "x#inner#y", "INNER",
+                                   "42"};
+  EXPECT_EQ(engine::ExpandCompilerVariablesWith("#uac#", vars), "requireAdministrator");
+  EXPECT_EQ(engine::ExpandCompilerVariablesWith("a #OUTER# b", vars), "a x42y b");
+  EXPECT_EQ(engine::ExpandCompilerVariablesWith("#UNKNOWN#", vars), "#UNKNOWN#");
+  EXPECT_EQ(engine::ExpandCompilerVariablesWith("no marks", vars), "no marks");
+}
+
+TEST(CompilerVariables, SelfReferenceEnds) {
+  std::vector<std::string> vars = {"LOOP", "[#LOOP#]"};
+  std::string result = engine::ExpandCompilerVariablesWith("#LOOP#", vars);
+  EXPECT_NE(result.find("#LOOP#"), std::string::npos);
+  EXPECT_LE(result.size(), size_t{1} << 20);
+}
+
+TEST(ScriptParameters, FieldNFollowsTheKeyInTheFirstStoreThatHoldsIt) {
+  engine::ParameterLists lists;
+  lists.emplace_back(std::vector<std::string>{"L1", "Welcome", "RESULT", "L2", "x"});
+  EXPECT_EQ(engine::GetScriptParameter(lists, "L1", 0), "L1");
+  EXPECT_EQ(engine::GetScriptParameter(lists, "l1", 1), "Welcome");
+  EXPECT_EQ(engine::GetScriptParameter(lists, "L1", 2), "RESULT");
+  EXPECT_EQ(engine::GetScriptParameter(lists, "L9", 1), "");
+  EXPECT_THROW(engine::GetScriptParameter(lists, "L2", 2), utils::RuntimeError);
+}
+
+}  // namespace

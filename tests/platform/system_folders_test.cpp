@@ -1,0 +1,120 @@
+#include "platform/system_folders.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/fake_system_folders.h"
+#include "platform/linux_system_folders.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using Paths = std::vector<std::string>;
+
+// A home folder of the test's own with no XDG settings at all.
+class LinuxSystemFoldersTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string home = dir / "home";
+  ScopedEnv homeEnv{"HOME", home};
+  ScopedEnv config{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv data{"XDG_DATA_HOME", std::nullopt};
+  ScopedEnv cache{"XDG_CACHE_HOME", std::nullopt};
+  ScopedEnv desktop{"XDG_DESKTOP_DIR", std::nullopt};
+  ScopedEnv pictures{"XDG_PICTURES_DIR", std::nullopt};
+  LinuxSystemFolders folders;
+};
+
+TEST_F(LinuxSystemFoldersTest, DefaultsBelowTheHomeFolder) {
+  struct Case {
+    int kind;
+    unsigned mask;
+    Paths expected;
+  };
+  const Case cases[] = {
+      {kApplicationsFolder, kUserDomain, {home + "/Applications"}},
+      {kApplicationsFolder, kLocalDomain, {"/opt"}},
+      {kApplicationsFolder, kSystemDomain, {}},
+      {kLibraryFolder, kUserDomain, {home + "/.local/share"}},
+      {kLibraryFolder,
+       kUserDomain | kLocalDomain | kSystemDomain,
+       {home + "/.local/share", "/usr/local/share", "/usr/share"}},
+      {kLibraryFolder, kSystemDomain | kUserDomain, {home + "/.local/share", "/usr/share"}},
+      {kUsersFolder, kLocalDomain, {"/home"}},
+      {kUsersFolder, kUserDomain, {}},
+      {kDocumentsFolder, kUserDomain, {home + "/Documents"}},
+      {kDesktopFolder, kUserDomain, {home + "/Desktop"}},
+      {kCachesFolder, kUserDomain | kLocalDomain, {home + "/.cache", "/var/cache"}},
+      {kApplicationSupportFolder, kLocalDomain, {"/usr/local/share"}},
+      {kDownloadsFolder, kUserDomain, {home + "/Downloads"}},
+      {kMoviesFolder, kUserDomain, {home + "/Videos"}},
+      {kMusicFolder, kUserDomain, {home + "/Music"}},
+      {kPicturesFolder, kUserDomain, {home + "/Pictures"}},
+      {kDocumentsFolder, kLocalDomain | kNetworkDomain, {}},
+      {2, kUserDomain, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(folders.SearchPaths(c.kind, c.mask), c.expected) << c.kind << " in " << c.mask;
+  }
+  EXPECT_EQ(folders.HomeFolder(), home);
+}
+
+TEST_F(LinuxSystemFoldersTest, XdgBaseFoldersMustBeAbsolute) {
+  ScopedEnv dataHome("XDG_DATA_HOME", dir / "data/");
+  ScopedEnv cacheHome("XDG_CACHE_HOME", "relative/cache");
+  EXPECT_EQ(folders.SearchPaths(kApplicationSupportFolder, kUserDomain), Paths{dir / "data"});
+  EXPECT_EQ(folders.SearchPaths(kCachesFolder, kUserDomain), Paths{home + "/.cache"});
+}
+
+TEST_F(LinuxSystemFoldersTest, UserDirsFileThenEnvironmentThenDefault) {
+  ScopedEnv configHome("XDG_CONFIG_HOME", dir / "config");
+  testing_support::WriteTextFile(dir / "config/user-dirs.dirs",
+                                 "# written by xdg-user-dirs-update\n"
+                                 "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                 "XDG_DOWNLOAD_DIR=\"/srv/downloads/\"\n"
+                                 "XDG_MUSIC_DIR=\"relative/music\"\n"
+                                 "  XDG_VIDEOS_DIR=\"$HOME/Filme\"\n"
+                                 "XDG_VIDEOS_DIR=\"$HOME/Videos2\"\n");
+  ScopedEnv desktopEnv("XDG_DESKTOP_DIR", "/ignored/when/the/file/has/it");
+  ScopedEnv picturesEnv("XDG_PICTURES_DIR", "/srv/pictures");
+  EXPECT_EQ(folders.SearchPaths(kDesktopFolder, kUserDomain), Paths{home + "/Schreibtisch"});
+  EXPECT_EQ(folders.SearchPaths(kDownloadsFolder, kUserDomain), Paths{"/srv/downloads"});
+  EXPECT_EQ(folders.SearchPaths(kMusicFolder, kUserDomain), Paths{home + "/Music"});
+  EXPECT_EQ(folders.SearchPaths(kMoviesFolder, kUserDomain), Paths{home + "/Videos2"});
+  EXPECT_EQ(folders.SearchPaths(kPicturesFolder, kUserDomain), Paths{"/srv/pictures"});
+  EXPECT_EQ(folders.SearchPaths(kDocumentsFolder, kUserDomain), Paths{home + "/Documents"});
+}
+
+TEST_F(LinuxSystemFoldersTest, HomeFromPasswordDatabaseWithoutHomeVariable) {
+  ScopedEnv noHome("HOME", std::nullopt);
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  std::string expected = entry->pw_dir;
+  if (expected.size() > 1 && expected.back() == '/') expected.pop_back();
+  EXPECT_EQ(folders.HomeFolder(), expected);
+}
+
+TEST(ScopedSystemFoldersTest, InstallsAndRestores) {
+  const SystemFolders* real = &CurrentSystemFolders();
+  {
+    auto fake = std::make_unique<FakeSystemFolders>();
+    fake->SetHomeFolder("/fake/home");
+    fake->SetFolder(kDesktopFolder, kUserDomain, "/fake/desk");
+    fake->SetFolder(kDesktopFolder, kSystemDomain, "/fake/sysdesk");
+    ScopedSystemFolders scoped(std::move(fake));
+    EXPECT_EQ(CurrentSystemFolders().HomeFolder(), "/fake/home");
+    EXPECT_EQ(CurrentSystemFolders().SearchPaths(kDesktopFolder, kUserDomain | kSystemDomain),
+              (Paths{"/fake/desk", "/fake/sysdesk"}));
+    EXPECT_TRUE(CurrentSystemFolders().SearchPaths(kDesktopFolder, kLocalDomain).empty());
+  }
+  EXPECT_EQ(&CurrentSystemFolders(), real);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "utils/line_breaks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LineBreaks, EncodeTurnsEveryLineEndIntoThePlaceholder) {
+  struct Case {
+    const char* text;
+    const char* encoded;
+  };
+  const Case cases[] = {
+      {"a\nb", "a$NEWLINE$b"},
+      {"a\r\nb", "a$NEWLINE$b"},
+      {"a\rb", "a\rb"},  // a lone CR stays
+      {"a\xE2\x80\xA8"
+       "b",
+       "a$NEWLINE$b"},
+      {"x\r\r\ny", "x\r$NEWLINE$y"},
+      {"a\n", "a$NEWLINE$"},
+      {"a\n\n", "a$NEWLINE$"},  // a doubled ending shrinks once
+      {"a\n\n\n", "a$NEWLINE$$NEWLINE$"},
+      {"a\r\n\r\n", "a$NEWLINE$"},
+      {"a$newline$\n", "a$NEWLINE$"},  // the ending is found in any letter case
+      {"\n\nb", "$NEWLINE$$NEWLINE$b"},
+      {"", ""},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utils::EncodeLineBreaks(c.text), c.encoded) << c.text;
+}
+
+TEST(LineBreaks, DecodeReplacesThePlaceholderInAnyCase) {
+  EXPECT_EQ(utils::DecodeLineBreaks("a$newline$b"), "a\nb");
+  EXPECT_EQ(utils::DecodeLineBreaks("$NEWLINE$$NewLine$x"), "\n\nx");
+  EXPECT_EQ(utils::DecodeLineBreaks("$NEWLINE"), "$NEWLINE");
+  EXPECT_EQ(utils::DecodeLineBreaks(utils::EncodeLineBreaks("one\ntwo\r\nthree")),
+            "one\ntwo\nthree");
+}
+
+TEST(LineBreaks, TheLineBreakIsLf) {
+  EXPECT_EQ(utils::LineBreak(), "\n");
+  EXPECT_EQ(utils::LineBreakLength(), 1u);
+  EXPECT_EQ(utils::NormalizeLineBreaks("a\nb\rc"), "a\nb\rc");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "utils/process_runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "utils/errors.h"
+
+namespace {
+
+using testing_support::ReadTextFile;
+using testing_support::TempDir;
+using testing_support::WriteTextFile;
+using utils::ChildOutput;
+using utils::ChildSpec;
+using utils::RunChild;
+
+ChildSpec Shell(const std::string& script, ChildOutput output = ChildOutput::Capture) {
+  ChildSpec child;
+  child.executable = "/bin/sh";
+  child.arguments = {"-c", script};
+  child.output = output;
+  return child;
+}
+
+TEST(ProcessRunner, AnswersTheRawWaitStatus) {
+  struct Case {
+    const char* script;
+    int status;
+  };
+  const Case cases[] = {
+      {"exit 0", 0}, {"exit 1", 256}, {"exit 3", 768}, {"kill -TERM $$", SIGTERM}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunChild(Shell(c.script)).rawStatus, c.status) << c.script;
+  }
+}
+
+TEST(ProcessRunner, PassesEveryArgumentAsItIsWithoutAShell) {
+  ChildSpec child;
+  child.executable = "printf";  // found in PATH
+  child.arguments = {"[%s]", "a b", "", "$HOME", "'q'", "*"};
+  child.output = ChildOutput::Capture;
+  EXPECT_EQ(RunChild(child).output, "[a b][][$HOME]['q'][*]");
+}
+
+TEST(ProcessRunner, AChildThatCannotStartRaises) {
+  TempDir dir;
+  WriteTextFile(dir / "not-executable", "#!/bin/sh\n");
+  ChildSpec missing;
+  missing.executable = dir / "missing";
+  ChildSpec notExecutable;
+  notExecutable.executable = dir / "not-executable";
+  ChildSpec notInPath;
+  notInPath.executable = "zelt-no-such-program-anywhere";
+  ChildSpec badFolder = Shell("exit 0");
+  badFolder.workingFolder = dir / "no-such-folder";
+  ChildSpec empty;
+  for (const ChildSpec* child : {&missing, &notExecutable, &notInPath, &badFolder, &empty}) {
+    EXPECT_THROW(RunChild(*child), utils::ProcessStartError) << child->executable;
+    EXPECT_THROW(utils::StartChild(*child), utils::ProcessStartError) << child->executable;
+  }
+}
+
+TEST(ProcessRunner, CapturesAChattyChildCompletelyFromBothStreams) {
+  // Far more than a pipe buffer on each stream: an undrained pipe would stall the child.
+  auto result = RunChild(Shell(
+      "i=0; while [ $i -lt 4000 ]; do echo out-$i-................................................;"
+      " echo err-$i >&2; i=$((i+1)); done"));
+  EXPECT_EQ(result.rawStatus, 0);
+  EXPECT_GT(result.output.size(), 200000u);
+  EXPECT_NE(result.output.find("out-3999-"), std::string::npos);
+  EXPECT_NE(result.output.find("err-3999\n"), std::string::npos);
+}
+
+TEST(ProcessRunner, FeedsALargeInputWhileDrainingTheOutput) {
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += "line " + std::to_string(i) + "\n";
+  ChildSpec child;
+  child.executable = "cat";
+  child.input = input;
+  child.output = ChildOutput::Capture;
+  auto result = RunChild(child);
+  EXPECT_EQ(result.rawStatus, 0);
+  EXPECT_EQ(result.output, input);
+}
+
+TEST(ProcessRunner, AChildThatIgnoresItsInputDoesNotHurtTheRuntime) {
+  ChildSpec child = Shell("exit 4", ChildOutput::Discard);
+  child.input = std::string(4 << 20, 'x');  // more than fits in the pipe: the write breaks
+  EXPECT_EQ(RunChild(child).rawStatus, 4 * 256);
+}
+
+TEST(ProcessRunner, StandardInputIsDevNullUnlessFed) {
+  auto result = RunChild(Shell("readlink /proc/self/fd/0; cat"));
+  EXPECT_EQ(result.output, "/dev/null\n");
+}
+
+TEST(ProcessRunner, StartsTheChildInTheWorkingFolder) {
+  TempDir dir;
+  ChildSpec child = Shell("pwd -P");
+  child.workingFolder = dir.Path();
+  EXPECT_EQ(RunChild(child).output, std::filesystem::canonical(dir.Path()).string() + "\n");
+}
+
+TEST(ProcessRunner, DiscardedOutputGoesToDevNull) {
+  TempDir dir;
+  ChildSpec child =
+      Shell("o=$(readlink /proc/$$/fd/1); e=$(readlink /proc/$$/fd/2); echo \"$o $e\" > \"$0\"",
+            ChildOutput::Discard);
+  child.arguments.push_back(dir / "streams.txt");
+  EXPECT_EQ(RunChild(child).rawStatus, 0);
+  EXPECT_EQ(ReadTextFile(dir / "streams.txt"), "/dev/null /dev/null\n");
+}
+
+TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
+  // A descriptor opened without close-on-exec, as a careless library might.
+  int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int high = ::dup2(fd, 200);
+  ASSERT_EQ(high, 200);
+  for (bool fed : {false, true}) {
+    ChildSpec child = Shell("ls /proc/$$/fd | sort -n | tr '\\n' ' '");
+    if (fed) child.input = "input";
+    EXPECT_EQ(RunChild(child).output, "0 1 2 ") << "fed: " << fed;
+  }
+  ::close(fd);
+  ::close(high);
+}
+
+TEST(ProcessRunner, AChildStartedInTheBackgroundIsReapedAndFed) {
+  TempDir dir;
+  ChildSpec child = Shell("cat > \"$0\"", ChildOutput::Capture);
+  child.arguments.push_back(dir / "fed.txt");
+  child.input = "fed in the background";
+  pid_t pid = utils::StartChild(child);
+  ASSERT_GT(pid, 0);
+  // A zombie would still answer kill(pid, 0); a reaped child is gone.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(::kill(pid, 0), 0);
+  EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(ReadTextFile(dir / "fed.txt"), "fed in the background");
+}
+
+TEST(ProcessRunner, AGrandchildHoldingTheOutputDoesNotHoldTheRuntime) {
+  auto start = std::chrono::steady_clock::now();
+  auto result = RunChild(Shell("echo started; sleep 5 & exit 0"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(result.rawStatus, 0);
+  EXPECT_EQ(result.output, "started\n");
+}
+
+}  // namespace

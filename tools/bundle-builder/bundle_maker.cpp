@@ -1,0 +1,140 @@
+#include "bundle-builder/bundle_maker.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bundle-builder/database_builder.h"
+#include "bundle-builder/database_writer.h"
+#include "bundle-builder/script_source.h"
+#include "bundle-builder/setup_conf.h"
+#include "bundle-builder/source_error.h"
+#include "utils/errors.h"
+#include "utils/process_runner.h"
+
+namespace bundle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigFile = "setup.conf";
+constexpr const char* kScriptFile = "script.txt";
+constexpr const char* kStubName = "zeltstub";
+constexpr const char* kArchiverName = "zelt.lib";
+
+std::string ReadSourceFile(const fs::path& path) {
+  if (!fs::is_regular_file(path)) throw SourceError(path.string(), "missing");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (!in) throw utils::IoError("Cannot read " + path.string());
+  return content.str();
+}
+
+std::string TodayAsBuildDate() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &parts);
+  return text;
+}
+
+void CopyExecutable(const fs::path& from, const fs::path& to, const char* what) {
+  if (!fs::is_regular_file(from))
+    throw utils::IoError(std::string(what) + " not found: " + from.string());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A private folder in which the payload is put together; removed with its content at the end.
+class StagingFolder {
+ public:
+  StagingFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zelt-bundle-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw utils::IoError("Cannot create a staging folder in " +
+                           fs::temp_directory_path().string());
+    path_ = pattern;
+  }
+  ~StagingFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The archiver gets "*" rather than a list of names: it expands the pattern itself, so no file
+// name can be taken for a switch or a list file.
+void PackPayload(const BundleOptions& options, const std::string& msiName,
+                 const stub::DatabaseFile& database, const fs::path& resPath) {
+  StagingFolder staging;
+  fs::path payload = fs::path(options.sourceFolder) / "payload";
+  if (fs::is_directory(payload)) {
+    if (fs::exists(payload / msiName))
+      throw SourceError((payload / msiName).string(), "clashes with the setup database's name");
+    fs::copy(payload, staging.Path(), fs::copy_options::recursive);
+  }
+  WriteSetupDatabase(database, (staging.Path() / msiName).string());
+
+  utils::ChildSpec child;
+  child.executable = options.archiverPath;
+  child.arguments = {"a", "-t7z", "-bd", "-y", resPath.string(), "*"};
+  child.workingFolder = staging.Path().string();
+  child.output = utils::ChildOutput::Capture;
+  utils::ChildResult result = utils::RunChild(child);
+  if (result.rawStatus != 0) {
+    throw utils::RuntimeError("The archiver " + options.archiverPath + " failed (wait status " +
+                              std::to_string(result.rawStatus) + "):\n" + result.output);
+  }
+}
+
+}  // namespace
+
+std::string MakeBundle(const BundleOptions& options) {
+  fs::path source(options.sourceFolder);
+  if (!fs::is_directory(source)) throw SourceError(options.sourceFolder, "not a folder");
+
+  std::string configName = (source / kConfigFile).string();
+  std::string scriptName = (source / kScriptFile).string();
+  SetupConfig config = ParseSetupConfig(ReadSourceFile(configName), configName, TodayAsBuildDate());
+  auto script = ParseScriptSource(ReadSourceFile(scriptName), scriptName);
+  stub::DatabaseFile database = BuildSetupDatabase(script, config, kScriptFile, configName);
+  FormatSetupDatabase(database);  // refuse unwritable values before anything is created
+
+  fs::path bundle = fs::absolute(fs::path(options.outputFolder) / (config.name + ".app"));
+  fs::path macos = bundle / "Contents" / "MacOS";
+  fs::path library = bundle / "Contents" / "Library";
+  fs::remove_all(bundle);
+  try {
+    fs::create_directories(macos);
+    fs::create_directories(library / "data");
+    CopyExecutable(options.stubPath, macos / kStubName, "Runtime executable");
+    CopyExecutable(options.archiverPath, library / kArchiverName, "Archiver");
+    fs::path data = source / "data";
+    if (fs::is_directory(data))
+      fs::copy(data, library / "data",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (options.withPayload)
+      PackPayload(options, config.name + ".msi", database,
+                  library / (std::string(kStubName) + ".res"));
+  } catch (...) {
+    std::error_code ignored;  // leave no half-built bundle behind
+    fs::remove_all(bundle, ignored);
+    throw;
+  }
+  if (options.keepMsi) WriteSetupDatabase(database, *options.keepMsi);
+  return bundle.string();
+}
+
+}  // namespace bundle
