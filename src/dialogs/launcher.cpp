@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
 #include "utils/bundles.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
@@ -45,8 +47,10 @@ int RunLauncherPersonality(const std::vector<std::string>& documents) {
   std::string folder = FolderOf(utils::StubParamStr(0));
   try {
     ApplicationEventsDropFiles(folder, documents);
-  } catch (const utils::RuntimeError&) {
-    return 1;  // "target.object" missing or unreadable: nothing started
+  } catch (const utils::RuntimeError& e) {
+    // "target.object" missing or unreadable: nothing is started.
+    std::cerr << "qonfstub: " << e.what() << std::endl;
+    return 1;
   }
   return 0;
 }

@@ -7,13 +7,13 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
 #include "engine/compiler_variables.h"
-#include "engine/dialog_file_path.h"
 #include "engine/engine_globals.h"
 #include "engine/run_script.h"
 #include "engine/trace_log.h"
 #include "engine/wizard_caption.h"
 #include "native/archive_tool.h"
 #include "stub/command_line.h"
+#include "stub/dialog_preload.h"
 #include "stub/setup_database_reader.h"
 #include "stub/support_folder.h"
 #include "ui/message_box.h"
@@ -147,17 +147,6 @@ int RelaunchAsAdministrator() {
   return kExitRuntimeError;
 }
 
-void PreloadDialogs(const engine::ScriptLists& script, const engine::ParameterLists& parameters) {
-  WriteSetupLog("    <Dialogs>");
-  dialogs::InitDialogPool(engine::Globals().supportFolder, true);
-  for (size_t i = 0; i < script.commands.size(); ++i) {
-    if (script.commands[i] != "Display Dialog" || script.commentFlags[i] == "C") continue;
-    std::string name = engine::GetScriptParameter(parameters, script.keys[i], 1);
-    dialogs::LoadPoolDialog(std::to_string(i), engine::DialogFilePath(name));
-  }
-  WriteSetupLog("    </Dialogs>");
-}
-
 // Steps from the payload to the end of the script. Answers false when the run must end at once
 // with the exit code already set (payload missing or broken).
 bool RunProtectedSection(const Paths& paths) {
@@ -191,7 +180,9 @@ bool RunProtectedSection(const Paths& paths) {
   g.dataFolder = paths.exeFolder + "data/";
   g.setupDataFolder = g.dataFolder;
 
+  WriteSetupLog("    <Dialogs>");
   PreloadDialogs(g.database.script, parameters);
+  WriteSetupLog("    </Dialogs>");
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
 
   WriteSetupLog("  <RunScript>");

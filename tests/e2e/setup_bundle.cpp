@@ -1,0 +1,85 @@
+#include "e2e/setup_bundle.h"
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/scoped_env.h"
+#include "utils/process_runner.h"
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+SetupBundle::SetupBundle(const std::vector<std::string>& script,
+                         const std::vector<std::string>& conf) {
+  src_ = root_ / "source";
+  out_ = root_ / "out";
+  tmp_ = root_ / "tmp";
+  fs::create_directories(out_);
+  fs::create_directories(tmp_);
+  fs::create_directories(tmp_ + "-logs");
+  std::string confText = "name = Test Setup\ntitle = Test Setup\nrevision_code = {REV-1}\n";
+  for (const auto& line : conf) confText += line + "\n";
+  testing_support::WriteTextFile(src_ + "/setup.conf", confText);
+  std::string scriptText;
+  for (const auto& line : script) scriptText += line + "\n";
+  testing_support::WriteTextFile(src_ + "/script.txt", scriptText);
+}
+
+void SetupBundle::Build(const std::vector<std::string>& extraOptions) {
+  utils::ChildSpec child;
+  child.executable = ZELT_BUNDLE_BUILDER_EXE;
+  child.arguments = {src_, out_, "--stub", ZELT_STUB_EXE};
+  child.arguments.insert(child.arguments.end(), extraOptions.begin(), extraOptions.end());
+  child.output = utils::ChildOutput::Capture;
+  auto result = utils::RunChild(child);
+  if (result.rawStatus != 0) throw std::runtime_error("bundle builder failed: " + result.output);
+}
+
+SetupBundle::Run SetupBundle::Start(const std::vector<std::string>& args, bool noLog) const {
+  return StartProgram(Executable(), args, noLog);
+}
+
+SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
+                                           const std::vector<std::string>& args, bool noLog) const {
+  testing_support::ScopedEnv tmpdir("TMPDIR", tmp_);
+  testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  utils::ChildSpec child;
+  child.executable = program;
+  if (!noLog) child.arguments.push_back("/l=" + TracePath());
+  child.arguments.insert(child.arguments.end(), args.begin(), args.end());
+  child.output = utils::ChildOutput::Capture;
+  auto result = utils::RunChild(child);
+  Run run;
+  run.output = result.output;
+  run.exitCode = WIFEXITED(result.rawStatus) ? WEXITSTATUS(result.rawStatus) : -1;
+  return run;
+}
+
+std::vector<std::string> SetupBundle::TraceLines() const {
+  std::vector<std::string> lines;
+  if (!fs::exists(TracePath())) return lines;
+  std::istringstream in(testing_support::ReadTextFile(TracePath()));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> SetupBundle::TempFolderEntries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(tmp_))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::vector<std::string> FullRunTrace() {
+  return {
+      "<Quorvandelle>",        "    <SupportDir>",      "    </SupportDir>", "    <ExtractArchive>",
+      "    </ExtractArchive>", "    <StubData>",        "    </StubData>",   "    <GlobalLists>",
+      "    </GlobalLists>",    "    <Dialogs>",         "    </Dialogs>",    "  </SetupSplash>",
+      "  <RunScript>",         "  </RunScript>",        "  <Free>",          "  </Free>",
+      "  <CachedSupportDir>",  "  </CachedSupportDir>", "</Quorvandelle>"};
+}
+
+}  // namespace e2e

@@ -1,0 +1,33 @@
+#include "stub/dialog_preload.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "dialogs/dialog_pool.h"
+#include "engine/engine_globals.h"
+
+namespace {
+
+using Pair = std::pair<std::string, std::string>;
+
+TEST(DialogPreload, LoadsOnlyActiveDisplayDialogLinesWithTheExactName) {
+  engine::Globals().supportFolder = "/tmp/zelt7/";
+  engine::ScriptLists script;
+  script.commands = {"Display Dialog", "Display Dialog", "display dialog", "Set Variable",
+                     "Display Dialog"};
+  script.keys = {"K0", "K1", "K2", "K3", "K4"};
+  script.commentFlags = {"", "C", "", "", "c"};
+  script.mediaBlocks = {"", "", "", "", ""};
+  engine::ParameterLists parameters;
+  parameters.emplace_back(std::vector<std::string>{"K0", "welcome", "R", "K1", "skipped", "R", "K2",
+                                                   "lower", "R", "K3", "X", "1", "K4", "finish",
+                                                   "R"});
+  stub::PreloadDialogs(script, parameters);
+  EXPECT_EQ(dialogs::DialogSupportFolder(), "/tmp/zelt7/");
+  EXPECT_THAT(dialogs::DialogFiles(), ::testing::ElementsAre(Pair{"0", "/tmp/zelt7/welcome.lfm"},
+                                                             Pair{"4", "/tmp/zelt7/finish.lfm"}));
+  dialogs::FreeDialogPool();
+  engine::ResetGlobals();
+}
+
+}  // namespace
