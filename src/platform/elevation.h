@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/program_launcher.h"
+#include "platform/service_slot.h"
 
 // Running a program with administrator rights.
 namespace platform {
@@ -38,15 +39,6 @@ Elevator& GetElevator();
 void SetElevator(Elevator* elevator);
 
 // Installs an elevator for the lifetime of the object, then restores the previous one.
-class ScopedElevator {
- public:
-  explicit ScopedElevator(Elevator& elevator);
-  ~ScopedElevator();
-  ScopedElevator(const ScopedElevator&) = delete;
-  ScopedElevator& operator=(const ScopedElevator&) = delete;
-
- private:
-  Elevator* previous_;
-};
+using ScopedElevator = ServiceSlot<Elevator>::Scoped;
 
 }  // namespace platform

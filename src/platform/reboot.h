@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/program_launcher.h"
+#include "platform/service_slot.h"
 
 // Restarting the computer.
 namespace platform {
@@ -20,15 +21,6 @@ Rebooter& GetRebooter();
 void SetRebooter(Rebooter* rebooter);
 
 // Installs a rebooter for the lifetime of the object, then restores the previous one.
-class ScopedRebooter {
- public:
-  explicit ScopedRebooter(Rebooter& rebooter);
-  ~ScopedRebooter();
-  ScopedRebooter(const ScopedRebooter&) = delete;
-  ScopedRebooter& operator=(const ScopedRebooter&) = delete;
-
- private:
-  Rebooter* previous_;
-};
+using ScopedRebooter = ServiceSlot<Rebooter>::Scoped;
 
 }  // namespace platform

@@ -1,28 +1,16 @@
 #include "platform/system_folders.h"
 
-#include <atomic>
+#include <utility>
 
 #include "platform/linux_system_folders.h"
 
 namespace platform {
-namespace {
-
-std::atomic<const SystemFolders*>& Installed() {
-  static std::atomic<const SystemFolders*> installed{nullptr};
-  return installed;
-}
-
-}  // namespace
 
 const SystemFolders& CurrentSystemFolders() {
-  static const LinuxSystemFolders real;
-  const SystemFolders* installed = Installed().load();
-  return installed ? *installed : real;
+  return ServiceSlot<const SystemFolders>::Get<const LinuxSystemFolders>();
 }
 
 ScopedSystemFolders::ScopedSystemFolders(std::unique_ptr<SystemFolders> folders)
-    : folders_(std::move(folders)), previous_(Installed().exchange(folders_.get())) {}
-
-ScopedSystemFolders::~ScopedSystemFolders() { Installed().store(previous_); }
+    : folders_(std::move(folders)), installed_(folders_.get()) {}
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/service_slot.h"
+
 // The system's standard folders (applications, library, documents, caches, ...), asked for by
 // folder kind and domain. Kinds and domains carry the numbers that setup scripts and the engine
 // use, so a script written for the other platform keeps its meaning here.
@@ -51,13 +53,10 @@ const SystemFolders& CurrentSystemFolders();
 class ScopedSystemFolders {
  public:
   explicit ScopedSystemFolders(std::unique_ptr<SystemFolders> folders);
-  ~ScopedSystemFolders();
-  ScopedSystemFolders(const ScopedSystemFolders&) = delete;
-  ScopedSystemFolders& operator=(const ScopedSystemFolders&) = delete;
 
  private:
   std::unique_ptr<SystemFolders> folders_;
-  const SystemFolders* previous_;
+  ServiceSlot<const SystemFolders>::Scoped installed_;  // after folders_: restores before freeing
 };
 
 }  // namespace platform

@@ -17,38 +17,10 @@
 #include <thread>
 
 #include "utils/errors.h"
+#include "utils/unique_fd.h"
 
 namespace utils {
 namespace {
-
-// Owns one file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -58,32 +30,32 @@ std::string ErrorText(int error) { return std::strerror(error); }
 
 // Moves a descriptor above 0-2 so that the child's dup2 onto 0-2 can never clobber another one
 // of its sources (the runtime may have been started with a standard stream closed).
-Fd AboveStdio(Fd fd) {
-  if (fd.Get() > 2) return fd;
-  int moved = ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 3);
+UniqueFd AboveStdio(UniqueFd fd) {
+  if (fd.get() > 2) return fd;
+  int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3);
   if (moved < 0) throw ProcessStartError("Cannot prepare a child's streams: " + ErrorText(errno));
-  return Fd(moved);
+  return UniqueFd(moved);
 }
 
 struct Pipe {
-  Fd read;
-  Fd write;
+  UniqueFd read;
+  UniqueFd write;
 };
 
 Pipe MakePipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0)
     throw ProcessStartError("Cannot create a pipe for a child: " + ErrorText(errno));
-  Pipe p{Fd(fds[0]), Fd(fds[1])};
+  Pipe p{UniqueFd(fds[0]), UniqueFd(fds[1])};
   p.read = AboveStdio(std::move(p.read));
   p.write = AboveStdio(std::move(p.write));
   return p;
 }
 
-Fd OpenDevNull(int flags) {
+UniqueFd OpenDevNull(int flags) {
   int fd = ::open("/dev/null", flags | O_CLOEXEC);
   if (fd < 0) throw ProcessStartError("Cannot open /dev/null: " + ErrorText(errno));
-  return AboveStdio(Fd(fd));
+  return AboveStdio(UniqueFd(fd));
 }
 
 void SetNonBlocking(int fd) {
@@ -179,10 +151,10 @@ void CloseAllExcept(int keep, int maxFd) {
 
 // The parent's ends of the child's streams, pumped until the child has ended.
 struct Streams {
-  Fd input;               // write end of the child's standard input, or invalid
+  UniqueFd input;         // write end of the child's standard input, or invalid
   std::string inputText;  // what is still to be written starts at inputDone
   size_t inputDone = 0;
-  Fd output;                    // read end of the child's standard output and error, or invalid
+  UniqueFd output;              // read end of the child's standard output and error, or invalid
   std::string* sink = nullptr;  // where the output goes; nullptr: read and dropped
 };
 
@@ -208,7 +180,7 @@ ssize_t WriteNoSigPipe(int fd, const char* data, size_t size) {
 void FeedInput(Streams& s) {
   while (s.inputDone < s.inputText.size()) {
     size_t chunk = std::min<size_t>(s.inputText.size() - s.inputDone, 65536);
-    ssize_t n = WriteNoSigPipe(s.input.Get(), s.inputText.data() + s.inputDone, chunk);
+    ssize_t n = WriteNoSigPipe(s.input.get(), s.inputText.data() + s.inputDone, chunk);
     if (n > 0) {
       s.inputDone += static_cast<size_t>(n);
       continue;
@@ -223,7 +195,7 @@ void FeedInput(Streams& s) {
 void DrainOutput(Streams& s) {
   char buffer[65536];
   for (;;) {
-    ssize_t n = ::read(s.output.Get(), buffer, sizeof buffer);
+    ssize_t n = ::read(s.output.get(), buffer, sizeof buffer);
     if (n > 0) {
       if (s.sink) s.sink->append(buffer, static_cast<size_t>(n));
       continue;
@@ -251,15 +223,15 @@ int WaitBlocking(pid_t pid) {
 // status. A grandchild that keeps the streams open does not hold the runtime once the child
 // itself has ended.
 int PumpUntilExit(pid_t pid, Streams& s) {
-  if (s.input.Valid()) SetNonBlocking(s.input.Get());
-  if (s.output.Valid()) SetNonBlocking(s.output.Get());
-  if (s.input.Valid() && s.inputText.empty()) s.input.Reset();
+  if (s.input.valid()) SetNonBlocking(s.input.get());
+  if (s.output.valid()) SetNonBlocking(s.output.get());
+  if (s.input.valid() && s.inputText.empty()) s.input.Reset();
   for (;;) {
-    if (!s.input.Valid() && !s.output.Valid()) return WaitBlocking(pid);
+    if (!s.input.valid() && !s.output.valid()) return WaitBlocking(pid);
     pollfd fds[2];
     nfds_t count = 0;
-    if (s.input.Valid()) fds[count++] = pollfd{s.input.Get(), POLLOUT, 0};
-    if (s.output.Valid()) fds[count++] = pollfd{s.output.Get(), POLLIN, 0};
+    if (s.input.valid()) fds[count++] = pollfd{s.input.get(), POLLOUT, 0};
+    if (s.output.valid()) fds[count++] = pollfd{s.output.get(), POLLIN, 0};
     int ready = ::poll(fds, count, 100);
     if (ready < 0 && errno != EINTR) {
       s.input.Reset();
@@ -268,16 +240,16 @@ int PumpUntilExit(pid_t pid, Streams& s) {
     }
     for (nfds_t i = 0; ready > 0 && i < count; ++i) {
       if (fds[i].revents == 0) continue;
-      if (s.input.Valid() && fds[i].fd == s.input.Get()) {
+      if (s.input.valid() && fds[i].fd == s.input.get()) {
         FeedInput(s);
-      } else if (s.output.Valid() && fds[i].fd == s.output.Get()) {
+      } else if (s.output.valid() && fds[i].fd == s.output.get()) {
         DrainOutput(s);
       }
     }
     int status = 0;
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) {
-      if (s.output.Valid()) DrainOutput(s);
+      if (s.output.valid()) DrainOutput(s);
       s.input.Reset();
       s.output.Reset();
       return status;
@@ -310,7 +282,7 @@ Started Spawn(const ChildSpec& child, bool background) {
     launch.maxFd = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 
   Started started;
-  Fd childIn;
+  UniqueFd childIn;
   if (child.input) {
     Pipe p = MakePipe();
     childIn = std::move(p.read);
@@ -319,9 +291,9 @@ Started Spawn(const ChildSpec& child, bool background) {
   } else {
     childIn = OpenDevNull(O_RDONLY);
   }
-  launch.stdinFd = childIn.Get();
+  launch.stdinFd = childIn.get();
 
-  Fd childOut;
+  UniqueFd childOut;
   if (child.output == ChildOutput::Capture && !background) {
     Pipe p = MakePipe();
     childOut = std::move(p.write);
@@ -329,11 +301,11 @@ Started Spawn(const ChildSpec& child, bool background) {
   } else if (child.output != ChildOutput::Inherit) {
     childOut = OpenDevNull(O_WRONLY);
   }
-  launch.stdoutFd = childOut.Get();
-  launch.stderrFd = childOut.Get();
+  launch.stdoutFd = childOut.get();
+  launch.stderrFd = childOut.get();
 
   Pipe errors = MakePipe();
-  launch.errorPipe = errors.write.Get();
+  launch.errorPipe = errors.write.get();
 
   pid_t pid = ::fork();
   if (pid < 0) StartFailure(child.executable, ErrorText(errno));
@@ -346,7 +318,7 @@ Started Spawn(const ChildSpec& child, bool background) {
   ChildFailure failure{};
   ssize_t got;
   do {
-    got = ::read(errors.read.Get(), &failure, sizeof failure);
+    got = ::read(errors.read.get(), &failure, sizeof failure);
   } while (got < 0 && errno == EINTR);
   if (got == static_cast<ssize_t>(sizeof failure)) {
     WaitBlocking(pid);
