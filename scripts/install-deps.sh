@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev 7zip
-          libicu-dev util-linux clang-format)
+          libicu-dev libpcre2-dev util-linux clang-format
+          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,6 +23,11 @@ void ResetGlobals() {
   g.localizationPrecedence.clear();
   g.dataFolder.clear();
   g.setupDataFolder.clear();
+  g.defaultTargetDir.clear();
+  g.translationMap.clear();
+  g.translationTexts.clear();
+  g.translationOriginals.clear();
+  g.translationMatrix.clear();
   g.database = SetupDatabase{};
   g.originalTitle.clear();
 }

@@ -23,6 +23,13 @@ struct EngineGlobals {
   std::string localizationPrecedence;
   std::string dataFolder;
   std::string setupDataFolder;
+  std::string defaultTargetDir;  // where the product goes unless the script says otherwise
+
+  // The translations of the current language, each a list of lines (see the dialog runtime).
+  std::vector<std::string> translationMap;
+  std::vector<std::string> translationTexts;
+  std::vector<std::string> translationOriginals;
+  std::vector<std::string> translationMatrix;
 
   // Setup database (see SetupDatabase for the item numbers).
   SetupDatabase database;

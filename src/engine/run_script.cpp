@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "engine/control_flow.h"
+#include "engine/interpreter/command_table.h"
+#include "engine/interpreter/end_of_run.h"
+#include "engine/interpreter/script_run.h"
+
 namespace engine {
 namespace {
 std::atomic<int> exitCode{0};
@@ -10,11 +15,20 @@ std::atomic<int> exitCode{0};
 int ExitCode() { return exitCode; }
 void SetExitCode(int code) { exitCode = code; }
 
-// Stand-in until the interpreter lands: the script lists are accepted and no line runs, so a
-// setup ends with the exit code it started with.
-bool RunScript(const ScriptLists& /*script*/, const ParameterLists& /*parameters*/,
-               const std::string& /*setupFilePath*/, int /*flags*/) {
-  return true;
+bool RunScript(const ScriptLists& script, const ParameterLists& parameters,
+               const LineCallback& lineCallback, const std::string& setupFilePath,
+               bool reportAnotherInstance) {
+  ScriptRun run(script, parameters);
+  ScriptCall call{script, parameters, lineCallback, setupFilePath, reportAnotherInstance};
+  bool result = false;
+  try {
+    result = ExecuteScript(run, call);
+  } catch (...) {
+    RunEndOfRunSteps(run);
+    throw;
+  }
+  RunEndOfRunSteps(run);
+  return result;
 }
 
 }  // namespace engine

@@ -186,7 +186,8 @@ bool RunProtectedSection(const Paths& paths) {
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
 
   WriteSetupLog("  <RunScript>");
-  engine::RunScript(g.database.script, parameters, paths.exeFolder + SetupBundleName() + ".msi", 0);
+  engine::RunScript(g.database.script, parameters, nullptr,
+                    paths.exeFolder + SetupBundleName() + ".msi", false);
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
   g.database.script = engine::ScriptLists{};

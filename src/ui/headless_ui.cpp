@@ -1,16 +1,47 @@
 #include "ui/headless_ui.h"
 
 #include "ui/message_box.h"
+#include "utils/errors.h"
 
 namespace ui {
+namespace {
 
-int HeadlessUi::MessageBox(const std::string& text, const std::string& caption, int flags) {
-  shown_.push_back({text, caption, flags});
-  if (echo_ != nullptr) *echo_ << caption << ": " << text << std::endl;
-  if (answers_.empty()) return DefaultAnswer(flags);
-  int answer = answers_.front();
-  answers_.pop_front();
+template <typename T>
+std::optional<T> TakeScripted(std::deque<T>& script) {
+  if (script.empty()) return std::nullopt;
+  T answer = std::move(script.front());
+  script.pop_front();
   return answer;
+}
+
+}  // namespace
+
+int HeadlessUi::MessageBox(const MessageBoxRequest& request) {
+  shown_.push_back(request);
+  if (echo_ != nullptr) *echo_ << request.caption << ": " << request.text << std::endl;
+  return TakeScripted(answers_).value_or(DefaultAnswer(request.flags));
+}
+
+std::optional<std::string> HeadlessUi::InputBox(const InputBoxRequest& request) {
+  inputs_asked_.push_back(request);
+  if (echo_ != nullptr) {
+    *echo_ << request.caption << ": " << request.prompt << " " << request.default_text << std::endl;
+  }
+  return TakeScripted(inputs_).value_or(std::nullopt);
+}
+
+std::optional<std::string> HeadlessUi::SelectFolder(const FolderRequest& request) {
+  folders_asked_.push_back(request);
+  return TakeScripted(folders_).value_or(std::nullopt);
+}
+
+std::optional<std::string> HeadlessUi::ChooseFile(const FileRequest& request) {
+  files_asked_.push_back(request);
+  return TakeScripted(files_).value_or(std::nullopt);
+}
+
+int HeadlessUi::FormClientTopOffset(WindowHandle form) {
+  throw utils::RuntimeError("No window " + std::to_string(form) + " without a display");
 }
 
 }  // namespace ui

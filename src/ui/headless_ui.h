@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,28 +10,43 @@
 
 namespace ui {
 
-// The backend without windows: every box is recorded, answered from the scripted answers when
-// there are any, else with its default answer, and written to the given stream (if any) so a
-// user at a terminal learns what happened.
+// The backend without windows: every box, input box and picker is recorded and answered from
+// what the test scripted, else with its default (a box's first button, an input box's default
+// text, a cancelled picker). Boxes and input prompts are also written to the given stream (if
+// any) so that a user at a terminal learns what happened.
 class HeadlessUi : public UiServices {
  public:
-  struct ShownBox {
-    std::string text;
-    std::string caption;
-    int flags = 0;
-  };
-
   explicit HeadlessUi(std::ostream* echo = nullptr) : echo_(echo) {}
 
-  int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+  int MessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> InputBox(const InputBoxRequest& request) override;
+  std::optional<std::string> SelectFolder(const FolderRequest& request) override;
+  std::optional<std::string> ChooseFile(const FileRequest& request) override;
+  // There are no forms without windows: nothing to hide, and no frame above a client area.
+  void HideBitBtnGlyphs() override {}
+  int FormClientTopOffset(WindowHandle form) override;
 
+  // Scripted answers, used in order; nullopt stands for the user cancelling.
   void ScriptAnswer(int answer) { answers_.push_back(answer); }
-  const std::vector<ShownBox>& Shown() const { return shown_; }
+  void ScriptInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
+  void ScriptFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
+  void ScriptFile(std::optional<std::string> file) { files_.push_back(std::move(file)); }
+
+  const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
+  const std::vector<InputBoxRequest>& InputsAsked() const { return inputs_asked_; }
+  const std::vector<FolderRequest>& FoldersAsked() const { return folders_asked_; }
+  const std::vector<FileRequest>& FilesAsked() const { return files_asked_; }
 
  private:
   std::ostream* echo_;
   std::deque<int> answers_;
-  std::vector<ShownBox> shown_;
+  std::deque<std::optional<std::string>> inputs_;
+  std::deque<std::optional<std::string>> folders_;
+  std::deque<std::optional<std::string>> files_;
+  std::vector<MessageBoxRequest> shown_;
+  std::vector<InputBoxRequest> inputs_asked_;
+  std::vector<FolderRequest> folders_asked_;
+  std::vector<FileRequest> files_asked_;
 };
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 namespace ui {
 
 int DefaultAnswer(int flags) {
-  switch (flags & 0x0F) {
+  switch (flags & kButtonsMask) {
     case kButtonsYesNoCancel:
     case kButtonsYesNo:
       return kAnswerYes;
@@ -17,7 +17,20 @@ int DefaultAnswer(int flags) {
 }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags) {
-  return Services().MessageBox(text, caption, flags);
+  return Services().MessageBox({text, caption, flags, 0});
+}
+
+int ShowMessageBoxFor(WindowHandle window, const std::string& text, const std::string& caption,
+                      int flags) {
+  return Services().MessageBox({text, caption, flags, window});
+}
+
+int ShowMessageBoxDirect(const std::string& text, const std::string& caption, int flags) {
+  return Services().MessageBox({text, caption, flags, 0});
+}
+
+int ShowMessageBoxDirect2(const std::string& text, const std::string& caption, int flags) {
+  return ShowMessageBoxDirect(text, caption, flags);
 }
 
 }  // namespace ui

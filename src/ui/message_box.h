@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/window_handle.h"
+
 namespace ui {
 
 // Message-box flags and answers, in the component library's codes.
@@ -25,10 +27,20 @@ enum MessageBoxAnswer : int {
   kAnswerNo = 7,
 };
 
+constexpr int kButtonsMask = 0x0F;
+constexpr int kIconMask = 0xF0;
+
 // The answer a box gives when nobody can press a button: its first button.
 int DefaultAnswer(int flags);
 
-// Shows the application's message box and answers the button code. Main thread only.
+// All of these are modal, run on the main thread and answer the button code.
+// The application's message box.
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags);
+// The box owned by the given window (an unknown or 0 handle: no owner).
+int ShowMessageBoxFor(WindowHandle window, const std::string& text, const std::string& caption,
+                      int flags);
+// The toolkit's box called directly, for the script's own boxes; the second entry is the same.
+int ShowMessageBoxDirect(const std::string& text, const std::string& caption, int flags);
+int ShowMessageBoxDirect2(const std::string& text, const std::string& caption, int flags);
 
 }  // namespace ui

@@ -1,20 +1,71 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "ui/window_handle.h"
 
 namespace ui {
 
-// The boxes and pickers of the runtime, as one service with exchangeable backends.
+struct MessageBoxRequest {
+  std::string text;
+  std::string caption;
+  int flags = 0;
+  WindowHandle owner = 0;  // 0: the application's box
+};
+
+struct InputBoxRequest {
+  std::string caption;
+  std::string prompt;
+  std::string default_text;
+};
+
+struct FolderRequest {
+  std::string caption;
+  std::string initial_folder;
+  bool show_hidden = false;
+  int help_context = 0;
+};
+
+struct FileRequest {
+  std::string file_name;  // the name the picker starts with
+  std::string filter;     // "Description|masks|Description|masks", never empty here
+  std::string default_extension;
+  std::string title;
+  std::string initial_folder;
+  bool save = false;
+};
+
+// The boxes, pickers and form helpers of the runtime, as one service with exchangeable backends.
+// Everything runs on the main thread. The pickers answer nullopt when the user cancelled.
 class UiServices {
  public:
   virtual ~UiServices() = default;
-  virtual int MessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+  virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  virtual std::optional<std::string> InputBox(const InputBoxRequest& request) = 0;
+  virtual std::optional<std::string> SelectFolder(const FolderRequest& request) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileRequest& request) = 0;
+  // Removes the glyph of every bitmap button on every form and keeps it from showing again.
+  virtual void HideBitBtnGlyphs() = 0;
+  // Height of the form's frame above its client area, in pixels.
+  virtual int FormClientTopOffset(WindowHandle form) = 0;
 };
 
-// The backend in use; the headless one until another is installed.
+using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
+
+// The backend in use. The first call chooses it: the registered window backend when a display
+// exists, else the headless one that writes each box to standard error.
 UiServices& Services();
-// Installs a backend and answers the one it replaces (tests put theirs back).
+// Installs a backend and answers the one it replaces (tests put theirs back; putting back an
+// empty one lets the next call choose again).
 std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services);
+// Registers the window backend that Services() creates once a window must appear.
+void SetWindowBackendFactory(WindowBackendFactory factory);
+
+// True when windows can be shown: DISPLAY or WAYLAND_DISPLAY is set, or Qt is told to draw
+// off screen (QT_QPA_PLATFORM=offscreen).
+bool DisplayAvailable();
 
 }  // namespace ui

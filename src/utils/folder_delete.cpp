@@ -97,6 +97,8 @@ bool IsSymbolicLink(const std::string& path) {
 
 }  // namespace
 
+bool IsProtectedFolder(const std::string& folder) { return IsProtected(folder); }
+
 bool RemoveFolder(const std::string& folder) { return ::rmdir(folder.c_str()) == 0; }
 
 void DeleteFolderTree(const std::string& folder, bool wholeTree) {

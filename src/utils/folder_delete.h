@@ -6,6 +6,10 @@
 // and an empty path, "/" and the home folder are refused (nothing is deleted).
 namespace utils {
 
+// True for the paths that are never deleted: empty, "/" and the home folder (spelt any way that
+// names them without following links).
+bool IsProtectedFolder(const std::string& folder);
+
 // Removes the folder when it is empty; answers whether it did.
 bool RemoveFolder(const std::string& folder);
 

@@ -195,6 +195,8 @@ TextMatch FindLastMatchIgnoreCase(std::string_view text, std::string_view needle
   return found;
 }
 
+bool SameTextAsciiLetters(std::string_view a, std::string_view b) { return SameAscii(a, b); }
+
 size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t start) {
   return FindMatchIgnoreCase(text, needle, start).position;
 }

@@ -19,6 +19,9 @@ std::string LowerCase(std::string_view text);
 
 bool SameText(std::string_view a, std::string_view b);  // equal ignoring letter case
 
+// Equal ignoring the case of the letters A to Z only; every other byte must match exactly.
+bool SameTextAsciiLetters(std::string_view a, std::string_view b);
+
 // 0-based byte position of the first occurrence of needle at or after start, ignoring case;
 // std::string::npos when there is none.
 size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t start = 0);

@@ -74,12 +74,35 @@ std::vector<std::string> SetupBundle::TempFolderEntries() const {
 }
 
 std::vector<std::string> FullRunTrace() {
-  return {
-      "<Quorvandelle>",        "    <SupportDir>",      "    </SupportDir>", "    <ExtractArchive>",
-      "    </ExtractArchive>", "    <StubData>",        "    </StubData>",   "    <GlobalLists>",
-      "    </GlobalLists>",    "    <Dialogs>",         "    </Dialogs>",    "  </SetupSplash>",
-      "  <RunScript>",         "  </RunScript>",        "  <Free>",          "  </Free>",
-      "  <CachedSupportDir>",  "  </CachedSupportDir>", "</Quorvandelle>"};
+  return {"<Quorvandelle>",
+          "    <SupportDir>",
+          "    </SupportDir>",
+          "    <ExtractArchive>",
+          "    </ExtractArchive>",
+          "    <StubData>",
+          "    </StubData>",
+          "    <GlobalLists>",
+          "    </GlobalLists>",
+          "    <Dialogs>",
+          "    </Dialogs>",
+          "  </SetupSplash>",
+          "  <RunScript>",
+          "    <Variables>",
+          "    </Variables>",
+          "    <CompileScript>",
+          "    </CompileScript>",
+          "    <BootStrap>",
+          "    </BootStrap>",
+          "    <pelk>",
+          "    </pelk>",
+          "    <ExitScript>",
+          "    </ExitScript>",
+          "  </RunScript>",
+          "  <Free>",
+          "  </Free>",
+          "  <CachedSupportDir>",
+          "  </CachedSupportDir>",
+          "</Quorvandelle>"};
 }
 
 }  // namespace e2e

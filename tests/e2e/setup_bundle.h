@@ -45,7 +45,7 @@ class SetupBundle {
   std::string src_, out_, tmp_;
 };
 
-// The trace tags of a whole run with the stand-in engine.
+// The trace tags of a whole run of a script that ends normally.
 std::vector<std::string> FullRunTrace();
 
 }  // namespace e2e

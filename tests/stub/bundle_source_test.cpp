@@ -8,6 +8,7 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "bundle-builder/source_error.h"
+#include "engine/stored_password.h"
 #include "stub/setup_database_reader.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST(BundleSetupConfig, ReadsEveryKeyAndFillsDefaults) {
   EXPECT_EQ(db.nativeProgressTotal, 9000000000);
   EXPECT_EQ(db.compilerVariables, (Strings{"UAC", "requireAdministrator", "EMPTY", ""}));
   EXPECT_EQ(db.commandHeaders, (Strings{"first = header"}));
-  EXPECT_EQ(db.mediaPasswordTable, (Strings{"OFFLINE", "entry"}));
+  EXPECT_EQ(db.mediaPasswordTable, (Strings{"OFFLINE", engine::EncodeStoredPassword("entry")}));
   EXPECT_EQ(db.componentSizes, (Strings{"Main\\Docs", "4096"}));
   EXPECT_EQ(db.mediaFileMoves, (Strings{"Block 1", "bin/tool", "tools"}));
   ASSERT_EQ(config.installFiles.size(), 2u);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "bundle-builder/source_error.h"
+#include "engine/stored_password.h"
 #include "utils/text_case.h"
 
 namespace bundle {
@@ -118,7 +119,8 @@ class ConfigParser {
     if (!seen_.insert(prefix + "." + utils::UpperCase(name)).second)
       Fail("\"" + prefix + "." + name + "\" is given twice");
     ListEntry(*pairs, name);
-    ListEntry(*pairs, value);
+    // The source folder holds the clear password; the database only ever the stored entry.
+    ListEntry(*pairs, prefix == "password" ? engine::EncodeStoredPassword(value) : value);
   }
 
   void ApplySingle(const std::string& lowerKey, const std::string& key, const std::string& value) {

@@ -1,0 +1,98 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/commands/command_fields.h"
+#include "engine/commands/file_command_groups.h"
+#include "engine/interpreter/command_table.h"
+#include "engine/interpreter/script_run.h"
+#include "utils/errors.h"
+#include "utils/file_ops.h"
+#include "utils/unique_fd.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kOpenFailed = "PELK_OPEN_FAILED";
+constexpr const char* kSeekFailed = "PELK_SEEK_FAILED";
+constexpr const char* kReadFailed = "PELK_READ_FAILED";
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Only an existing file is written to; a seek that does not land at the offset writes nothing.
+void WriteToBinaryFile(ScriptRun& run) {
+  const std::string path = CleanedField(run, 1);
+  std::string data = ExpandedField(run, 2);
+  const std::int64_t offset = IntegerField(run, 3);
+  const bool zeroByte = TruthField(run, 4);
+  utils::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!file.valid()) {
+    throw utils::IoError("Unable to open file \"" + path + "\": " + std::strerror(errno));
+  }
+  if (offset < 0 || ::lseek(file.get(), offset, SEEK_SET) != offset) return;
+  if (zeroByte) data.push_back('\0');
+  WriteAll(file.get(), data);
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// The bytes up to the first zero byte, without control characters and blanks around them.
+std::string TextOfBytes(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\0'));
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return text.substr(first, last - first);
+}
+
+std::string ReadBinary(const std::string& path, std::int64_t offset, std::int64_t count) {
+  if (!utils::FileExistsEx(path, true)) return kOpenFailed;
+  utils::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0) return kOpenFailed;
+  const std::int64_t size = info.st_size;
+  if (offset < 0 || offset >= size || ::lseek(file.get(), offset, SEEK_SET) != offset)
+    return kSeekFailed;
+  if (count <= 0 || count > size - offset) return kReadFailed;
+  std::string bytes(static_cast<size_t>(count), '\0');
+  if (!ReadAll(file.get(), bytes)) return kReadFailed;
+  return TextOfBytes(bytes);
+}
+
+void ReadFromBinaryFile(ScriptRun& run) {
+  const std::string path = CleanedField(run, 1);
+  const std::int64_t offset = IntegerField(run, 3);
+  const std::int64_t count = IntegerField(run, 4);
+  WriteResultVariable(RawField(run, 2), ReadBinary(path, offset, count), run.command);
+}
+
+}  // namespace
+
+void RegisterBinaryFileCommands(CommandTable& table) {
+  table.Set("Write to Binary File", WriteToBinaryFile);
+  table.Set("Read from Binary File", ReadFromBinaryFile);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/commands/command_fields.h"
+
+#include <charconv>
+
+#include "engine/interpreter/script_run.h"
+#include "engine/script_text.h"
+#include "engine/variable_expansion.h"
+#include "engine/variable_references.h"
+#include "engine/variable_store.h"
+#include "utils/errors.h"
+#include "utils/text_case.h"
+#include "utils/truth_values.h"
+
+namespace engine {
+
+std::string RawField(const ScriptRun& run, size_t n) { return run.Field(n); }
+
+std::string TranslatedField(const ScriptRun& run, size_t n, int row) {
+  std::string text = run.Field(n);
+  if (!run.currentLanguage.empty()) text = TranslateScriptText(text, run.Field(0), row);
+  return ExpandVariables(text);
+}
+
+std::string ExpandedField(const ScriptRun& run, size_t n) { return ExpandVariables(run.Field(n)); }
+
+std::string CleanedField(const ScriptRun& run, size_t n) { return CleanPath(run.Field(n)); }
+
+bool TruthField(const ScriptRun& run, size_t n) { return utils::TextToBoolStrict(run.Field(n)); }
+
+std::int64_t IntegerField(const ScriptRun& run, size_t n) {
+  return StrictInteger(ExpandVariables(run.Field(n)));
+}
+
+std::pair<bool, bool> TruthPairField(const ScriptRun& run, size_t n) {
+  const std::string text = run.Field(n);
+  const size_t bar = text.find('|');
+  if (bar == std::string::npos) return {utils::TextToBoolStrict(text), false};
+  const std::string right = text.substr(bar + 1);
+  return {utils::TextToBoolStrict(text.substr(0, bar)),
+          !right.empty() && utils::TextToBoolStrict(right)};
+}
+
+std::string ReferencedName(const std::string& field) {
+  std::string inside = VariableNameOf(field);
+  return inside.empty() ? field : inside;
+}
+
+void WriteResultVariable(const std::string& name, const std::string& value,
+                         const std::string& command) {
+  WriteTaggedVariable(name, value, command + " Action");
+}
+
+void WriteTaggedVariable(const std::string& name, const std::string& value,
+                         const std::string& tag) {
+  std::string upper = utils::UpperCase(name);
+  if (!VariableExists(upper)) DefineVariable(upper, "", tag);
+  SetVariable(upper, value, tag);
+}
+
+std::int64_t StrictInteger(const std::string& text) {
+  std::int64_t value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (text.empty() || error != std::errc() || end != last)
+    throw utils::RuntimeError("\"" + text + "\" is not a valid integer value.");
+  return value;
+}
+
+}  // namespace engine

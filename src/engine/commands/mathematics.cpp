@@ -1,0 +1,130 @@
+#include "engine/commands/mathematics.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "engine/commands/command_fields.h"
+
+namespace engine {
+namespace {
+
+using Int = std::int64_t;
+using Bits = std::uint64_t;
+
+std::optional<Int> ParseInteger(std::string_view text) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  Int value = 0;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (first == last || error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+// Wrapping arithmetic is done on the unsigned form, where overflow is defined.
+Int Wrap(Bits bits) { return static_cast<Int>(bits); }
+Int Add(Int a, Int b) { return Wrap(static_cast<Bits>(a) + static_cast<Bits>(b)); }
+Int Subtract(Int a, Int b) { return Wrap(static_cast<Bits>(a) - static_cast<Bits>(b)); }
+Int Multiply(Int a, Int b) { return Wrap(static_cast<Bits>(a) * static_cast<Bits>(b)); }
+
+// Truncating division and remainder; the one overflowing case, minimum / -1, wraps to the
+// minimum with remainder 0.
+std::optional<Int> Divide(Int a, Int b) {
+  if (b == 0) return std::nullopt;
+  if (b == -1) return Subtract(0, a);
+  return a / b;
+}
+std::optional<Int> Remainder(Int a, Int b) {
+  if (b == 0) return std::nullopt;
+  if (b == -1) return 0;
+  return a % b;
+}
+
+std::int32_t Low32(Int value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+unsigned ShiftCount(Int b) { return static_cast<unsigned>(static_cast<Bits>(b) & 63U); }
+
+std::optional<Int> NextRandom(Int a) {
+  RandomGeneratorState& random = RandomGenerator();
+  const Int x = Int{random.multiplier} * Int{random.state} + Int{random.increment};
+  random.state = Low32(x % 32767);
+  return Remainder(x, a);
+}
+
+std::optional<Int> Compute(Int op, Int a, Int b) {
+  switch (op) {
+    case 0:
+      return Add(a, b);
+    case 1:
+      return Subtract(a, b);
+    case 2:
+      return Multiply(a, b);
+    case 3:
+      return Divide(a, b);
+    case 4:
+      return Remainder(a, b);
+    case 5:
+      return a & b;
+    case 6:
+      return a | b;
+    case 7:
+      return a ^ b;
+    case 8:
+      return Wrap(static_cast<Bits>(a) << ShiftCount(b));
+    case 9:
+      return Wrap(static_cast<Bits>(a) >> ShiftCount(b));
+    case 10:
+      return ~a;
+    case 13:
+      RandomGenerator().multiplier = Low32(a);
+      RandomGenerator().increment = Low32(b);
+      return Add(a, b);
+    case 14:
+      RandomGenerator().state = Low32(a);
+      return Int{RandomGenerator().state};
+    case 15:
+      return NextRandom(a);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RandomGeneratorState& RandomGenerator() {
+  static RandomGeneratorState generator;
+  return generator;
+}
+
+std::string ComputeMathematics(std::string_view first, std::string_view second,
+                               std::string_view operation) {
+  const std::optional<Int> op = ParseInteger(operation);
+  if (!op) return "";
+  if (*op == 11) {
+    if (first.empty()) return "";
+    return std::to_string(static_cast<unsigned char>(first.front()));
+  }
+  const std::optional<Int> a = ParseInteger(first);
+  if (!a) return "";
+  if (*op == 12) return std::string(1, static_cast<char>(static_cast<Bits>(*a) & 0xFFU));
+  Int b = 0;
+  if (*op < 10 || *op == 13) {
+    const std::optional<Int> parsed = ParseInteger(second);
+    if (!parsed) return "";
+    b = *parsed;
+  }
+  const std::optional<Int> result = Compute(*op, *a, b);
+  return result ? std::to_string(*result) : "";
+}
+
+void RunMathematics(ScriptRun& run) {
+  const std::string result =
+      ComputeMathematics(ExpandedField(run, 1), ExpandedField(run, 2), RawField(run, 3));
+  const std::string name = RawField(run, 4);
+  if (!name.empty()) WriteResultVariable(name, result, "Mathematics");
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/commands/regex_match.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <memory>
+
+#include "engine/commands/command_fields.h"
+#include "utils/errors.h"
+#include "utils/truth_values.h"
+
+namespace engine {
+namespace {
+
+// Enough for any reasonable expression on setup-sized texts; a catastrophic one stops within
+// a fraction of a second, and no match may take more than 64 MiB of backtracking memory.
+constexpr std::uint32_t kMatchLimit = 1'000'000;
+constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+
+struct CodeFree {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchDataFree {
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+struct ContextFree {
+  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+
+std::string ErrorText(int code) {
+  PCRE2_UCHAR buffer[256];
+  if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0)
+    return "error " + std::to_string(code);
+  return reinterpret_cast<const char*>(buffer);
+}
+
+std::unique_ptr<pcre2_code, CodeFree> Compile(const std::string& expression) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
+                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  if (!code) {
+    throw utils::RuntimeError("Invalid regular expression \"" + expression + "\" at offset " +
+                              std::to_string(offset) + ": " + ErrorText(error));
+  }
+  return std::unique_ptr<pcre2_code, CodeFree>(code);
+}
+
+}  // namespace
+
+bool MatchesRegularExpression(const std::string& expression, const std::string& text) {
+  const auto code = Compile(expression);
+  const std::unique_ptr<pcre2_match_data, MatchDataFree> data(
+      pcre2_match_data_create_from_pattern(code.get(), nullptr));
+  const std::unique_ptr<pcre2_match_context, ContextFree> context(
+      pcre2_match_context_create(nullptr));
+  if (!data || !context) throw utils::RuntimeError("Out of memory for a regular expression");
+  pcre2_set_match_limit(context.get(), kMatchLimit);
+  pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
+
+  const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                             0, data.get(), context.get());
+  if (rc >= 0) return true;
+  if (rc == PCRE2_ERROR_NOMATCH) return false;
+  throw utils::RuntimeError("The regular expression \"" + expression +
+                            "\" could not be matched: " + ErrorText(rc));
+}
+
+void RunMatchRegularExpression(ScriptRun& run) {
+  const std::string name = ReferencedName(RawField(run, 1));
+  const std::string expression = TranslatedField(run, 2, 1);
+  const std::string text = ExpandedField(run, 3);
+  WriteResultVariable(name, utils::BoolToUpperText(MatchesRegularExpression(expression, text)),
+                      "Match Regular Expression");
+}
+
+}  // namespace engine

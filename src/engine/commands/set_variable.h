@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class ScriptRun;
+
+// The marker in a "Set Variable" name field after which a truth text says whether the state
+// file keeps the variable: "NAME$PELK$PELK$TRUE".
+inline constexpr const char* kPersistMarker = "$PELK$PELK$";
+
+// "Set Variable" with its name field as written and the value already translated and expanded:
+// assigns the value and applies the side effects of the engine's setting variables
+// (NATIVE_LOGGING, ABORT, PROGRESS, PROGRESSTEXT).
+void AssignScriptVariable(const std::string& nameField, const std::string& value);
+
+void RunSetVariable(ScriptRun& run);
+
+}  // namespace engine

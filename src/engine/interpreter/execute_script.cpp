@@ -1,0 +1,178 @@
+#include "engine/interpreter/execute_script.h"
+
+#include <unistd.h>
+
+#include "engine/bootstrap.h"
+#include "engine/commands/file_commands.h"
+#include "engine/compiler_variables.h"
+#include "engine/control_flow.h"
+#include "engine/dialog_host.h"
+#include "engine/engine_globals.h"
+#include "engine/feature_model.h"
+#include "engine/interpreter/command_table.h"
+#include "engine/interpreter/instance_lock.h"
+#include "engine/interpreter/line_preamble.h"
+#include "engine/interpreter/predefined_variables.h"
+#include "engine/interpreter/runtime_error_box.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/interpreter/translations.h"
+#include "engine/interpreter_support.h"
+#include "engine/run_script.h"
+#include "engine/script_checker.h"
+#include "engine/tick_count.h"
+#include "engine/trace_log.h"
+#include "engine/variable_expansion.h"
+#include "engine/variable_store.h"
+#include "utils/file_ops.h"
+#include "utils/line_breaks.h"
+#include "utils/locations.h"
+#include "utils/path_text.h"
+#include "utils/text_case.h"
+
+namespace engine {
+namespace {
+
+bool SingleInstanceWanted() {
+  return utils::SameText(ExpandCompilerVariables("#SINGLEINSTANCE#"), "TRUE");
+}
+
+void FillLabelTable(ScriptRun& run) {
+  run.labelTable.clear();
+  for (size_t i = 0; i < run.LineCount(); ++i) {
+    if (run.CommandAt(i) != "Label") continue;
+    run.labelTable.push_back(utils::UpperCase(run.FieldOf(i, 1)));
+    run.labelTable.push_back(std::to_string(i));
+  }
+}
+
+void CommandHeaderPass(ScriptRun& run) {
+  const auto& script = run.Script();
+  for (size_t i = 0; i < run.LineCount(); ++i) {
+    std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
+    SetActionProperty("A" + header, "FALSE");
+    AddActionState(run, "A" + header);
+    AddActionState(run, "FALSE");
+  }
+}
+
+void InjectCommandLine() {
+  const auto& g = Globals();
+  auto inject = [](const std::vector<std::string>& pairs, const char* tag) {
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+      SetVariable(utils::UpperCase(pairs[i]), pairs[i + 1], tag);
+  };
+  inject(g.commandLineAssignments, "Inject Override Command Line");
+  inject(g.commandLineOverrides, "Inject Override Command Line Ex");
+}
+
+void Dispatch(ScriptRun& run) {
+  const CommandTable::Entry* entry = CommandTable::Instance().Find(run.command);
+  if (entry == nullptr || entry->afterBlockBookkeeping) {
+    if (BlockBookkeeping(run)) return;
+  }
+  if (entry != nullptr && entry->handler) entry->handler(run);
+}
+
+// The main loop: the preamble, the fetch and the dispatch of one line after the other. Answers
+// false when the line callback stopped the run.
+bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
+  std::string setupName = utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath));
+  std::uint32_t lastPumpTick = TickCount();
+  while (run.programCounter < run.LineCount() && !run.LoopEnded()) {
+    RunLinePreamble(run, lastPumpTick, setupName);
+    FetchNextLine(run);
+    if (!run.lineFetched || run.IsCommentedOut(run.CurrentLine())) continue;
+    run.command = run.CommandAt(run.CurrentLine());
+    RefreshAbortVariable();
+    if (call.lineCallback && !call.lineCallback(run.programCounter)) return false;
+    Dispatch(run);
+  }
+  return true;
+}
+
+void EndWithError(ScriptRun& run, const std::string& message) {
+  ReportScriptError(run, message);
+  if (ExitCode() == 0) SetExitCode(kExitScriptError);
+}
+
+}  // namespace
+
+void AddActionState(ScriptRun& run, const std::string& text) {
+  run.actionStates.push_back(utils::EncodeLineBreaks(text));
+}
+
+void ExitScript(ScriptRun& run) {
+  if (SingleInstanceWanted()) run.instanceLock.Release();
+  CloseOpenTextFile();
+  GetDialogHost().DoneDialogPool();
+  run.actionStates.clear();
+  run.loopStack.clear();
+  run.forEachStates.clear();
+  run.includeStateStack.clear();
+}
+
+bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
+  run.setupFilePath = call.setupFilePath;
+  WriteSetupLog("    <Variables>");
+  run.rootDir = utils::FolderPartOf(utils::StubParamStr(0));
+  run.deferredExtraction = utils::SameText(ExpandCompilerVariables("#MIN_EXTRACT#"), "AUTO") &&
+                           !Globals().mediaSwitchValue.empty() &&
+                           utils::FileExistsEx(Globals().mediaSwitchValue, false);
+  run.offlineMediaReady = !run.deferredExtraction;
+  run.originalProductCode = Globals().database.productCode;
+  WriteSetupLog("    </Variables>");
+  WriteSetupLog("    <CompileScript>");
+  if (CompileScript(call.script, call.parameters) != -1) {
+    WriteSetupLog("    The script check failed");
+    SetExitCode(kExitScriptError);
+    return true;
+  }
+  WriteSetupLog("    </CompileScript>");
+  ClearVariables();
+  ClearComponents();
+  DefineProgressVariables();
+  DefinePreInitializationVariables(Globals().defaultTargetDir);
+  WriteSetupLog("    <BootStrap>");
+  BootStrap(false);
+  WriteSetupLog("    </BootStrap>");
+  run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
+  run.flow = ControlFlowState{};
+  FillLabelTable(run);
+
+  if (SingleInstanceWanted()) {
+    std::string path = Globals().engineTempDir + Globals().database.revisionCode + ".zelt";
+    if (run.instanceLock.Acquire(path) == InstanceLock::Result::HeldByAnotherRun) {
+      WriteSetupLog("    Another instance of the setup is running");
+      SetExitCode(kExitAnotherInstance);
+      return !call.reportAnotherInstance;
+    }
+  }
+
+  WriteSetupLog("    <pelk>");
+  try {
+    run.programCounter = 0;
+    DefineRootComponent();
+    DefineInitializationVariables(run.rootDir, call.setupFilePath);
+    CommandHeaderPass(run);
+    if (!ChooseStartLanguage(run, call.setupFilePath)) {
+      ExitScript(run);
+      return true;
+    }
+    InjectCommandLine();
+    if (!RunMainLoop(run, call)) {
+      ExitScript(run);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    EndWithError(run, e.what());
+    ExitScript(run);
+    return true;
+  }
+  WriteSetupLog("    </pelk>");
+  WriteSetupLog("    <ExitScript>");
+  ExitScript(run);
+  WriteSetupLog("    </ExitScript>");
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <atomic>
+
+namespace engine {
+
+// Lets pending window messages, timers and synchronised calls run on the main thread.
+void PumpMessages();
+
+// One wait cycle while a thread works (messages, 100 ms, messages); in silent mode, where no
+// dialog shows progress or offers cancel, the whole wait until the thread's finished flag is set.
+// Without a thread (nullptr) a silent wait returns at once.
+void WaitForThread(const std::atomic<bool>* finished);
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// What the engine needs of the dialog runtime's progress display, which lies above the engine;
+// the start-up installs the real one. Without it (no dialogs) nothing is displayed.
+class ProgressDisplay {
+ public:
+  virtual ~ProgressDisplay() = default;
+  // Writes progress into the dialog on screen. The text "$PELK$" takes text and numbers from
+  // the thread progress variables; copyCancel copies the cancel request to the workers' flag.
+  virtual void UpdateProgressDialog(const std::string& text, std::int64_t progress,
+                                    std::int64_t maximum, std::int64_t minimum,
+                                    bool copyCancel) = 0;
+};
+
+ProgressDisplay& GetProgressDisplay();
+void SetProgressDisplay(ProgressDisplay* display);  // nullptr: the display that shows nothing
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The text of a script line in the current language: row 1 or 2 of the line's translation key
+// in the loaded translations; the text unchanged when there is none (or the text was changed
+// after the translation was made, in the default mode "NEWONLY").
+std::string TranslateScriptText(const std::string& text, const std::string& key, int row);
+
+// A path field: variables expanded, then every "//" made "/".
+std::string CleanPath(const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include <mutex>
+
+#include "ui/event_loop.h"
+#include "ui/headless_event_loop.h"
+
+namespace ui {
+namespace {
+
+// Never destroyed: worker threads and exit handlers may still post while statics go away.
+struct MainLoopSlot {
+  std::mutex mutex;
+  std::unique_ptr<EventLoop> loop;
+};
+
+MainLoopSlot& Slot() {
+  static auto* slot = new MainLoopSlot;
+  return *slot;
+}
+
+}  // namespace
+
+EventLoop& MainLoop() {
+  MainLoopSlot& slot = Slot();
+  std::lock_guard<std::mutex> guard(slot.mutex);
+  if (!slot.loop) slot.loop = std::make_unique<HeadlessEventLoop>();
+  return *slot.loop;
+}
+
+std::unique_ptr<EventLoop> InstallMainLoop(std::unique_ptr<EventLoop> loop) {
+  MainLoopSlot& slot = Slot();
+  std::lock_guard<std::mutex> guard(slot.mutex);
+  std::swap(slot.loop, loop);
+  return loop;
+}
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+#include "ui/qt/qt_ui.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPushButton>
+
+#include "ui/qt/qt_file_filter.h"
+#include "ui/qt/qt_message_box.h"
+#include "ui/qt/qt_windows.h"
+#include "utils/errors.h"
+
+namespace ui::qt {
+namespace {
+
+// QApplication keeps references to these for its whole life.
+int app_argc = 1;
+char app_name[] = "zeltstub";
+char* app_argv[] = {app_name, nullptr};
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::optional<std::string> FirstSelected(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst().toStdString();
+}
+
+}  // namespace
+
+QtUi::QtUi() {
+  if (QApplication::instance() == nullptr)
+    app_ = std::make_unique<QApplication>(app_argc, app_argv);
+  driver_ = std::make_unique<QtLoopDriver>(MainLoop());
+}
+
+QtUi::~QtUi() = default;
+
+int QtUi::MessageBox(const MessageBoxRequest& request) {
+  return ShowQtMessageBox(FindWindow(request.owner), request);
+}
+
+std::optional<std::string> QtUi::InputBox(const InputBoxRequest& request) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(Q(request.caption));
+  dialog.setLabelText(Q(request.prompt));
+  dialog.setTextValue(Q(request.default_text));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
+}
+
+std::optional<std::string> QtUi::SelectFolder(const FolderRequest& request) {
+  // There is no help system to show request.help_context in.
+  QFileDialog dialog(nullptr, Q(request.caption), Q(request.initial_folder));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (request.show_hidden) dialog.setFilter(dialog.filter() | QDir::Hidden);
+  return FirstSelected(dialog);
+}
+
+std::optional<std::string> QtUi::ChooseFile(const FileRequest& request) {
+  QFileDialog dialog(nullptr, Q(request.title), Q(request.initial_folder));
+  dialog.setNameFilters(QtNameFilters(request.filter));
+  QString suffix = Q(request.default_extension);
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  if (request.save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);  // confirms before overwriting
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (!request.file_name.empty()) dialog.selectFile(Q(request.file_name));
+  return FirstSelected(dialog);
+}
+
+void QtUi::HideBitBtnGlyphs() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+      button->setIcon(QIcon());
+      button->setIconSize(QSize(0, 0));  // an icon set later stays hidden as well
+    }
+  }
+}
+
+int QtUi::FormClientTopOffset(WindowHandle form) {
+  QWidget* window = FindWindow(form);
+  if (window == nullptr) throw utils::RuntimeError("No window " + std::to_string(form));
+  return window->geometry().top() - window->frameGeometry().top();
+}
+
+}  // namespace ui::qt

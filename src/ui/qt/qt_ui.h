@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+#include "ui/qt/qt_loop_driver.h"
+#include "ui/ui_services.h"
+
+namespace ui::qt {
+
+// The Qt Widgets backend. It creates the application object (unless one exists) and drives the
+// main event loop from Qt's queue for as long as it lives. Main thread only.
+class QtUi : public UiServices {
+ public:
+  QtUi();
+  ~QtUi() override;
+  QtUi(const QtUi&) = delete;
+  QtUi& operator=(const QtUi&) = delete;
+
+  int MessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> InputBox(const InputBoxRequest& request) override;
+  std::optional<std::string> SelectFolder(const FolderRequest& request) override;
+  std::optional<std::string> ChooseFile(const FileRequest& request) override;
+  void HideBitBtnGlyphs() override;
+  int FormClientTopOffset(WindowHandle form) override;
+
+ private:
+  std::unique_ptr<QApplication> app_;  // declared first: the driver's objects go before it
+  std::unique_ptr<QtLoopDriver> driver_;
+};
+
+}  // namespace ui::qt

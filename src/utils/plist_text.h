@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Reading single values from XML property lists (Info.plist).
+namespace utils {
+
+// The text of the <string> element right after <key>key</key> (keys compare exactly), with the
+// XML entities &lt; &gt; &amp; &quot; &apos; decoded; empty when there is none.
+std::string PlistStringValue(std::string_view plistText, std::string_view key);
+
+// As PlistStringValue on the file's content; empty when the file cannot be read.
+std::string ReadPlistStringValue(const std::string& plistPath, std::string_view key);
+
+}  // namespace utils

@@ -1,0 +1,73 @@
+#include "engine/control_flow_fixture.h"
+
+#include "engine/commands/command_fields.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/variable_expansion.h"
+#include "engine/variable_store.h"
+#include "utils/errors.h"
+
+namespace control_flow_testing {
+namespace {
+
+constexpr int kRunawayWrites = 5000;
+
+}  // namespace
+
+HandlerOverride::HandlerOverride(std::string_view name, engine::CommandHandler handler)
+    : name_(name) {
+  auto& table = engine::CommandTable::Instance();
+  previous_ = table.Find(name)->handler;
+  table.Set(name, std::move(handler));
+}
+
+HandlerOverride::~HandlerOverride() { engine::CommandTable::Instance().Set(name_, previous_); }
+
+std::string Line(std::initializer_list<std::string> parts) {
+  std::string line;
+  for (const auto& part : parts) line += (line.empty() ? "" : "\t") + part;
+  return line;
+}
+
+std::string Condition(const std::string& command, const std::string& variable,
+                      const std::string& op, const std::string& value,
+                      const std::string& notField) {
+  return Line({command, variable, op, value, notField});
+}
+
+std::string Log(const std::string& word) { return Set("TRAIL", "$TRAIL$ " + word); }
+
+std::string Set(const std::string& name, const std::string& value) {
+  return Line({"Set Variable", name, value});
+}
+
+ControlFlowTest::ControlFlowTest()
+    : setVariable_("Set Variable", [this](engine::ScriptRun& run) {
+        if (++writes_ > kRunawayWrites) throw utils::RuntimeError("runaway script");
+        const auto& real = setVariable_.Previous();
+        if (real) {
+          real(run);
+          return;
+        }
+        engine::SetVariable(engine::ReferencedName(run.Field(1)),
+                            engine::ExpandVariables(run.Field(2)), "Set Variable Action");
+      }) {
+  harness_.emplace();
+}
+
+void ControlFlowTest::Fresh() {
+  harness_.reset();
+  harness_.emplace();
+  writes_ = 0;
+}
+
+int ControlFlowTest::RunScript(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), Set("TRAIL", ""));
+  return H().Run(lines);
+}
+
+std::string ControlFlowTest::Trail() const {
+  std::string trail = harness_->Var("TRAIL");
+  return trail.empty() ? trail : trail.substr(1);
+}
+
+}  // namespace control_flow_testing

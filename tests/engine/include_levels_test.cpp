@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/control_flow_fixture.h"
+
+namespace control_flow_testing {
+namespace {
+
+using IncludeLevels = ControlFlowTest;
+
+// The fixture's first line (TRAIL's definition) is at the top level.
+std::vector<std::string> WithFirstLine(std::vector<std::string> levels) {
+  levels.insert(levels.begin(), "0*0");
+  return levels;
+}
+
+TEST_F(IncludeLevels, ReturnSkipsTheRestOfTheIncludeAndWritesItsResult) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> levels;
+    std::string trail, result;
+    bool resultExists;
+  };
+  const Case cases[] = {
+      {"include with a result variable",
+       {"0*0", "RES*1", "RES*1", "RES*1", "0*0"},
+       "main inc z",
+       "done-7",
+       true},
+      {"include without a result variable",
+       {"0*0", "*1", "*1", "*1", "0*0"},
+       "main inc z",
+       "",
+       false},
+      {"Return at the top level does nothing",
+       {"0*0", "0*0", "0*0", "0*0", "0*0"},
+       "main inc skipped z",
+       "",
+       false},
+      {"Return from an include at the end of the script",
+       {"0*0", "RES*1", "RES*1", "RES*1", "RES*1"},
+       "main inc",
+       "done-7",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    H().Assign("SEVEN", "7").IncludeLevels(WithFirstLine(c.levels));
+    EXPECT_EQ(
+        RunScript({Log("main"), Log("inc"), Line({"Return from Include Script", "done-$SEVEN$"}),
+                   Log("skipped"), Log("z")}),
+        0);
+    EXPECT_EQ(Trail(), c.trail);
+    EXPECT_EQ(H().Exists("RES"), c.resultExists);
+    EXPECT_EQ(H().Var("RES"), c.result);
+  }
+}
+
+TEST_F(IncludeLevels, TheCallersLoopsAndBlocksComeBackAfterTheInclude) {
+  // The caller is inside a For Each (whose rest of list holds quotes and commas) and an If
+  // branch; the include leaves a Repeat loop and an If block open by returning early. Its own
+  // first line includes a second include, so the depth goes 0, 2, 1, 0.
+  const std::vector<std::string> caller = {Line({"For Each", "V", ";", "x;\"a, b\";z"}),
+                                           Condition("If", "X", "0", "1"), Log("[$V$]")};
+  const std::vector<std::string> innerInclude = {Log("inner")};
+  const std::vector<std::string> include = {"Repeat",
+                                            Line({"GoTo Label", "inc"}),
+                                            Line({"Label", "inc"}),
+                                            Condition("If", "X", "0", "1"),
+                                            Line({"Return from Include Script", "r"}),
+                                            "End",
+                                            Condition("Until", "X", "0", "1")};
+  const std::vector<std::string> callerAgain = {Condition("If", "V", "0", "\"a, b\""),
+                                                "Break",
+                                                "End",
+                                                Condition("Else If", "X", "0", "1"),
+                                                Log("wrong"),
+                                                "End",
+                                                "Next",
+                                                Log("z")};
+  std::vector<std::string> script, levels;
+  auto add = [&](const std::vector<std::string>& lines, const std::string& level) {
+    for (const auto& line : lines) {
+      script.push_back(line);
+      levels.push_back(level);
+    }
+  };
+  add(caller, "0*0");
+  add(innerInclude, "B*2");
+  add(include, "A*1");
+  add(callerAgain, "0*0");
+  H().Assign("X", "1").IncludeLevels(WithFirstLine(levels));
+  EXPECT_EQ(RunScript(script), 0);
+  EXPECT_EQ(H().Var("A"), "r");
+  EXPECT_EQ(Trail(), "[x] inner [\"a, b\"] inner z");
+}
+
+}  // namespace
+}  // namespace control_flow_testing

@@ -1,0 +1,101 @@
+#include "engine/script_harness.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "bundle-builder/database_builder.h"
+#include "bundle-builder/script_source.h"
+#include "bundle-builder/setup_conf.h"
+#include "engine/engine_globals.h"
+#include "engine/run_script.h"
+#include "engine/trace_log.h"
+#include "engine/variable_store.h"
+#include "utils/text_case.h"
+
+namespace testing_support {
+
+ScriptHarness::ScriptHarness() {
+  supportFolder_ = dir_ / "support/";
+  tempFolder_ = dir_ / "tmp/";
+  traceFile_ = dir_ / "trace.log";
+  std::filesystem::create_directories(supportFolder_);
+  std::filesystem::create_directories(tempFolder_);
+}
+
+ScriptHarness::~ScriptHarness() {
+  engine::ClearVariables();
+  engine::ResetGlobals();
+  engine::ResetTraceLog();
+  engine::SetExitCode(0);
+}
+
+ScriptHarness& ScriptHarness::Conf(const std::vector<std::string>& lines) {
+  conf_ = lines;
+  return *this;
+}
+
+ScriptHarness& ScriptHarness::IncludeLevels(const std::vector<std::string>& levels) {
+  includeLevels_ = levels;
+  return *this;
+}
+
+ScriptHarness& ScriptHarness::Silent(bool silent) {
+  silent_ = silent;
+  return *this;
+}
+
+ScriptHarness& ScriptHarness::Assign(const std::string& name, const std::string& value) {
+  assignments_.push_back(utils::UpperCase(name));
+  assignments_.push_back(value);
+  return *this;
+}
+
+ScriptHarness& ScriptHarness::Override(const std::string& name, const std::string& value) {
+  overrides_.push_back(utils::UpperCase(name));
+  overrides_.push_back(value);
+  return *this;
+}
+
+int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
+  std::string confText = "name = Harness\ntitle = Harness Setup\nrevision_code = {HARNESS}\n";
+  for (const auto& line : conf_) confText += line + "\n";
+  std::string scriptText;
+  for (const auto& line : scriptLines) scriptText += line + "\n";
+  auto config = bundle::ParseSetupConfig(confText, "setup.conf", "20261214");
+  auto source = bundle::ParseScriptSource(scriptText, "script.txt");
+  auto file = bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+  if (!includeLevels_.empty()) file.data.includeLevels = includeLevels_;
+
+  engine::ResetGlobals();
+  engine::ClearVariables();
+  engine::ResetTraceLog();
+  engine::SetExitCode(0);
+  auto& g = engine::Globals();
+  g.supportFolder = supportFolder_;
+  g.engineTempDir = tempFolder_;
+  g.silentMode = silent_;
+  g.commandLineAssignments = assignments_;
+  g.commandLineOverrides = overrides_;
+  g.originalTitle = file.data.productTitle;
+  g.database = std::move(file.data);
+  engine::SetLogFileName(traceFile_);
+
+  engine::ParameterLists parameters;
+  parameters.emplace_back(std::move(g.database.scriptParameters));
+  engine::RunScript(g.database.script, parameters, nullptr, dir_ / "Harness.msi", false);
+  return engine::ExitCode();
+}
+
+std::string ScriptHarness::Var(const std::string& name) const { return engine::GetVariable(name); }
+
+bool ScriptHarness::Exists(const std::string& name) const { return engine::VariableExists(name); }
+
+std::vector<std::string> ScriptHarness::Trace() const {
+  std::vector<std::string> lines;
+  if (!std::filesystem::exists(traceFile_)) return lines;
+  std::istringstream in(ReadTextFile(traceFile_));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,209 @@
+#include "engine/variable_store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/command_line_protection.h"
+#include "engine/engine_globals.h"
+#include "engine/engine_module.h"
+#include "engine/variable_references.h"
+
+namespace {
+
+class VariableStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ResetGlobals();
+    engine::ClearVariables();
+  }
+  void TearDown() override {
+    engine::ResetGlobals();
+    engine::ClearVariables();
+  }
+};
+
+TEST_F(VariableStoreTest, NamesIgnoreCaseAndUndefinedNamesReadEmpty) {
+  engine::DefineVariable("TargetDir", "/opt/app", "Initialization");
+  EXPECT_EQ(engine::GetVariable("targetdir"), "/opt/app");
+  EXPECT_EQ(engine::GetVariable("TARGETDIR"), "/opt/app");
+  EXPECT_TRUE(engine::VariableExists("tArGeTdIr"));
+  EXPECT_EQ(engine::GetVariable("NEVER_DEFINED"), "");
+  EXPECT_FALSE(engine::VariableExists("NEVER_DEFINED"));
+
+  engine::SetVariable("targetDIR", "/usr/app", "Set Variable Action");
+  EXPECT_EQ(engine::GetVariable("TARGETDIR"), "/usr/app");
+  EXPECT_EQ(engine::VariableCount(), 1u);
+}
+
+TEST_F(VariableStoreTest, DeleteAndClearKeepNamesAndValuesAligned) {
+  for (const char* name : {"A", "B", "C", "D"})
+    engine::DefineVariable(name, std::string("value of ") + name, "Initialization");
+  engine::DeleteVariable("b");
+  engine::DeleteVariable("B");        // gone already: nothing
+  engine::DeleteVariable("");         // nothing
+  engine::DeleteVariable("MISSING");  // nothing
+  EXPECT_FALSE(engine::VariableExists("B"));
+  EXPECT_EQ(engine::VariableCount(), 3u);
+  for (const char* name : {"A", "C", "D"})
+    EXPECT_EQ(engine::GetVariable(name), std::string("value of ") + name);
+
+  // Writes after a deletion land on the right entries.
+  engine::SetVariable("D", "new D", "Set Variable Action");
+  engine::DefineVariable("B", "B again", "Initialization");
+  engine::DeleteVariable("A");
+  EXPECT_EQ(engine::GetVariable("C"), "value of C");
+  EXPECT_EQ(engine::GetVariable("D"), "new D");
+  EXPECT_EQ(engine::GetVariable("B"), "B again");
+  EXPECT_EQ(engine::VariableCount(), 3u);
+
+  engine::AddPersistedVariable("C");
+  engine::ClearVariables();
+  EXPECT_EQ(engine::VariableCount(), 0u);
+  EXPECT_FALSE(engine::VariableExists("C"));
+  EXPECT_TRUE(engine::PersistedVariables().empty());
+  engine::DefineVariable("C", "fresh", "Initialization");
+  EXPECT_EQ(engine::GetVariable("C"), "fresh");
+}
+
+TEST_F(VariableStoreTest, PersistedNamesKeepOrderAndSpellingAndIgnoreCase) {
+  EXPECT_TRUE(engine::AddPersistedVariable("UserName"));
+  EXPECT_TRUE(engine::AddPersistedVariable("Serial"));
+  EXPECT_FALSE(engine::AddPersistedVariable("USERNAME"));
+  EXPECT_TRUE(engine::IsPersistedVariable("username"));
+  EXPECT_FALSE(engine::IsPersistedVariable("TARGETDIR"));
+  EXPECT_EQ(engine::PersistedVariables(), (std::vector<std::string>{"UserName", "Serial"}));
+}
+
+TEST_F(VariableStoreTest, ConcurrentDefinitionsOfNewNamesAddEachNameOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kNames = 200;
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ++ready;
+      while (ready < kThreads) std::this_thread::yield();
+      for (int i = 0; i < kNames; ++i)
+        engine::DefineVariable("new" + std::to_string(i), "thread " + std::to_string(t),
+                               "Initialization");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(engine::VariableCount(), static_cast<size_t>(kNames));
+
+  // A name added twice would survive one deletion or shift the values of later names.
+  for (int i = 0; i < kNames; i += 2) engine::DeleteVariable("NEW" + std::to_string(i));
+  EXPECT_EQ(engine::VariableCount(), static_cast<size_t>(kNames / 2));
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "NEW" + std::to_string(i);
+    EXPECT_EQ(engine::VariableExists(name), i % 2 == 1) << name;
+    if (i % 2 == 1) {
+      EXPECT_EQ(engine::GetVariable(name).rfind("thread ", 0), 0u) << name;
+    }
+  }
+}
+
+// A script write of X after the command line gave X as name=value ("assignment") or name:value
+// ("override"), with and without silent mode.
+struct ProtectionCase {
+  bool silent;
+  bool asOverride;
+  std::string scriptName;
+  std::string tag;
+  bool changes;
+};
+
+TEST_F(VariableStoreTest, CommandLineValuesAreProtectedAsTheirFormSays) {
+  const std::string kAssign(engine::kInjectAssignmentsTag);
+  const std::string kOverride(engine::kInjectOverridesTag);
+  const ProtectionCase cases[] = {
+      {false, false, "X", "Set Variable Action", true},
+      {true, false, "X", "Set Variable Action", false},
+      {true, false, "x", "Edit1Change", false},  // any case of the name
+      {true, false, "X", kAssign, true},
+      {true, false, "X", "inject override command line", false},  // tags compare exactly
+      {true, false, "X", kOverride, false},
+      {false, true, "X", "Set Variable Action", false},
+      {true, true, "X", "Set Variable Action", false},
+      {false, true, "X", kOverride, true},
+      {true, true, "x", kOverride, true},
+      {false, true, "X", kAssign, false},
+      {false, true, "X", "Inject Override Command Line EX", false},
+      {true, false, "OTHER", "Set Variable Action", true},  // only listed names
+  };
+  for (const auto& c : cases) {
+    for (bool viaDefine : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "silent=" << c.silent << " override=" << c.asOverride
+                   << " name=" << c.scriptName << " tag=" << c.tag << " define=" << viaDefine);
+      engine::ResetGlobals();
+      engine::ClearVariables();
+      auto& g = engine::Globals();
+      g.silentMode = c.silent;
+      (c.asOverride ? g.commandLineOverrides : g.commandLineAssignments) = {"X", "from cmd"};
+      engine::DefineVariable("X", "from cmd", "Initialization");
+      engine::DefineVariable("OTHER", "old", "Initialization");
+      if (viaDefine)
+        engine::DefineVariable(c.scriptName, "script", c.tag);
+      else
+        engine::SetVariable(c.scriptName, "script", c.tag);
+      EXPECT_EQ(engine::GetVariable(c.scriptName), c.changes ? "script" : "from cmd");
+    }
+  }
+}
+
+TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
+  auto& g = engine::Globals();
+  g.silentMode = true;
+  g.commandLineAssignments = {"A", "X", "X", "1"};  // X is a value first, then a name
+  g.commandLineOverrides = {"B", "Y"};              // Y only as a value
+  engine::SetVariable("X", "script", "Set Variable Action");
+  engine::SetVariable("Y", "script", "Set Variable Action");
+  EXPECT_FALSE(engine::VariableExists("X"));  // a skipped write does not define either
+  EXPECT_EQ(engine::GetVariable("Y"), "script");
+}
+
+TEST_F(VariableStoreTest, ReferencesToVariables) {
+  engine::DefineVariable("KNOWN", "1", "Initialization");
+  const struct {
+    std::string text;
+    std::string name;
+    bool referenceOnly;
+    bool withoutReferenceOnly;
+  } cases[] = {
+      {"$KNOWN$", "KNOWN", true, true},
+      {"$known$", "known", true, true},
+      {"$MISSING$", "MISSING", false, false},
+      {"KNOWN", "", true, true},
+      {"MISSING", "", true, false},
+      {"$KNOWN", "", true, false},
+      {"$A$$B$", "", true, false},
+      {"$$", "", true, false},
+      {"$", "", true, false},
+      {"x$KNOWN$", "", true, false},
+      {"$KNOWN$x", "", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(engine::VariableNameOf(c.text), c.name);
+    EXPECT_EQ(engine::CheckVariableReference(c.text, true), c.referenceOnly);
+    EXPECT_EQ(engine::CheckVariableReference(c.text, false), c.withoutReferenceOnly);
+  }
+}
+
+TEST_F(VariableStoreTest, FinalizationEmptiesTheStoreAndTheGlobals) {
+  engine::EngineInitialization();
+  engine::DefineVariable("A", "1", "Initialization");
+  engine::AddPersistedVariable("A");
+  engine::Globals().commandLineOverrides = {"A", "1"};
+  engine::EngineFinalization();
+  EXPECT_EQ(engine::VariableCount(), 0u);
+  EXPECT_TRUE(engine::PersistedVariables().empty());
+  EXPECT_TRUE(engine::Globals().commandLineOverrides.empty());
+}
+
+}  // namespace

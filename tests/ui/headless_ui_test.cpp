@@ -1,0 +1,153 @@
+#include "ui/headless_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "support/scoped_env.h"
+#include "ui/form_helpers.h"
+#include "ui/input_box.h"
+#include "ui/message_box.h"
+#include "ui/pickers.h"
+#include "utils/errors.h"
+
+namespace ui {
+namespace {
+
+// Installs a fresh headless backend for one test and puts the previous one back.
+class HeadlessUiTest : public ::testing::Test {
+ protected:
+  HeadlessUiTest() {
+    auto owned = std::make_unique<HeadlessUi>(&echo_);
+    ui_ = owned.get();
+    previous_ = InstallServices(std::move(owned));
+  }
+  ~HeadlessUiTest() override { InstallServices(std::move(previous_)); }
+
+  std::ostringstream echo_;
+  HeadlessUi* ui_ = nullptr;
+  std::unique_ptr<UiServices> previous_;
+};
+
+TEST_F(HeadlessUiTest, BoxesTakeScriptedAnswersInOrderThenTheirFirstButton) {
+  ui_->ScriptAnswer(kAnswerNo);
+  ui_->ScriptAnswer(kAnswerCancel);
+  EXPECT_EQ(ShowMessageBox("Overwrite?", "Cap", kButtonsYesNo | kIconQuestion), kAnswerNo);
+  EXPECT_EQ(ShowMessageBoxFor(0x1234, "Again?", "Cap", kButtonsRetryCancel), kAnswerCancel);
+  EXPECT_EQ(ShowMessageBoxDirect("Script box", "Cap", kButtonsRetryCancel), kAnswerRetry);
+  EXPECT_EQ(ShowMessageBoxDirect2("Other", "Cap", kButtonsOkCancel | kIconWarning), kAnswerOk);
+
+  ASSERT_EQ(ui_->Shown().size(), 4u);
+  EXPECT_EQ(ui_->Shown()[0].text, "Overwrite?");
+  EXPECT_EQ(ui_->Shown()[0].flags, kButtonsYesNo | kIconQuestion);
+  EXPECT_EQ(ui_->Shown()[0].owner, 0u);
+  EXPECT_EQ(ui_->Shown()[1].owner, 0x1234u);
+  EXPECT_EQ(ui_->Shown()[3].text, "Other");
+  EXPECT_EQ(echo_.str(), "Cap: Overwrite?\nCap: Again?\nCap: Script box\nCap: Other\n");
+}
+
+TEST_F(HeadlessUiTest, DefaultAnswerIsTheFirstButtonWhateverTheIcon) {
+  const struct {
+    int flags;
+    int answer;
+  } cases[] = {
+      {kButtonsOk | kIconError, kAnswerOk},
+      {kButtonsOkCancel, kAnswerOk},
+      {kButtonsYesNoCancel | kIconWarning, kAnswerYes},
+      {kButtonsYesNo | kIconQuestion, kAnswerYes},
+      {kButtonsRetryCancel | kIconInformation, kAnswerRetry},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShowMessageBox("t", "c", c.flags), c.answer) << c.flags;
+  }
+}
+
+TEST_F(HeadlessUiTest, InputBoxAnswersTheTypedTextOrItsDefault) {
+  ui_->ScriptInput("typed");
+  ui_->ScriptInput(std::nullopt);  // the user cancels
+  EXPECT_EQ(InputBoxText("Name", "Your name:", "Anna"), "typed");
+  EXPECT_EQ(InputBoxText("Name", "Your name:", "Anna"), "Anna");
+  EXPECT_EQ(InputBoxText("Name", "Unscripted:", "Bo"), "Bo");
+  ASSERT_EQ(ui_->InputsAsked().size(), 3u);
+  EXPECT_EQ(ui_->InputsAsked()[0].prompt, "Your name:");
+  EXPECT_EQ(ui_->InputsAsked()[2].default_text, "Bo");
+}
+
+TEST_F(HeadlessUiTest, FolderPickerSetsTheFolderOnlyWhenConfirmed) {
+  ui_->ScriptFolder("/opt/chosen");
+  ui_->ScriptFolder(std::nullopt);
+  std::string folder = "stale";
+  EXPECT_TRUE(SelectFolderDialog("Pick", "/opt", folder, true, 7));
+  EXPECT_EQ(folder, "/opt/chosen");
+  EXPECT_FALSE(SelectFolderDialog2("Pick", "/opt", folder, false, 0));
+  EXPECT_EQ(folder, "");
+  folder = "stale";
+  EXPECT_FALSE(SelectFolderDialog("Unscripted", "", folder, false, 0));
+  EXPECT_EQ(folder, "");
+
+  ASSERT_EQ(ui_->FoldersAsked().size(), 3u);
+  EXPECT_EQ(ui_->FoldersAsked()[0].caption, "Pick");
+  EXPECT_EQ(ui_->FoldersAsked()[0].initial_folder, "/opt");
+  EXPECT_TRUE(ui_->FoldersAsked()[0].show_hidden);
+  EXPECT_EQ(ui_->FoldersAsked()[0].help_context, 7);
+}
+
+TEST_F(HeadlessUiTest, FilePickerFillsInTheAllFilesFilterAndKeepsTheNameWhenCancelled) {
+  ui_->ScriptFile("/home/u/report.txt");
+  std::string name = "start.txt";
+  EXPECT_TRUE(ChooseFileDialog(name, "", ".txt", "Save report", "/home/u", true));
+  EXPECT_EQ(name, "/home/u/report.txt");
+
+  name = "start.txt";
+  EXPECT_FALSE(ChooseFileDialog(name, "Texts|*.txt", "", "Open", "/tmp", false));
+  EXPECT_EQ(name, "start.txt");
+
+  ASSERT_EQ(ui_->FilesAsked().size(), 2u);
+  const FileRequest& save = ui_->FilesAsked()[0];
+  EXPECT_EQ(save.filter, "All files (*)|*");
+  EXPECT_EQ(save.file_name, "start.txt");
+  EXPECT_EQ(save.default_extension, ".txt");
+  EXPECT_EQ(save.title, "Save report");
+  EXPECT_EQ(save.initial_folder, "/home/u");
+  EXPECT_TRUE(save.save);
+  EXPECT_EQ(ui_->FilesAsked()[1].filter, "Texts|*.txt");
+  EXPECT_FALSE(ui_->FilesAsked()[1].save);
+}
+
+TEST_F(HeadlessUiTest, FormHelpersHaveNoWindowsToWorkOn) {
+  EXPECT_NO_THROW(HideBitBtnGlyphs());
+  EXPECT_THROW(FormClientTopOffset(0x10), utils::RuntimeError);
+}
+
+// The window backend is created by the first box, and only when a display exists.
+TEST(WindowBackendChoice, FactoryIsUsedOnlyWithADisplay) {
+  auto previous = InstallServices(nullptr);
+  int created = 0;
+  SetWindowBackendFactory([&created] {
+    ++created;
+    return std::make_unique<HeadlessUi>();
+  });
+  {
+    testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+    testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+    EXPECT_FALSE(DisplayAvailable());
+    Services();
+    EXPECT_EQ(created, 0);
+    InstallServices(nullptr);
+    testing_support::ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
+    Services();
+    Services();
+    EXPECT_EQ(created, 1);
+    InstallServices(nullptr);
+    testing_support::ScopedEnv x11("DISPLAY", ":3");
+    testing_support::ScopedEnv other("QT_QPA_PLATFORM", "xcb");
+    EXPECT_TRUE(DisplayAvailable());
+  }
+  SetWindowBackendFactory(nullptr);
+  InstallServices(std::move(previous));
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,107 @@
+#include "utils/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "utils/errors.h"
+
+namespace {
+
+using testing_support::ReadTextFile;
+using testing_support::TempDir;
+using testing_support::WriteTextFile;
+using utils::IniFile;
+
+constexpr const char* kSample =
+    "\xEF\xBB\xBF; leading comment\r\n"
+    "stray=before any section\r\n"
+    "[Main]\r\n"
+    "  Name =  Example App  \r\n"
+    "# a comment inside\r\n"
+    "Path=/opt/app=1\r\n"
+    "Name=second\r\n"
+    "\r\n"
+    "[ Other ]\r\n"
+    "Key=\r\n"
+    "[main]\r\n"
+    "Late=late\r\n";
+
+TEST(IniFile, ReadsValuesIgnoringCaseFirstOneCounting) {
+  const IniFile ini(kSample);
+  EXPECT_EQ(ini.ReadString("Main", "Name", "?"), "Example App");
+  EXPECT_EQ(ini.ReadString("MAIN", "path", "?"), "/opt/app=1");
+  EXPECT_EQ(ini.ReadString("Other", "Key", "?"), "");
+  EXPECT_EQ(ini.ReadString("Main", "Late", "?"), "?");  // in the second [main]
+  EXPECT_EQ(ini.ReadString("Main", "Missing", "default"), "default");
+  EXPECT_EQ(ini.ReadString("None", "Name", "default"), "default");
+  EXPECT_EQ(ini.ReadString("Main", "# a comment inside", "?"), "?");
+  EXPECT_TRUE(ini.ValueExists("other", "KEY"));
+  EXPECT_FALSE(ini.SectionExists("stray"));
+  EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Main", "Other", "main"}));
+  EXPECT_EQ(ini.KeyNames("Main"), (std::vector<std::string>{"Name", "Path", "Name"}));
+}
+
+TEST(IniFile, WritingKeepsEveryOtherLineInPlace) {
+  IniFile ini(kSample);
+  ini.WriteString("main", "name", "Changed");
+  ini.WriteString("Main", "New", "added");
+  ini.WriteString("Other", "Key", "filled");
+  ini.WriteString("Fresh", "One", "1");
+  EXPECT_EQ(ini.Text(),
+            "; leading comment\n"
+            "stray=before any section\n"
+            "[Main]\n"
+            "Name=Changed\n"
+            "# a comment inside\n"
+            "Path=/opt/app=1\n"
+            "Name=second\n"
+            "New=added\n"
+            "\n"
+            "[ Other ]\n"
+            "Key=filled\n"
+            "[main]\n"
+            "Late=late\n"
+            "\n"
+            "[Fresh]\n"
+            "One=1\n");
+}
+
+TEST(IniFile, DeletesKeysAndSections) {
+  IniFile ini(kSample);
+  ini.DeleteKey("Main", "Path");
+  ini.EraseSection("other");
+  ini.DeleteKey("None", "x");
+  EXPECT_FALSE(ini.ValueExists("Main", "Path"));
+  EXPECT_FALSE(ini.SectionExists("Other"));
+  EXPECT_EQ(ini.Text(),
+            "; leading comment\nstray=before any section\n[Main]\n  Name =  Example App  \n"
+            "# a comment inside\nName=second\n\n[main]\nLate=late\n");
+}
+
+// A line break or an "=" in a name would write entries nobody asked for.
+TEST(IniFile, RefusesEntriesThatWouldChangeTheStructure) {
+  IniFile ini;
+  EXPECT_THROW(ini.WriteString("S", "key", "a\n[Injected]\nx=y"), utils::RuntimeError);
+  EXPECT_THROW(ini.WriteString("S\r", "key", "v"), utils::RuntimeError);
+  EXPECT_THROW(ini.WriteString("S", "k=ey", "v"), utils::RuntimeError);
+  EXPECT_THROW(ini.WriteString("S", " ", "v"), utils::RuntimeError);
+  EXPECT_THROW(ini.WriteString("", "key", "v"), utils::RuntimeError);
+  EXPECT_EQ(ini.Text(), "");
+}
+
+TEST(IniFile, LoadsAndSavesFiles) {
+  TempDir dir;
+  EXPECT_EQ(IniFile::Load(dir / "missing.ini").Text(), "");
+  EXPECT_THROW(IniFile::Load(dir.Path()), utils::IoError);
+
+  WriteTextFile(dir / "app.ini", "[A]\nx=1\n");
+  IniFile ini = IniFile::Load(dir / "app.ini");
+  ini.WriteString("A", "y", "2");
+  ini.Save(dir / "app.ini");
+  EXPECT_EQ(ReadTextFile(dir / "app.ini"), "[A]\nx=1\ny=2\n");
+  EXPECT_THROW(ini.Save(dir / "no-folder/app.ini"), utils::IoError);
+}
+
+}  // namespace
