@@ -13,8 +13,8 @@ namespace {
 
 // Bounds for values that refer to themselves, directly or through others; far above any sane
 // nesting.
-constexpr size_t kMaxInsertions = 100000;
-constexpr size_t kMaxResultLength = size_t{64} << 20;
+constexpr size_t kMaxInsertions = 20000;
+constexpr size_t kMaxResultLength = size_t{16} << 20;
 
 constexpr size_t kNone = std::string_view::npos;
 

@@ -91,7 +91,7 @@ TEST_F(VariableExpansionTest, SelfReferenceStopsAndReleasesTheLock) {
     SCOPED_TRACE(text);
     const std::string expanded = engine::ExpandVariables(text);
     EXPECT_NE(expanded.find('$'), std::string::npos);  // stopped with a placeholder left
-    EXPECT_LE(expanded.size(), size_t{64} << 20);
+    EXPECT_LE(expanded.size(), size_t{16} << 20);
     EXPECT_FALSE(engine::ExpandVariablesQuoted(text).empty());
 
     auto other = std::async(std::launch::async, [] {
