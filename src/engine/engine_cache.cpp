@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string FirstLineOf(const std::string& path) {
+  // Asked before every script line: a missing file must stay cheap.
+  if (!utils::FileExistsEx(path, false)) return {};
   try {
     std::string bytes = utils::ReadFileBytes(path);
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);

@@ -10,6 +10,7 @@
 #include "engine/run_script.h"
 #include "engine/trace_log.h"
 #include "engine/variable_store.h"
+#include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 
 namespace testing_support {
@@ -20,6 +21,9 @@ ScriptHarness::ScriptHarness() {
   traceFile_ = dir_ / "trace.log";
   std::filesystem::create_directories(supportFolder_);
   std::filesystem::create_directories(tempFolder_);
+  auto ui = std::make_unique<ui::HeadlessUi>();
+  ui_ = ui.get();
+  previousUi_ = ui::InstallServices(std::move(ui));
 }
 
 ScriptHarness::~ScriptHarness() {
@@ -27,6 +31,8 @@ ScriptHarness::~ScriptHarness() {
   engine::ResetGlobals();
   engine::ResetTraceLog();
   engine::SetExitCode(0);
+  utils::ResetMessageTable();  // a run that switched languages loaded other runtime messages
+  ui::InstallServices(std::move(previousUi_));
 }
 
 ScriptHarness& ScriptHarness::Conf(const std::vector<std::string>& lines) {
@@ -56,6 +62,11 @@ ScriptHarness& ScriptHarness::Override(const std::string& name, const std::strin
   return *this;
 }
 
+ScriptHarness& ScriptHarness::OnLine(std::function<bool(size_t)> callback) {
+  lineCallback_ = std::move(callback);
+  return *this;
+}
+
 int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   std::string confText = "name = Harness\ntitle = Harness Setup\nrevision_code = {HARNESS}\n";
   for (const auto& line : conf_) confText += line + "\n";
@@ -82,7 +93,7 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
 
   engine::ParameterLists parameters;
   parameters.emplace_back(std::move(g.database.scriptParameters));
-  engine::RunScript(g.database.script, parameters, nullptr, dir_ / "Harness.msi", false);
+  engine::RunScript(g.database.script, parameters, lineCallback_, dir_ / "Harness.msi", false);
   return engine::ExitCode();
 }
 

@@ -1,25 +1,34 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "ui/headless_ui.h"
 
 namespace testing_support {
 
 // Runs a script through the real interpreter in this process. Lines are written as in a bundle
 // source's script.txt (command TAB field 1 TAB field 2 ..., "//" in front for a commented-out
-// line). The run gets a support folder and a temporary folder of its own and a trace log.
+// line). The run gets a support folder and a temporary folder of its own and a trace log. While
+// the harness lives, boxes go to a headless backend that records them instead of drawing them.
 class ScriptHarness {
  public:
   ScriptHarness();
   ~ScriptHarness();
+  ScriptHarness(const ScriptHarness&) = delete;
+  ScriptHarness& operator=(const ScriptHarness&) = delete;
 
   ScriptHarness& Conf(const std::vector<std::string>& setupConfLines);
   ScriptHarness& IncludeLevels(const std::vector<std::string>& levels);  // one per script line
   ScriptHarness& Silent(bool silent = true);
   ScriptHarness& Assign(const std::string& name, const std::string& value);    // name=value
   ScriptHarness& Override(const std::string& name, const std::string& value);  // name:value
+  // Called before every script line with its 1-based number; false ends the run.
+  ScriptHarness& OnLine(std::function<bool(size_t)> callback);
 
   // Runs the script and answers the exit code the engine left.
   int Run(const std::vector<std::string>& scriptLines);
@@ -30,12 +39,17 @@ class ScriptHarness {
   const std::string& SupportFolder() const { return supportFolder_; }
   const std::string& TempFolder() const { return tempFolder_; }
   std::string Path(const std::string& name) const { return dir_ / name; }
+  // The boxes the runs showed, in order.
+  const std::vector<ui::MessageBoxRequest>& Boxes() const { return ui_->Shown(); }
 
  private:
   TempDir dir_;
   std::string supportFolder_, tempFolder_, traceFile_;
   std::vector<std::string> conf_, includeLevels_, assignments_, overrides_;
   bool silent_ = true;
+  std::function<bool(size_t)> lineCallback_;
+  ui::HeadlessUi* ui_ = nullptr;  // owned by the service slot while the harness lives
+  std::unique_ptr<ui::UiServices> previousUi_;
 };
 
 }  // namespace testing_support

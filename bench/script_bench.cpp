@@ -1,0 +1,96 @@
+// Runs a long script of simple value commands through the interpreter and prints how many
+// script lines it executes per second.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bundle-builder/database_builder.h"
+#include "bundle-builder/script_source.h"
+#include "bundle-builder/setup_conf.h"
+#include "engine/engine_globals.h"
+#include "engine/run_script.h"
+#include "engine/trace_log.h"
+#include "engine/variable_store.h"
+
+namespace {
+
+constexpr size_t kDefaultLines = 100000;
+constexpr int kRounds = 3;
+
+// One "Set Variable" line, then "Mathematics" and "Set Variable" in turn: the counter ends at
+// the number of "Mathematics" lines, which proves that every line ran.
+std::string BenchScript(size_t lines) {
+  std::string text = "Set Variable\tCOUNTER\t0\n";
+  for (size_t i = 1; i < lines; ++i)
+    text += i % 2 == 1 ? "Mathematics\t$COUNTER$\t1\t0\tCOUNTER\n"
+                       : "Set Variable\tTEXT\titem $COUNTER$ of the list\n";
+  return text;
+}
+
+// One silent run without a trace log; answers the seconds it took.
+double RunOnce(const stub::DatabaseFile& file, const std::string& folder) {
+  engine::ResetGlobals();
+  engine::ClearVariables();
+  engine::ResetTraceLog();
+  engine::SetExitCode(0);
+  auto& g = engine::Globals();
+  g.supportFolder = folder;
+  g.engineTempDir = folder;
+  g.silentMode = true;
+  g.originalTitle = file.data.productTitle;
+  g.database = file.data;
+  engine::ParameterLists parameters;
+  parameters.emplace_back(g.database.scriptParameters);
+
+  const auto start = std::chrono::steady_clock::now();
+  engine::RunScript(g.database.script, parameters, nullptr, folder + "Bench.msi", false);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t lines = kDefaultLines;
+  if (argc > 1) lines = std::strtoul(argv[1], nullptr, 10);
+  if (lines < 2) {
+    std::fprintf(stderr, "usage: %s [number of script lines, at least 2]\n", argv[0]);
+    return 2;
+  }
+
+  std::string folder = (std::filesystem::temp_directory_path() / "zelt-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  folder += "/";
+
+  auto config = bundle::ParseSetupConfig(
+      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
+      "20260101");
+  auto source = bundle::ParseScriptSource(BenchScript(lines), "script.txt");
+  auto file = bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+
+  int status = 0;
+  double best = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const double seconds = RunOnce(file, folder);
+    const std::string counter = engine::GetVariable("COUNTER");
+    if (engine::ExitCode() != 0 || counter != std::to_string(lines / 2)) {
+      std::fprintf(stderr, "the script did not run through (exit code %d, COUNTER %s)\n",
+                   engine::ExitCode(), counter.c_str());
+      status = 1;
+      break;
+    }
+    const double rate = static_cast<double>(lines) / seconds;
+    std::printf("round %d: %zu lines in %.3f s, %.0f lines per second\n", round, lines, seconds,
+                rate);
+    if (rate > best) best = rate;
+  }
+  if (status == 0) std::printf("best: %.0f lines per second\n", best);
+  std::filesystem::remove_all(folder);
+  return status;
+}
