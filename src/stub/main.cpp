@@ -3,6 +3,7 @@
 
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
+#include "stub/screen_facts_source.h"
 #include "stub/setup_main.h"
 #include "ui/qt/qt_backend.h"
 #include "utils/locations.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   try {
     utils::SetProcessArguments(argc, argv);
     ui::qt::RegisterQtBackend();
+    stub::InstallScreenFactsSource();
     utils::MutilsInitialization();
     native::UseArchiveTool();
     engine::EngineInitialization();

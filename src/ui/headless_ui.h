@@ -25,6 +25,10 @@ class HeadlessUi : public UiServices {
   // There are no forms without windows: nothing to hide, and no frame above a client area.
   void HideBitBtnGlyphs() override {}
   int FormClientTopOffset(WindowHandle form) override;
+  // No window to dress, and no screen to measure (all 0).
+  void ApplyWindowEffect(WindowHandle) override {}
+  void ResizeWindowEffect(WindowHandle) override {}
+  ScreenInfo PrimaryScreen() override { return {}; }
 
   // Scripted answers, used in order; nullopt stands for the user cancelling.
   void ScriptAnswer(int answer) { answers_.push_back(answer); }

@@ -1,8 +1,6 @@
 #include "ui/ui_services.h"
 
-#include <cstdlib>
 #include <iostream>
-#include <string_view>
 
 #include "ui/headless_ui.h"
 
@@ -21,11 +19,6 @@ ServicesSlot& Slot() {
   return *slot;
 }
 
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 }  // namespace
 
 UiServices& Services() {
@@ -41,11 +34,5 @@ std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services
 }
 
 void SetWindowBackendFactory(WindowBackendFactory factory) { Slot().factory = std::move(factory); }
-
-bool DisplayAvailable() {
-  if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return true;
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  return platform != nullptr && std::string_view(platform) == "offscreen";
-}
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/screen_info.h"
 #include "ui/window_handle.h"
 
 namespace ui {
@@ -51,6 +52,11 @@ class UiServices {
   virtual void HideBitBtnGlyphs() = 0;
   // Height of the form's frame above its client area, in pixels.
   virtual int FormClientTopOffset(WindowHandle form) = 0;
+  // Gives the form a translucent backdrop below its controls that follows the form's size.
+  virtual void ApplyWindowEffect(WindowHandle form) = 0;
+  // Sets the backdrop of the form (if it has one) to the form's size.
+  virtual void ResizeWindowEffect(WindowHandle form) = 0;
+  virtual ScreenInfo PrimaryScreen() = 0;
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
@@ -64,8 +70,8 @@ std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services
 // Registers the window backend that Services() creates once a window must appear.
 void SetWindowBackendFactory(WindowBackendFactory factory);
 
-// True when windows can be shown: DISPLAY or WAYLAND_DISPLAY is set, or Qt is told to draw
-// off screen (QT_QPA_PLATFORM=offscreen).
+// True when windows can be shown: Qt is told to draw off screen (QT_QPA_PLATFORM=offscreen), an
+// X server answers at DISPLAY, or the Wayland socket of WAYLAND_DISPLAY exists.
 bool DisplayAvailable();
 
 }  // namespace ui

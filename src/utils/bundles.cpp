@@ -32,6 +32,8 @@ std::string OnlyExecutableIn(const std::string& macos) {
 }
 
 // The value on the line after "<key>CFBundleExecutable</key>", tags removed; empty when none.
+// Not PlistStringValue on purpose: this look-up goes by lines, ignores letter case in the key
+// line and the tags, takes whatever the next line holds and decodes no entities.
 std::string PlistExecutableName(const std::string& plist) {
   std::ifstream in(plist);
   std::string line;

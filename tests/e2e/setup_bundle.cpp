@@ -44,8 +44,9 @@ SetupBundle::Run SetupBundle::Start(const std::vector<std::string>& args, bool n
 SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
                                            const std::vector<std::string>& args, bool noLog) const {
   testing_support::ScopedEnv tmpdir("TMPDIR", tmp_);
-  testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+  testing_support::ScopedEnv display("DISPLAY", display_);
   testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
   utils::ChildSpec child;
   child.executable = program;
   if (!noLog) child.arguments.push_back("/l=" + TracePath());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -31,10 +33,14 @@ class SetupBundle {
     std::string output;  // standard output and error
   };
   // Runs the executable (or another program path) with the arguments, TMPDIR set to
-  // TempFolder(), no display, and "/l=" + TracePath() added first unless noLog.
+  // TempFolder(), no display (unless SetDisplay), and "/l=" + TracePath() added first unless
+  // noLog.
   Run Start(const std::vector<std::string>& args, bool noLog = false) const;
   Run StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool noLog = false) const;
+
+  // The DISPLAY of later runs, e.g. one where no X server answers.
+  void SetDisplay(std::string display) { display_ = std::move(display); }
 
   std::vector<std::string> TraceLines() const;
   // Names in the temporary folder after a run (support folders, database copies, ...).
@@ -43,6 +49,7 @@ class SetupBundle {
  private:
   testing_support::TempDir root_;
   std::string src_, out_, tmp_;
+  std::optional<std::string> display_;
 };
 
 // The trace tags of a whole run of a script that ends normally.

@@ -64,6 +64,16 @@ TEST(Startup, WithoutDisplayAFailureBoxGoesToStandardErrorAndKeepsItsExitCode) {
   EXPECT_THAT(run.output, HasSubstr("Setup resource not found"));
 }
 
+// A DISPLAY left over from an ended ssh session: the box must still reach the user.
+TEST(Startup, DisplayWithoutAnXServerFallsBackToStandardError) {
+  e2e::SetupBundle bundle;
+  bundle.Build({"--no-payload"});
+  bundle.SetDisplay(":987");
+  auto run = bundle.Start({});
+  EXPECT_EQ(run.exitCode, 14) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Quorvandelle Tollamere Wizard: Setup resource not found"));
+}
+
 TEST(Startup, BrokenPayloadExits15AndRemovesTheSupportFolder) {
   e2e::SetupBundle bundle;
   bundle.Build();

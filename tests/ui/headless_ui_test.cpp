@@ -10,6 +10,7 @@
 #include "ui/input_box.h"
 #include "ui/message_box.h"
 #include "ui/pickers.h"
+#include "ui/screen_info.h"
 #include "utils/errors.h"
 
 namespace ui {
@@ -118,6 +119,18 @@ TEST_F(HeadlessUiTest, FilePickerFillsInTheAllFilesFilterAndKeepsTheNameWhenCanc
 TEST_F(HeadlessUiTest, FormHelpersHaveNoWindowsToWorkOn) {
   EXPECT_NO_THROW(HideBitBtnGlyphs());
   EXPECT_THROW(FormClientTopOffset(0x10), utils::RuntimeError);
+  EXPECT_NO_THROW(ApplyWindowEffect(0x10));
+  EXPECT_NO_THROW(ResizeWindowEffect(0x10));
+}
+
+TEST_F(HeadlessUiTest, WithoutAScreenEveryScreenFactIsZero) {
+  const ScreenInfo screen = PrimaryScreenInfo();
+  EXPECT_EQ(screen.width, 0);
+  EXPECT_EQ(screen.height, 0);
+  EXPECT_EQ(screen.colorDepth, 0);
+  EXPECT_EQ(screen.horizontalPixelsPerInch, 0);
+  EXPECT_EQ(screen.verticalPixelsPerInch, 0);
+  EXPECT_TRUE(ui_->Shown().empty());
 }
 
 // The window backend is created by the first box, and only when a display exists.
@@ -141,9 +154,12 @@ TEST(WindowBackendChoice, FactoryIsUsedOnlyWithADisplay) {
     Services();
     EXPECT_EQ(created, 1);
     InstallServices(nullptr);
-    testing_support::ScopedEnv x11("DISPLAY", ":3");
+    testing_support::ScopedEnv x11("DISPLAY", ":987");  // set, but no X server answers there
     testing_support::ScopedEnv other("QT_QPA_PLATFORM", "xcb");
-    EXPECT_TRUE(DisplayAvailable());
+    EXPECT_FALSE(DisplayAvailable());
+    Services();
+    EXPECT_EQ(created, 1);
+    InstallServices(nullptr);
   }
   SetWindowBackendFactory(nullptr);
   InstallServices(std::move(previous));

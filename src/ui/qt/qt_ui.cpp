@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QScreen>
 
 #include "ui/qt/qt_file_filter.h"
 #include "ui/qt/qt_message_box.h"
+#include "ui/qt/qt_window_effect.h"
 #include "ui/qt/qt_windows.h"
 #include "utils/errors.h"
 
@@ -23,6 +25,12 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::optional<std::string> FirstSelected(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
+}
+
+QWidget& OpenWindow(WindowHandle handle) {
+  QWidget* window = FindWindow(handle);
+  if (window == nullptr) throw utils::RuntimeError("No window " + std::to_string(handle));
+  return *window;
 }
 
 }  // namespace
@@ -84,9 +92,25 @@ void QtUi::HideBitBtnGlyphs() {
 }
 
 int QtUi::FormClientTopOffset(WindowHandle form) {
-  QWidget* window = FindWindow(form);
-  if (window == nullptr) throw utils::RuntimeError("No window " + std::to_string(form));
-  return window->geometry().top() - window->frameGeometry().top();
+  const QWidget& window = OpenWindow(form);
+  return window.geometry().top() - window.frameGeometry().top();
+}
+
+void QtUi::ApplyWindowEffect(WindowHandle form) { ApplyQtWindowEffect(OpenWindow(form)); }
+
+void QtUi::ResizeWindowEffect(WindowHandle form) { ResizeQtWindowEffect(OpenWindow(form)); }
+
+ScreenInfo QtUi::PrimaryScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  ScreenInfo info;
+  info.width = screen->geometry().width();
+  info.height = screen->geometry().height();
+  info.colorDepth = screen->depth();
+  // Logical resolution: the one texts and dialogs are laid out for.
+  info.horizontalPixelsPerInch = qRound(screen->logicalDotsPerInchX());
+  info.verticalPixelsPerInch = qRound(screen->logicalDotsPerInchY());
+  return info;
 }
 
 }  // namespace ui::qt

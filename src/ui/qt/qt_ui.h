@@ -23,6 +23,9 @@ class QtUi : public UiServices {
   std::optional<std::string> ChooseFile(const FileRequest& request) override;
   void HideBitBtnGlyphs() override;
   int FormClientTopOffset(WindowHandle form) override;
+  void ApplyWindowEffect(WindowHandle form) override;
+  void ResizeWindowEffect(WindowHandle form) override;
+  ScreenInfo PrimaryScreen() override;
 
  private:
   std::unique_ptr<QApplication> app_;  // declared first: the driver's objects go before it
