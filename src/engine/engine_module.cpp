@@ -1,8 +1,8 @@
 #include "engine/engine_module.h"
 
 #include "engine/engine_globals.h"
-#include "engine/engine_lock.h"
-#include "engine/variable_store.h"
+#include "engine/variables/engine_lock.h"
+#include "engine/variables/variable_store.h"
 
 namespace engine {
 

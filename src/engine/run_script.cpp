@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/control_flow.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/end_of_run.h"
 #include "engine/interpreter/script_run.h"

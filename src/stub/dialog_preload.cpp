@@ -1,8 +1,8 @@
 #include "stub/dialog_preload.h"
 
 #include "dialogs/dialog_pool.h"
-#include "engine/dialog_file_path.h"
 #include "engine/engine_globals.h"
+#include "engine/support/dialog_file_path.h"
 
 namespace stub {
 

@@ -1,6 +1,6 @@
 #include "stub/screen_facts_source.h"
 
-#include "engine/screen_facts.h"
+#include "engine/hosts/screen_facts.h"
 #include "ui/screen_info.h"
 
 namespace stub {

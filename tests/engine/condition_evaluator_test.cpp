@@ -1,11 +1,11 @@
-#include "engine/condition_evaluator.h"
+#include "engine/conditions/condition_evaluator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/condition_tokens.h"
+#include "engine/conditions/condition_tokens.h"
 
 namespace {
 

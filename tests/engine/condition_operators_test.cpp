@@ -1,4 +1,4 @@
-#include "engine/condition_operators.h"
+#include "engine/conditions/condition_operators.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "engine/commands/command_fields.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_expansion.h"
-#include "engine/variable_store.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_store.h"
 #include "utils/errors.h"
 
 namespace control_flow_testing {

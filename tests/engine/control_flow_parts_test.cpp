@@ -3,13 +3,13 @@
 
 #include <sstream>
 
-#include "engine/control_flow.h"
 #include "engine/control_flow/comma_text.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/scan_pacer.h"
 #include "engine/engine_globals.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_store.h"
+#include "engine/variables/variable_store.h"
 
 namespace {
 

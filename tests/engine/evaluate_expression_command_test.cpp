@@ -1,8 +1,8 @@
-#include "engine/evaluate_expression_command.h"
+#include "engine/conditions/evaluate_expression_command.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/variable_store.h"
+#include "engine/variables/variable_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/folder_tree.h"
+#include "engine/support/folder_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/integer_text.h"
+#include "engine/conditions/integer_text.h"
 
 #include <gtest/gtest.h>
 

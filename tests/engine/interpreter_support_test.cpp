@@ -1,11 +1,11 @@
-#include "engine/interpreter_support.h"
+#include "engine/support/interpreter_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/hash_names.h"
+#include "engine/variables/hash_names.h"
 #include "utils/errors.h"
 #include "utils/locations.h"
 

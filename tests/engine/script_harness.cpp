@@ -8,8 +8,8 @@
 #include "bundle-builder/setup_conf.h"
 #include "engine/engine_globals.h"
 #include "engine/run_script.h"
-#include "engine/trace_log.h"
-#include "engine/variable_store.h"
+#include "engine/support/trace_log.h"
+#include "engine/variables/variable_store.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/native_log_control.h"
-#include "engine/progress_display.h"
+#include "engine/hosts/native_log_control.h"
+#include "engine/hosts/progress_display.h"
+#include "engine/hosts/worker_active.h"
 #include "engine/script_harness.h"
-#include "engine/variable_store.h"
-#include "engine/worker_active.h"
+#include "engine/variables/variable_store.h"
 
 namespace {
 

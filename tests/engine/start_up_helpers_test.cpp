@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/compiler_variables.h"
 #include "engine/script_lists.h"
-#include "engine/wizard_caption.h"
+#include "engine/support/wizard_caption.h"
+#include "engine/variables/compiler_variables.h"
 #include "utils/errors.h"
 
 namespace {

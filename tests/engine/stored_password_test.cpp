@@ -1,4 +1,4 @@
-#include "engine/stored_password.h"
+#include "engine/variables/stored_password.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/native_product_state.h"
-#include "engine/screen_facts.h"
+#include "engine/hosts/native_product_state.h"
+#include "engine/hosts/screen_facts.h"
 #include "engine/script_harness.h"
 #include "engine/script_line.h"
 #include "platform/fake_rebooter.h"

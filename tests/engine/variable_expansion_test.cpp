@@ -1,4 +1,4 @@
-#include "engine/variable_expansion.h"
+#include "engine/variables/variable_expansion.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "engine/engine_globals.h"
-#include "engine/engine_lock.h"
-#include "engine/variable_store.h"
+#include "engine/variables/engine_lock.h"
+#include "engine/variables/variable_store.h"
 
 namespace {
 

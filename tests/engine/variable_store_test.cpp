@@ -1,4 +1,4 @@
-#include "engine/variable_store.h"
+#include "engine/variables/variable_store.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/command_line_protection.h"
 #include "engine/engine_globals.h"
 #include "engine/engine_module.h"
-#include "engine/variable_references.h"
+#include "engine/variables/command_line_protection.h"
+#include "engine/variables/variable_references.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/version_text.h"
+#include "engine/conditions/version_text.h"
 
 #include <gtest/gtest.h>
 

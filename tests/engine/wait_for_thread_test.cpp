@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/engine_globals.h"
-#include "engine/message_pump.h"
+#include "engine/support/message_pump.h"
 
 namespace {
 

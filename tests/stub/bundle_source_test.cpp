@@ -8,7 +8,7 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "bundle-builder/source_error.h"
-#include "engine/stored_password.h"
+#include "engine/variables/stored_password.h"
 #include "stub/setup_database_reader.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/screen_facts.h"
+#include "engine/hosts/screen_facts.h"
 #include "ui/headless_ui.h"
 #include "ui/ui_services.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "bundle-builder/source_error.h"
-#include "engine/stored_password.h"
+#include "engine/variables/stored_password.h"
 #include "utils/text_case.h"
 
 namespace bundle {

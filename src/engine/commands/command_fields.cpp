@@ -3,10 +3,10 @@
 #include <charconv>
 
 #include "engine/interpreter/script_run.h"
-#include "engine/script_text.h"
-#include "engine/variable_expansion.h"
-#include "engine/variable_references.h"
-#include "engine/variable_store.h"
+#include "engine/support/script_text.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_references.h"
+#include "engine/variables/variable_store.h"
 #include "utils/errors.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"

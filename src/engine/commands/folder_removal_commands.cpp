@@ -4,7 +4,7 @@
 #include "engine/commands/file_command_groups.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/trace_log.h"
+#include "engine/support/trace_log.h"
 #include "utils/file_search.h"
 #include "utils/folder_delete.h"
 #include "utils/path_text.h"

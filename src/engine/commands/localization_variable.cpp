@@ -2,8 +2,8 @@
 
 #include "engine/commands/command_fields.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/script_text.h"
-#include "engine/variable_expansion.h"
+#include "engine/support/script_text.h"
+#include "engine/variables/variable_expansion.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 
 #include "engine/commands/command_fields.h"
 #include "engine/commands/file_command_groups.h"
+#include "engine/hosts/screen_facts.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/screen_facts.h"
-#include "engine/variable_store.h"
+#include "engine/variables/variable_store.h"
 #include "utils/locale_language.h"
 #include "utils/os_details.h"
 #include "utils/truth_values.h"

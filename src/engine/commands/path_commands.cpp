@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/commands/command_fields.h"
-#include "engine/script_text.h"
-#include "engine/variable_store.h"
+#include "engine/support/script_text.h"
+#include "engine/variables/variable_store.h"
 #include "utils/absolute_paths.h"
 #include "utils/environment_text.h"
 #include "utils/errors.h"

@@ -1,10 +1,10 @@
 #include "engine/commands/set_variable.h"
 
 #include "engine/commands/command_fields.h"
-#include "engine/native_log_control.h"
-#include "engine/progress_display.h"
-#include "engine/variable_store.h"
-#include "engine/worker_active.h"
+#include "engine/hosts/native_log_control.h"
+#include "engine/hosts/progress_display.h"
+#include "engine/hosts/worker_active.h"
+#include "engine/variables/variable_store.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
 

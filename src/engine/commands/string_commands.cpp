@@ -1,8 +1,8 @@
 #include "engine/commands/string_commands.h"
 
 #include "engine/commands/command_fields.h"
-#include "engine/script_text.h"
-#include "engine/variable_store.h"
+#include "engine/support/script_text.h"
+#include "engine/variables/variable_store.h"
 #include "utils/line_breaks.h"
 #include "utils/text_case.h"
 

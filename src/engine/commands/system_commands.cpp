@@ -1,11 +1,11 @@
 #include <cstdlib>
 
-#include "engine/command_line_text.h"
 #include "engine/commands/command_fields.h"
 #include "engine/commands/file_command_groups.h"
+#include "engine/hosts/native_product_state.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/native_product_state.h"
+#include "engine/support/command_line_text.h"
 #include "utils/processes.h"
 #include "utils/truth_values.h"
 

@@ -1,4 +1,4 @@
-#include "engine/control_flow.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/interpreter/script_run.h"
 

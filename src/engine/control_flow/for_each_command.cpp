@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/commands/command_fields.h"
-#include "engine/control_flow.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_expansion.h"
-#include "engine/variable_store.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_store.h"
 
 namespace engine {
 namespace {

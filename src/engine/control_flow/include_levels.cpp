@@ -6,7 +6,7 @@
 #include "engine/control_flow/flow_parts.h"
 #include "engine/engine_globals.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_expansion.h"
+#include "engine/variables/variable_expansion.h"
 #include "utils/errors.h"
 #include "utils/truth_values.h"
 

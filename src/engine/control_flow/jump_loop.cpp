@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "engine/control_flow.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/control_flow/scan_pacer.h"
 #include "engine/interpreter/script_run.h"

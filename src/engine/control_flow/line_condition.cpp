@@ -1,10 +1,10 @@
-#include "engine/condition_operators.h"
-#include "engine/control_flow.h"
+#include "engine/conditions/condition_operators.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/script_text.h"
-#include "engine/variable_expansion.h"
-#include "engine/variable_references.h"
-#include "engine/variable_store.h"
+#include "engine/support/script_text.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_references.h"
+#include "engine/variables/variable_store.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/control_flow/flow_parts.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_store.h"
+#include "engine/variables/variable_store.h"
 #include "utils/errors.h"
 
 namespace engine {

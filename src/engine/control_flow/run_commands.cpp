@@ -4,7 +4,7 @@
 #include "engine/control_flow/flow_parts.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/run_script.h"
-#include "engine/variable_expansion.h"
+#include "engine/variables/variable_expansion.h"
 #include "utils/errors.h"
 #include "utils/text_case.h"
 

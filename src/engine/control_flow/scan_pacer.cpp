@@ -1,6 +1,6 @@
 #include "engine/control_flow/scan_pacer.h"
 
-#include "engine/message_pump.h"
+#include "engine/support/message_pump.h"
 
 namespace engine {
 

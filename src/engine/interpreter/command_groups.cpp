@@ -2,8 +2,8 @@
 
 #include "engine/commands/file_commands.h"
 #include "engine/commands/value_commands.h"
-#include "engine/control_flow.h"
-#include "engine/evaluate_expression_command.h"
+#include "engine/conditions/evaluate_expression_command.h"
+#include "engine/control_flow/control_flow.h"
 
 namespace engine {
 

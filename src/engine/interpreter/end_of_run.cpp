@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "engine/compiler_variables.h"
-#include "engine/engine_cache.h"
 #include "engine/engine_globals.h"
-#include "engine/feature_model.h"
+#include "engine/hosts/feature_model.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_store.h"
+#include "engine/support/engine_cache.h"
+#include "engine/variables/compiler_variables.h"
+#include "engine/variables/variable_store.h"
 #include "utils/file_ops.h"
 #include "utils/folder_delete.h"
 #include "utils/path_text.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "engine/engine_globals.h"
-#include "engine/tick_count.h"
-#include "engine/trace_log.h"
-#include "engine/variable_expansion.h"
-#include "engine/variable_store.h"
+#include "engine/support/tick_count.h"
+#include "engine/support/trace_log.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_store.h"
 #include "utils/locations.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"

@@ -2,9 +2,9 @@
 
 #include "engine/engine_globals.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/interpreter_support.h"
-#include "engine/trace_log.h"
-#include "engine/wizard_caption.h"
+#include "engine/support/interpreter_support.h"
+#include "engine/support/trace_log.h"
+#include "engine/support/wizard_caption.h"
 #include "ui/message_box.h"
 #include "utils/runtime_messages.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/dialog_host.h"
-#include "engine/engine_cache.h"
 #include "engine/engine_globals.h"
+#include "engine/hosts/dialog_host.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/variable_expansion.h"
-#include "engine/variable_store.h"
+#include "engine/support/engine_cache.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_store.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/language_file.h"

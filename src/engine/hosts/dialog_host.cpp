@@ -1,0 +1,30 @@
+#include "engine/hosts/dialog_host.h"
+
+namespace engine {
+namespace {
+
+// Without a dialog runtime: nothing to end, and the preselected language is taken.
+class NoDialogs : public DialogHost {
+ public:
+  void DoneDialogPool() override {}
+  std::optional<std::string> SelectLanguage(const std::vector<std::string>& /*languages*/,
+                                            const std::string& preselected) override {
+    return preselected;
+  }
+};
+
+DialogHost*& Installed() {
+  static DialogHost* host = nullptr;
+  return host;
+}
+
+}  // namespace
+
+DialogHost& GetDialogHost() {
+  static NoDialogs none;
+  return Installed() ? *Installed() : none;
+}
+
+void SetDialogHost(DialogHost* host) { Installed() = host; }
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/support/engine_cache.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/engine_globals.h"
+#include "engine/variables/variable_store.h"
+#include "utils/file_ops.h"
+#include "utils/path_text.h"
+#include "utils/special_folders.h"
+#include "utils/text_case.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+std::string FirstLineOf(const std::string& path) {
+  // Asked before every script line: a missing file must stay cheap.
+  if (!utils::FileExistsEx(path, false)) return {};
+  try {
+    std::string bytes = utils::ReadFileBytes(path);
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    return bytes.substr(0, bytes.find_first_of("\r\n"));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::string RevisionFolderName() {
+  // A patch build has a second revision code that nothing sets; it stays empty.
+  return Globals().database.buildMode == 3 ? std::string() : Globals().database.revisionCode;
+}
+
+}  // namespace
+
+std::string RedirectFilePath(const std::string& productCode, bool allUsers) {
+  return utils::AppDataRootFolder(allUsers) + "Drovenpalk/Quorvandelle/Ident.Cache/" + productCode;
+}
+
+std::string GetEngineCacheFolder(bool allUsers) {
+  std::string overrideCache = GetVariable("OVERRIDECACHE");
+  if (!overrideCache.empty()) return overrideCache;
+
+  const std::string& product = Globals().database.productCode;
+  std::string named = FirstLineOf(RedirectFilePath(product, false));
+  if (named.empty() || !IsFolder(named)) {
+    std::string allUsersNamed = FirstLineOf(RedirectFilePath(product, true));
+    if (!allUsersNamed.empty()) named = allUsersNamed;
+  }
+  if (!named.empty()) {
+    fs::path folder(utils::ExcludeDelimiter(named));
+    if (folder.filename().string() == Globals().database.revisionCode)
+      return utils::IncludeDelimiterIfAny(folder.parent_path().string());
+  }
+
+  std::string root = allUsers ? utils::SpecialFolderPath(35) : utils::SpecialFolderPath(28);
+  if (root.empty() && !allUsers) root = utils::SpecialFolderPath(26);
+  if (!root.empty()) return utils::IncludeDelimiterIfAny(root);
+  std::string desktop = utils::SpecialFolderPath(0);
+  return utils::IncludeDelimiterIfAny(fs::path(utils::ExcludeDelimiter(desktop)).parent_path()) +
+         "Application Data/";
+}
+
+std::string FindStubAppBundle(const std::string& folder, const std::string& defaultName) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_directory(ec) || !utils::EndsWithIgnoreCase(name, ".app")) continue;
+    std::string macos = entry.path().string() + "/Contents/MacOS/";
+    if (fs::exists(macos + "qonfstub", ec) || fs::exists(macos + "target.object", ec)) continue;
+    return name.substr(0, name.size() - 4);
+  }
+  return defaultName;
+}
+
+std::string FindStubStateFile(const std::string& folder) {
+  std::string base = utils::IncludeDelimiterIfAny(folder);
+  std::error_code ec;
+  for (const char* needed : {"zelt.lib", "zeltstub", "zeltstub.res"})
+    if (!fs::exists(base + needed, ec)) return {};
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    std::string name = entry.path().filename().string();
+    if (!utils::EndsWithIgnoreCase(name, ".dat")) continue;
+    if (fs::exists(base + name.substr(0, name.size() - 4) + ".par", ec)) return base + name;
+  }
+  return {};
+}
+
+bool UseAllUsersEngineCache(const std::string& setupPath) {
+  std::string name = utils::NameWithoutExtension(utils::FileNameOf(setupPath));
+  std::string revision = GetEngineCacheFolder(false) + RevisionFolderName() + "/";
+  std::string stateFile =
+      revision + FindStubAppBundle(revision, name) + ".app/Contents/Library/" + name + ".dat";
+  if (utils::FileExistsEx(stateFile, false))
+    return !FindStubStateFile(fs::path(setupPath).parent_path().string()).empty();
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/support/message_pump.h"
+
+#include <chrono>
+
+#include "engine/engine_globals.h"
+#include "ui/event_loop.h"
+
+namespace engine {
+namespace {
+
+constexpr ui::Millis kWaitSlice{100};
+
+void OneWaitCycle() {
+  ui::MainLoop().ProcessMessages();
+  // Sleeps up to 100 ms, but wakes at once for a synchronised call or a finishing worker.
+  ui::MainLoop().WaitForEvent(kWaitSlice);
+  ui::MainLoop().ProcessMessages();
+}
+
+}  // namespace
+
+void PumpMessages() { ui::MainLoop().ProcessMessages(); }
+
+void WaitForThread(const std::atomic<bool>* finished) {
+  if (!Globals().silentMode) {
+    OneWaitCycle();
+    return;
+  }
+  if (finished == nullptr) return;
+  while (!finished->load()) OneWaitCycle();
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/variables/command_line_protection.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "utils/text_case.h"
+
+namespace engine {
+namespace {
+
+// Names stand at the even positions of the pair lists (NAME, value, NAME, value, ...).
+bool NameIsListed(const std::vector<std::string>& pairs, std::string_view upperName) {
+  for (size_t i = 0; i < pairs.size(); i += 2)
+    if (utils::SameText(pairs[i], upperName)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsProtectedFromScript(std::string_view upperName, std::string_view sourceTag) {
+  const EngineGlobals& g = Globals();
+  if (g.silentMode && sourceTag != kInjectAssignmentsTag &&
+      NameIsListed(g.commandLineAssignments, upperName))
+    return true;
+  return sourceTag != kInjectOverridesTag && NameIsListed(g.commandLineOverrides, upperName);
+}
+
+}  // namespace engine
