@@ -85,6 +85,11 @@ void MutilsInitialization() {
 
 const std::string& LibraryFolder() { return LibraryFolderText(); }
 
+const std::string& ProjectFolder() {
+  static const std::string none;
+  return none;
+}
+
 void SetLibraryFolderForTesting(const std::string& folder) {
   LibraryFolderText() = folder;
   if (folder.empty() || folder.back() != '/') LibraryFolderText() += '/';

@@ -22,6 +22,9 @@ int ProcessArgumentCount();  // the count of arguments 1 to n
 void MutilsInitialization();
 const std::string& LibraryFolder();  // with trailing "/"
 
+// The folder of the project a setup was built from; the runtime never has one, so it is empty.
+const std::string& ProjectFolder();
+
 // Puts a folder of the test's own in place of LibraryFolder ("/" is appended when missing).
 void SetLibraryFolderForTesting(const std::string& folder);
 
