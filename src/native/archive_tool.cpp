@@ -100,6 +100,12 @@ class ListFile {
   bool removed_ = false;
 };
 
+// A relative archive path that begins with "-" or "@" would read as a switch or a list file.
+std::string ArchivePathArgument(const std::string& archive) {
+  if (!archive.empty() && (archive[0] == '-' || archive[0] == '@')) return "./" + archive;
+  return archive;
+}
+
 // One "a" run over the paths of a list file; answers the archiver's exit status.
 int AddToArchive(const std::string& archive, const std::string& password,
                  const std::string& levelSwitch, const std::vector<std::string>& paths,
@@ -108,7 +114,7 @@ int AddToArchive(const std::string& archive, const std::string& password,
   std::vector<std::string> arguments{"a"};
   if (!password.empty()) arguments.push_back("-p");  // bare: the archiver asks on its input
   arguments.push_back(levelSwitch);
-  arguments.push_back(archive);
+  arguments.push_back(ArchivePathArgument(archive));
   if (recurse) arguments.push_back("-r");
   arguments.push_back(list.Argument());
   int status = RunArchiver(arguments, true, password, 2);
@@ -130,8 +136,8 @@ bool ExtractWithArchiveTool(const std::string& archive, const std::string& passw
   if (!FitsOnOneLine(password)) return false;
   // No "-p" at all: on extraction a bare "-p" means an empty password, while without it the
   // archiver asks for the password on its input when it meets encryption.
-  std::vector<std::string> arguments{keepPaths ? "x" : "e", archive, "-o" + outputFolder,
-                                     overwriteAll ? "-aoa" : "-aos"};
+  std::vector<std::string> arguments{keepPaths ? "x" : "e", ArchivePathArgument(archive),
+                                     "-o" + outputFolder, overwriteAll ? "-aoa" : "-aos"};
   return RunArchiver(arguments, false, password, 1) == 0;
 }
 

@@ -41,6 +41,8 @@ std::vector<std::string> LinuxElevator::ElevationCommand(
 ElevationResult LinuxElevator::RunElevated(const std::string& executable,
                                            const std::vector<std::string>& arguments, bool wait,
                                            ProgramLauncher& launcher) {
+  // env would take a program path holding "=" for one more variable and never run it.
+  if (executable.find('=') != std::string::npos) return {};
   std::vector<std::string> command = ElevationCommand(executable, arguments);
   // Cutting the vector short would run a different command: refuse instead.
   if (command.size() > kMaxElevatedArguments) return {};

@@ -1,15 +1,11 @@
 #include "stub/setup_database_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <optional>
 #include <type_traits>
 
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/text_case.h"
 
 namespace stub {
@@ -150,28 +146,6 @@ void RestoreDollarFields(std::vector<std::string>& parameters) {
   }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    throw utils::IoError("Cannot open setup database " + path + ": " + std::strerror(errno));
-  }
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      throw utils::IoError("Cannot read setup database " + path + ": " + std::strerror(error));
-    }
-    content.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return content;
-}
-
 }  // namespace
 
 DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin) {
@@ -185,7 +159,7 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
 }
 
 engine::SetupDatabase ReadSetupDatabase(const std::string& path) {
-  return ParseSetupDatabase(ReadWholeFile(path), path).data;
+  return ParseSetupDatabase(utils::ReadFileBytes(path), path).data;
 }
 
 }  // namespace stub

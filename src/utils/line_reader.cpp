@@ -1,22 +1,10 @@
 #include "utils/line_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
-#include "utils/errors.h"
+#include "utils/file_ops.h"
 
 namespace utils {
-namespace {
-
-[[noreturn]] void ThrowReadError(const std::string& path, int error) {
-  throw IoError("Unable to read file " + path + ": " + std::strerror(error));
-}
-
-}  // namespace
 
 LineReader::LineReader(std::string text) : text_(std::move(text)) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -25,25 +13,7 @@ LineReader::LineReader(std::string text) : text_(std::move(text)) {
   }
 }
 
-LineReader LineReader::FromFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowReadError(path, errno);
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      ThrowReadError(path, error);
-    }
-    content.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return LineReader(std::move(content));
-}
+LineReader LineReader::FromFile(const std::string& path) { return LineReader(ReadFileBytes(path)); }
 
 std::string LineReader::ReadLine() {
   if (AtEnd()) return {};

@@ -1,12 +1,9 @@
 #include "utils/locations.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
+#include "utils/file_ops.h"
 #include "utils/text_case.h"
 
 namespace utils {
@@ -43,13 +40,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-bool CanOpen(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 }  // namespace
 
 void SetProcessArguments(int argc, const char* const* argv) {
@@ -72,7 +62,7 @@ std::string StubParamStr(int i) {
 
 void MutilsInitialization() {
   std::string folder = FolderOf(StubParamStr(0));
-  if (!CanOpen(folder + "zelt.lib")) {
+  if (!FileExistsEx(folder + "zelt.lib", true)) {
     // X.app/Contents/Library/ -> the folder that holds X.app.
     std::filesystem::path p(folder);
     p = p.parent_path();  // drop the trailing empty component

@@ -251,6 +251,16 @@ TEST_F(RecordingArchiverTest, ExtractionArgumentsAndPasswordOnInput) {
   EXPECT_EQ(message_, "");
 }
 
+TEST_F(RecordingArchiverTest, ARelativeArchiveNameIsNeverTakenForASwitch) {
+  for (const std::string name : {"-sdel.7z", "@list.7z"}) {
+    fs::remove(dir_ / "runs.log");
+    native::ExtractWithArchiveTool(name, "", "/o", true, true, message_, nullptr);
+    auto runs = Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].arguments[1], "./" + name);
+  }
+}
+
 TEST_F(RecordingArchiverTest, CompressionRunsAFilePassThenARecursiveFolderPass) {
   ASSERT_TRUE(native::CompressWithArchiveTool("/out/a b.7z", "pw", "7", message_,
                                               {"/f/one", "/f/t w o"}, {"/d/x", "/d/y"}, nullptr));

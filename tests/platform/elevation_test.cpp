@@ -127,6 +127,13 @@ TEST_F(ElevationHelperTest, AMissingHelperOrTooManyArgumentsIsRefusedWithoutRunn
   EXPECT_EQ(result.status, platform::kElevationRefusedStatus);
   EXPECT_THROW(ReadTextFile(dir_ / "arguments"), std::runtime_error);  // never ran
 
+  // A program path with "=" would be read by env as a variable: refused, never "run".
+  utils::RunnerLauncher launcher;
+  result = elevator_.RunElevated("/opt/a=b/setup", {}, true, launcher);
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.status, platform::kElevationRefusedStatus);
+  EXPECT_THROW(ReadTextFile(dir_ / "arguments"), std::runtime_error);
+
   env_.Set(platform::kElevationHelperVariable, dir_ / "missing");
   result = Run({}, true);
   EXPECT_FALSE(result.started);

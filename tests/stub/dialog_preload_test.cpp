@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_pool.h"
 #include "engine/engine_globals.h"
+#include "utils/errors.h"
 
 namespace {
 
@@ -26,6 +27,24 @@ TEST(DialogPreload, LoadsOnlyActiveDisplayDialogLinesWithTheExactName) {
   EXPECT_EQ(dialogs::DialogSupportFolder(), "/tmp/zelt7/");
   EXPECT_THAT(dialogs::DialogFiles(), ::testing::ElementsAre(Pair{"0", "/tmp/zelt7/welcome.lfm"},
                                                              Pair{"4", "/tmp/zelt7/finish.lfm"}));
+  dialogs::FreeDialogPool();
+  engine::ResetGlobals();
+}
+
+// The database is outside input: script lists of unequal length are an error, not a read
+// beyond the end of a list.
+TEST(DialogPreload, ScriptListsOfUnequalLengthRaise) {
+  engine::Globals().supportFolder = "/tmp/zelt7/";
+  engine::ScriptLists script;
+  script.commands = {"Display Dialog", "Display Dialog"};
+  script.keys = {"K0"};
+  script.commentFlags = {"", ""};
+  engine::ParameterLists parameters;
+  parameters.emplace_back(std::vector<std::string>{"K0", "welcome", "R"});
+  EXPECT_THROW(stub::PreloadDialogs(script, parameters), utils::RuntimeError);
+  script.keys = {"K0", "K0"};
+  script.commentFlags = {""};
+  EXPECT_THROW(stub::PreloadDialogs(script, parameters), utils::RuntimeError);
   dialogs::FreeDialogPool();
   engine::ResetGlobals();
 }
