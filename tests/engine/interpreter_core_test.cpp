@@ -118,6 +118,15 @@ TEST(InterpreterCore, AnOverrideCacheIsProbedAndNamesTheEngineCache) {
   EXPECT_FALSE(std::filesystem::exists(h.Path("cache")));
 }
 
+TEST(InterpreterCore, TheEngineCacheOfAHarnessRunStaysInItsOwnFolder) {
+  ScriptHarness h;
+  // A persisted variable makes the end of the run prepare the state file's folder.
+  h.Run({"Set Variable\tKEPT$PELK$PELK$TRUE\tx"});
+  const std::string root = h.Path("");
+  EXPECT_EQ(h.Var("ENGINECACHE").rfind(root, 0), 0u) << h.Var("ENGINECACHE");
+  EXPECT_TRUE(std::filesystem::is_directory(h.Var("ENGINECACHE") + "Harness.app/Contents/Library"));
+}
+
 TEST(InterpreterCore, AWrongTruthValueEndsTheScriptWithExitCode11) {
   ScriptHarness h;
   // A malformed expression writes ERROR into SILENT; the next line's preamble cannot read it.

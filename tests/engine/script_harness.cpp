@@ -10,10 +10,26 @@
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
+#include "platform/fake_system_folders.h"
+#include "platform/linux_system_folders.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 
 namespace testing_support {
+namespace {
+
+// Every standard folder of every domain, as a folder below root.
+std::unique_ptr<platform::SystemFolders> FoldersBelow(const std::string& root) {
+  auto folders = std::make_unique<platform::FakeSystemFolders>();
+  folders->SetHomeFolder(root + "home");
+  for (unsigned domain : {platform::kUserDomain, platform::kLocalDomain, platform::kSystemDomain})
+    for (int kind = platform::kApplicationsFolder; kind <= platform::kPicturesFolder; ++kind)
+      folders->SetFolder(kind, domain,
+                         root + "domain" + std::to_string(domain) + "/kind" + std::to_string(kind));
+  return folders;
+}
+
+}  // namespace
 
 ScriptHarness::ScriptHarness() {
   supportFolder_ = dir_ / "support/";
@@ -24,6 +40,8 @@ ScriptHarness::ScriptHarness() {
   auto ui = std::make_unique<ui::HeadlessUi>();
   ui_ = ui.get();
   previousUi_ = ui::InstallServices(std::move(ui));
+  if (dynamic_cast<const platform::LinuxSystemFolders*>(&platform::CurrentSystemFolders()))
+    folders_ = std::make_unique<platform::ScopedSystemFolders>(FoldersBelow(dir_ / "system/"));
 }
 
 ScriptHarness::~ScriptHarness() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_folders.h"
 #include "support/temp_dir.h"
 #include "ui/headless_ui.h"
 
@@ -50,6 +51,9 @@ class ScriptHarness {
   std::function<bool(size_t)> lineCallback_;
   ui::HeadlessUi* ui_ = nullptr;  // owned by the service slot while the harness lives
   std::unique_ptr<ui::UiServices> previousUi_;
+  // The system's folders inside dir_, unless the test installed folders of its own first, so
+  // the engine cache and whatever a run prepares there stay in the test's folder.
+  std::unique_ptr<platform::ScopedSystemFolders> folders_;
 };
 
 }  // namespace testing_support
