@@ -5,8 +5,8 @@
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
 #include "platform/system_folders.h"
+#include "utils/known_folders.h"
 #include "utils/path_text.h"
-#include "utils/special_folders.h"
 
 namespace engine {
 namespace {

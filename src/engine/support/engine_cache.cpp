@@ -6,8 +6,8 @@
 #include "engine/engine_globals.h"
 #include "engine/variables/variable_store.h"
 #include "utils/file_ops.h"
+#include "utils/known_folders.h"
 #include "utils/path_text.h"
-#include "utils/special_folders.h"
 #include "utils/text_case.h"
 
 namespace engine {

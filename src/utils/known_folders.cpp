@@ -1,4 +1,4 @@
-#include "utils/special_folders.h"
+#include "utils/known_folders.h"
 
 #include <unistd.h>
 
