@@ -3,7 +3,6 @@
 
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
-#include "stub/screen_facts_source.h"
 #include "stub/setup_main.h"
 #include "ui/qt/qt_backend.h"
 #include "utils/locations.h"
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
   try {
     utils::SetProcessArguments(argc, argv);
     ui::qt::RegisterQtBackend();
-    stub::InstallScreenFactsSource();
     utils::MutilsInitialization();
     native::UseArchiveTool();
     engine::EngineInitialization();

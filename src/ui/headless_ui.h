@@ -25,10 +25,11 @@ class HeadlessUi : public UiServices {
   // There are no forms without windows: nothing to hide, and no frame above a client area.
   void HideBitBtnGlyphs() override {}
   int FormClientTopOffset(WindowHandle form) override;
-  // No window to dress, and no screen to measure (all 0).
+  // No window to dress; no screen to measure (all 0) unless a test gives one.
   void ApplyWindowEffect(WindowHandle) override {}
   void ResizeWindowEffect(WindowHandle) override {}
-  ScreenInfo PrimaryScreen() override { return {}; }
+  ScreenInfo PrimaryScreen() override { return screen_; }
+  void SetScreen(const ScreenInfo& screen) { screen_ = screen; }
 
   // Scripted answers, used in order; nullopt stands for the user cancelling.
   void ScriptAnswer(int answer) { answers_.push_back(answer); }
@@ -43,6 +44,7 @@ class HeadlessUi : public UiServices {
 
  private:
   std::ostream* echo_;
+  ScreenInfo screen_;
   std::deque<int> answers_;
   std::deque<std::optional<std::string>> inputs_;
   std::deque<std::optional<std::string>> folders_;

@@ -42,6 +42,7 @@ class ScriptHarness {
   std::string Path(const std::string& name) const { return dir_ / name; }
   // The boxes the runs showed, in order.
   const std::vector<ui::MessageBoxRequest>& Boxes() const { return ui_->Shown(); }
+  ui::HeadlessUi& Ui() { return *ui_; }  // the backend the run's boxes and screen come from
 
  private:
   TempDir dir_;

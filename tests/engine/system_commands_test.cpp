@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/hosts/native_product_state.h"
-#include "engine/hosts/screen_facts.h"
 #include "engine/script_harness.h"
 #include "engine/script_line.h"
 #include "platform/fake_rebooter.h"
@@ -73,10 +72,8 @@ class NativeSettingsTest : public ::testing::Test {
     const char* locale = std::getenv("LC_ALL");
     if (locale) savedLocale = locale;
     ::setenv("LC_ALL", "de_AT.UTF-8", 1);
-    engine::SetScreenFactsSource([] { return engine::ScreenFacts{1920, 1080, 24, 96, 72}; });
   }
   void TearDown() override {
-    engine::SetScreenFactsSource(nullptr);
     if (savedLocale) {
       ::setenv("LC_ALL", savedLocale->c_str(), 1);
     } else {
@@ -114,6 +111,7 @@ TEST_F(NativeSettingsTest, AnswersEachSettingCode) {
       {20, ""},
       {-1, ""}};
   ScriptHarness h;
+  h.Ui().SetScreen({1920, 1080, 24, 96, 72});
   std::vector<std::string> script;
   for (const auto& [code, answer] : expected) {
     script.push_back(

@@ -4,10 +4,10 @@
 
 #include "engine/commands/command_fields.h"
 #include "engine/commands/file_command_groups.h"
-#include "engine/hosts/screen_facts.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/variables/variable_store.h"
+#include "ui/screen_info.h"
 #include "utils/locale_language.h"
 #include "utils/os_details.h"
 #include "utils/truth_values.h"
@@ -33,15 +33,15 @@ std::string NativeSetting(std::int64_t code) {
     case 1:
       return FloatText(os.physicalMemoryGB * 1024 * 1024);
     case 2:
-      return std::to_string(GetScreenFacts().height);
+      return std::to_string(ui::PrimaryScreenInfo().height);
     case 3:
-      return std::to_string(GetScreenFacts().width);
+      return std::to_string(ui::PrimaryScreenInfo().width);
     case 4:
-      return std::to_string(GetScreenFacts().colorDepth);
+      return std::to_string(ui::PrimaryScreenInfo().colorDepth);
     case 5:
-      return std::to_string(GetScreenFacts().verticalPixelsPerInch);
+      return std::to_string(ui::PrimaryScreenInfo().verticalPixelsPerInch);
     case 6:
-      return std::to_string(GetScreenFacts().horizontalPixelsPerInch);
+      return std::to_string(ui::PrimaryScreenInfo().horizontalPixelsPerInch);
     case 7:
       return GetVariable("PLATFORM");
     case 8:
