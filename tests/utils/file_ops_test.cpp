@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/as_user.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
 
@@ -60,10 +61,12 @@ TEST_F(FileOpsTest, ExistenceTests) {
 }
 
 TEST_F(FileOpsTest, FolderWithoutReadPermissionFailsTheOpenTest) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens every folder";
-  fs::permissions(folder, fs::perms::none);
-  EXPECT_FALSE(utils::FileExistsEx(folder, true));
+  // Root opens every folder, so an ordinary user looks; the way to the folder stays open.
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_TRUE(testing_support::RunAsNobody([&] { return utils::FileExistsEx(folder, true); }));
   fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_TRUE(testing_support::RunAsNobody([&] { return !utils::FileExistsEx(folder, true); }));
 }
 
 TEST_F(FileOpsTest, CopyContentsAndModificationTimeButNotPermissions) {

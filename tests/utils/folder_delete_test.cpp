@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/fake_system_folders.h"
+#include "support/as_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -91,9 +92,14 @@ TEST_F(FolderDeleteTest, RefusesEmptyRootAndHome) {
 }
 
 TEST_F(FolderDeleteTest, StopsAtAnEntryThatCannotBeDeleted) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may delete in any folder";
+  // Root may delete in any folder, so an ordinary user owns the tree and deletes it.
+  testing_support::GiveToNobody(tree);
+  ::chmod(fs::path(tree).parent_path().c_str(), 0755);
   ::chmod((tree + "/sub/deeper").c_str(), 0555);
-  utils::DeleteFolderTree(tree, true);
+  EXPECT_TRUE(testing_support::RunAsNobody([&] {
+    utils::DeleteFolderTree(tree, true);
+    return true;
+  }));
   EXPECT_TRUE(Exists(tree + "/sub/deeper/c.txt"));
   EXPECT_TRUE(Exists(tree));
   ::chmod((tree + "/sub/deeper").c_str(), 0755);
