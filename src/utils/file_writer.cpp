@@ -94,6 +94,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  ReplaceFileWith(
+      path,
+      [&](int fd) {
+        if (!WriteAll(fd, bytes)) Fail("Cannot write", path, errno);
+      },
+      newFileMode);
+}
+
+void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
+                     mode_t newFileMode) {
   if (path.empty()) throw IoError("Cannot write a file without a name");
   const std::string target = ResolvedTarget(path);
   struct stat old {};
@@ -120,7 +130,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
       if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
         Fail("Cannot keep the mode of", path, errno);
     }
-    if (!WriteAll(fd.get(), bytes)) Fail("Cannot write", path, errno);
+    fill(fd.get());
     if (::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
     if (!fd.Close()) Fail("Cannot write", path, errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) Fail("Cannot replace", path, errno);
@@ -131,17 +141,18 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
   SyncFolder(FolderOf(target), path);
 }
 
-void AppendWriter::Open(const std::string& path, mode_t mode, Flush flush) {
+void AppendWriter::Open(const std::string& path, mode_t mode, Flush flush, Existing existing) {
   Close();
   // Non-blocking, so that a named pipe without a reader cannot hang the open.
-  UniqueFd fd(::open(path.c_str(),
-                     O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+  int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  if (existing == Existing::kEmpty) flags |= O_TRUNC;
+  UniqueFd fd(::open(path.c_str(), flags, mode));
   if (!fd.valid()) Fail("Cannot open", path, errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) Fail("Cannot open", path, errno);
   if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
     Fail("Cannot open", path, errno);
   }
   fd_ = std::move(fd);

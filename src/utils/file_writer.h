@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,14 @@ bool WriteAll(int fd, std::string_view bytes);
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          mode_t newFileMode = 0644);
 
+// As ReplaceFileContents, with the new content written by fill to the temporary file's
+// descriptor (a copy, or a copy patched in place). fill raises IoError when it fails.
+void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
+                     mode_t newFileMode = 0644);
+
 // Appends and flushes each record so it survives a crash (undo logs, trace log); writes loop
 // over EINTR and short writes; raises IoError on failure. Only regular files are opened: a named
-// pipe or a device under the name raises instead of blocking or growing without end.
+// pipe, a device or a link under the name raises instead of blocking or writing elsewhere.
 class AppendWriter {
  public:
   // How far a record is flushed before Append returns.
@@ -38,8 +44,12 @@ class AppendWriter {
   AppendWriter(AppendWriter&&) = default;
   AppendWriter& operator=(AppendWriter&&) = default;
 
+  // What happens to records already in the file.
+  enum class Existing { kKeep, kEmpty };
+
   // Opens (creating with mode, less the umask) the file for appending.
-  void Open(const std::string& path, mode_t mode = 0644, Flush flush = Flush::kToDisk);
+  void Open(const std::string& path, mode_t mode = 0644, Flush flush = Flush::kToDisk,
+            Existing existing = Existing::kKeep);
   void Append(std::string_view record);
   // Closes; raises IoError when the close reports a late write error.
   void Close();
