@@ -44,6 +44,26 @@ TEST(ComponentCommandsTest, DefineChangeAndAskForFeatures) {
             (std::vector<std::string>{engine::kRootFeature, "Core", "Docs", "Docs\\Api"}));
 }
 
+// With a language active the feature goes by its translated name, and keeps the size that the
+// database gives under its original one.
+TEST(ComponentCommandsTest, TranslatedFeaturesKeepTheirSize) {
+  ScriptHarness h;
+  h.Conf({"component.Program = 5000"});
+  testing_support::WriteTextFile(h.SupportFolder() + "Harness Setup.mtx", "L0002\nrow two\n");
+  testing_support::WriteTextFile(h.SupportFolder() + "translations.Map", "");
+  testing_support::WriteTextFile(h.SupportFolder() + "translations.Original",
+                                 "Program\nThe program\n");
+  testing_support::WriteTextFile(h.SupportFolder() + "translations.German",
+                                 "Programm\nDas Programm\n");
+  EXPECT_EQ(h.Run({"Set Variable\tLANGUAGE\tGerman",
+                   "Define Component\tProgram\tTRUE\tThe program",
+                   "Get Component Space\tProgramm\tSIZE"}),
+            0);
+  EXPECT_EQ(Features().Names(), (std::vector<std::string>{engine::kRootFeature, "Programm"}));
+  EXPECT_EQ(Features().GetComponentData("Programm"), "Das Programm");
+  EXPECT_EQ(h.Var("SIZE"), "5000");
+}
+
 TEST(ComponentCommandsTest, ChoiceAndVisibilityMarks) {
   ScriptHarness h;
   h.Run({"Define Component\tA\tTRUE\t", "Define Component\tA\\B\tTRUE\t",

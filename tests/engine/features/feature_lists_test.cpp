@@ -38,7 +38,7 @@ TEST(SizeToTextTest, UnitsGroupsAndSigns) {
   for (const auto& c : cases) EXPECT_EQ(engine::SizeToText(c.bytes), c.text) << c.bytes;
 }
 
-TEST(FeatureModelTest, RedefinitionKeepsTheStateTakesTheDataAndUndeletes) {
+TEST(FeatureListsTest, RedefinitionKeepsTheStateTakesTheDataAndUndeletes) {
   FeatureLists model;
   model.DefineComponent("Docs", "first", false);
   model.DeleteComponent("docs");
@@ -53,7 +53,7 @@ TEST(FeatureModelTest, RedefinitionKeepsTheStateTakesTheDataAndUndeletes) {
   EXPECT_EQ(model.SizeTable(), (std::vector<std::string>{"Docs", "0"}));  // one size pair
 }
 
-TEST(FeatureModelTest, UnknownNamesAndIndexesAreIgnored) {
+TEST(FeatureListsTest, UnknownNamesAndIndexesAreIgnored) {
   FeatureLists model;
   model.DefineComponent("Core", "", false);
   model.SetComponentState("Missing", true);
@@ -69,7 +69,7 @@ TEST(FeatureModelTest, UnknownNamesAndIndexesAreIgnored) {
   EXPECT_EQ(model.GetComponentData("Missing"), "");
 }
 
-TEST(FeatureModelTest, NamesTheStateFileCannotHoldAreRefused) {
+TEST(FeatureListsTest, NamesTheStateFileCannotHoldAreRefused) {
   FeatureLists model;
   for (const char* name : {"$", "two\nlines", "two\r\nlines", "carriage\rreturn"})
     EXPECT_THROW(model.DefineComponent(name, "", true), utils::RuntimeError) << name;
@@ -78,7 +78,7 @@ TEST(FeatureModelTest, NamesTheStateFileCannotHoldAreRefused) {
   EXPECT_TRUE(model.ComponentExists("$$"));
 }
 
-TEST(FeatureModelTest, MarksAreSetsOfDefinedFeatures) {
+TEST(FeatureListsTest, MarksAreSetsOfDefinedFeatures) {
   FeatureLists model;
   model.DefineComponent("Core", "", true);
   model.SetComponentVisibility("Core", false);
@@ -94,7 +94,7 @@ TEST(FeatureModelTest, MarksAreSetsOfDefinedFeatures) {
 }
 
 // A feature is hidden or locked through itself or any ancestor, "\" and "/" both separating.
-TEST(FeatureModelTest, AncestorRules) {
+TEST(FeatureListsTest, AncestorRules) {
   struct Case {
     const char* marked;
     const char* feature;

@@ -272,7 +272,7 @@ TEST_F(StateFileTest, ALeftOverTemporaryFileDoesNotDisturbTheNextRun) {
   SaveStateFile(model, path, false, true, StateFileFacts{});
   const std::string saved = ReadTextFile(path);
   WriteTextFile(path + ".dat", "half writ");  // what a crash mid-write may leave beside it
-  WriteTextFile(dir / ".Setup.dat.tmp", "half writ");
+  WriteTextFile(dir / ".Setup.dat.k3Xq9Z.tmp", "half writ");
 
   FeatureLists loaded;
   EXPECT_EQ(LoadStateFile(loaded, path, false, false).outcome, Outcome::kLoaded);
