@@ -62,7 +62,7 @@ const ClassInfo& ControlClass() {
          {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint", "TabStop", "AutoSize",
           "ParentBidiMode", "DoubleBuffered", "ParentDoubleBuffered"})
       control.Add(name, PropertyKind::Boolean, "False");
-    control.Add("Cursor", PropertyKind::Identifier, "crDefault");
+    control.Add("Cursor", PropertyKind::Color, "crDefault");  // a name or a number, as colours
     control.Add("BorderSpacing.Around", PropertyKind::Integer, "0");
     control.Add("PopupMenu", PropertyKind::Reference);
     control.Add("HelpContext", PropertyKind::Integer, "0");
