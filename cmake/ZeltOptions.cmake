@@ -26,3 +26,7 @@ function(zelt_layer name)
   target_include_directories(zelt_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(zelt_${name} ${scope} zelt_options ${L_DEPS})
 endfunction()
+if(ZELT_FUZZ)
+  # Coverage for libFuzzer in every library the fuzz targets link.
+  target_compile_options(zelt_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

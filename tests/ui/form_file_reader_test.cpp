@@ -293,3 +293,28 @@ TEST(FormFileReader, UnknownClassesPropertiesAndTheDesignerObject) {
 
 }  // namespace
 }  // namespace ui::lfm
+
+namespace ui::lfm {
+namespace {
+
+// The inputs the fuzzer kept: each is read, or refused with an error, without a crash.
+TEST(FormFileReader, FuzzRegressionInputsAreReadOrRefused) {
+  size_t inputs = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZELT_SOURCE_DIR) / "fuzz/corpus/lfm")) {
+    ++inputs;
+    std::string text = ReadFile(entry.path());
+    for (bool accept_unknown : {false, true}) {
+      try {
+        FormReadOptions options;
+        options.file_name = "fuzz.lfm";
+        options.accept_unknown_classes = accept_unknown;
+        ReadForm(text, options);
+      } catch (const utils::RuntimeError&) {
+      }
+    }
+  }
+  EXPECT_GT(inputs, 0u);
+}
+
+}  // namespace
+}  // namespace ui::lfm

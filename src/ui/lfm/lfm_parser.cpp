@@ -301,15 +301,17 @@ class Parser {
     while (true) {
       SkipBlanks();
       if (AtEnd()) Fail("Unexpected end of file in binary data");
-      char c = text_[pos_];
-      if (c == '}') {
+      if (text_[pos_] == '}') {
         ++pos_;
         break;
       }
-      if (!IsHexDigit(c)) Fail("Invalid character in binary data");
-      value.text += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
-      ++pos_;
+      size_t start = pos_;
+      while (IsHexDigit(Peek())) ++pos_;
+      if (start == pos_) Fail("Invalid character in binary data");
+      value.text.append(text_.substr(start, pos_ - start));
     }
+    for (char& c : value.text)
+      if (c >= 'a') c = static_cast<char>(c - 'a' + 'A');
     if (value.text.size() % 2 != 0) Fail("Binary data with an odd number of hex digits");
   }
 

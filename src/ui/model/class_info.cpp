@@ -14,6 +14,11 @@ bool ClassInfo::InheritsFrom(std::string_view class_name) const {
 }
 
 const PropertyInfo* ClassInfo::FindProperty(std::string_view name) const {
+  // Most look-ups spell the name as registered: try that before folding the case.
+  for (const ClassInfo* info = this; info; info = info->base_) {
+    auto found = info->by_name_.find(name);
+    if (found != info->by_name_.end()) return found->second;
+  }
   std::string key = utils::UpperCase(name);
   for (const ClassInfo* info = this; info; info = info->base_) {
     auto found = info->by_upper_name_.find(key);
@@ -42,6 +47,7 @@ PropertyInfo& ClassInfo::AddProperty(std::string name, PropertyKind kind,
   property->default_text = std::move(default_text);
   PropertyInfo& added = *property;
   by_upper_name_[utils::UpperCase(added.name)] = &added;
+  by_name_[added.name] = &added;
   properties_.push_back(std::move(property));
   return added;
 }

@@ -67,6 +67,7 @@ class ClassInfo {
   const ClassInfo* base_;
   mutable std::vector<std::unique_ptr<PropertyInfo>> properties_;
   mutable std::map<std::string, const PropertyInfo*, std::less<>> by_upper_name_;
+  mutable std::map<std::string, const PropertyInfo*, std::less<>> by_name_;
 };
 
 }  // namespace ui::model

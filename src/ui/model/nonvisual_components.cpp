@@ -19,7 +19,7 @@ const ClassInfo& TimerClass() {
 }
 
 // A timer ticks on the main loop while it is enabled; the handler runs as OnTimer.
-TTimer::TTimer() : Component(TimerClass()) {}
+TTimer::TTimer() : Component(TimerClass()) { Rearm(); }
 
 TTimer::~TTimer() {
   if (timer_) MainLoop().RemoveTimer(*timer_);
