@@ -11,6 +11,8 @@
 namespace platform {
 namespace {
 
+constexpr long kReceiveBufferSize = 512 * 1024;
+
 std::once_flag httpInitOnce;
 std::mutex trustMutex;
 std::string trustedCertificatesFile;
@@ -131,6 +133,8 @@ void SetUpHop(CURL* curl, const HttpRequest& request, const std::string& url, cu
   Check(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));  // worker threads: no SIGALRM
   Check(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
   Check(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L));
+  // Large reads: fewer system calls and fewer progress events on fast links.
+  Check(curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize));
   Check(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
   Check(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
   {
