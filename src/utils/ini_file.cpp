@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "utils/errors.h"
+#include "utils/file_writer.h"
 #include "utils/line_reader.h"
 #include "utils/text_case.h"
 
@@ -121,16 +120,23 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
   const std::string stored = Trimmed(value);
   const size_t entry = FindEntry(sectionName, name);
+  const std::string& keptName = entry != std::string::npos ? lines_[entry].name : name;
+  // A key such as ";k" (a comment) or "[k" with a value ending in "]" (a section header) would
+  // not read back as this entry.
+  Line line = ParseLine(keptName + "=" + stored);
+  if (line.kind != Kind::kEntry || line.name != keptName || line.value != stored)
+    throw RuntimeError("Invalid INI key \"" + std::string(key) + "\"");
   if (entry != std::string::npos) {
-    lines_[entry].value = stored;
-    lines_[entry].text = lines_[entry].name + "=" + stored;
+    lines_[entry] = std::move(line);
     return;
   }
-  Line line{Kind::kEntry, name + "=" + stored, name, stored};
   size_t header = FindSection(sectionName);
   if (header == std::string::npos) {
+    Line headerLine = ParseLine("[" + sectionName + "]");
+    if (headerLine.kind != Kind::kSection || headerLine.name != sectionName)
+      throw RuntimeError("Invalid INI section \"" + std::string(section) + "\"");
     if (!lines_.empty() && !Trimmed(lines_.back().text).empty()) lines_.push_back(Line{});
-    lines_.push_back(Line{Kind::kSection, "[" + sectionName + "]", sectionName, ""});
+    lines_.push_back(std::move(headerLine));
     lines_.push_back(std::move(line));
     return;
   }
@@ -160,12 +166,6 @@ std::string IniFile::Text() const {
   return text;
 }
 
-void IniFile::Save(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string text = Text();
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw IoError("Unable to write file " + path + ": " + std::strerror(errno));
-}
+void IniFile::Save(const std::string& path) const { ReplaceFileContents(path, Text()); }
 
 }  // namespace utils

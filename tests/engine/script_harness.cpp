@@ -86,8 +86,13 @@ ScriptHarness& ScriptHarness::OnLine(std::function<bool(size_t)> callback) {
 }
 
 int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
-  std::string confText = "name = Harness\ntitle = Harness Setup\nrevision_code = {HARNESS}\n";
-  for (const auto& line : conf_) confText += line + "\n";
+  std::string confText = "name = Harness\ntitle = Harness Setup\n";
+  bool revisionGiven = false;
+  for (const auto& line : conf_) {
+    confText += line + "\n";
+    revisionGiven = revisionGiven || line.starts_with("revision_code");
+  }
+  if (!revisionGiven) confText += "revision_code = {HARNESS}\n";
   std::string scriptText;
   for (const auto& line : scriptLines) scriptText += line + "\n";
   auto config = bundle::ParseSetupConfig(confText, "setup.conf", "20261214");

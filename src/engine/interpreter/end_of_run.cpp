@@ -57,7 +57,7 @@ void SaveState(const ScriptRun& run) {
   std::string folder = GetEngineCacheFolder(UseAllUsersEngineCache(run.setupFilePath)) + revision +
                        "/" + name + ".app/Contents/Library/";
   if (!utils::ForceDirectories(folder)) return;
-  SaveStateFile(folder + name + ".dat", run.anApplyInstallWasCalled);
+  GetFeatureModel().SaveStateFile(folder + name + ".dat", run.anApplyInstallWasCalled);
 }
 
 }  // namespace

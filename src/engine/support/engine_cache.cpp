@@ -26,11 +26,6 @@ std::string FirstLineOf(const std::string& path) {
   }
 }
 
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
-}
-
 std::string RevisionFolderName() {
   // A patch build has a second revision code that nothing sets; it stays empty.
   return Globals().database.buildMode == 3 ? std::string() : Globals().database.revisionCode;
@@ -48,7 +43,7 @@ std::string GetEngineCacheFolder(bool allUsers) {
 
   const std::string& product = Globals().database.productCode;
   std::string named = FirstLineOf(RedirectFilePath(product, false));
-  if (named.empty() || !IsFolder(named)) {
+  if (named.empty() || !utils::IsFolder(named)) {
     std::string allUsersNamed = FirstLineOf(RedirectFilePath(product, true));
     if (!allUsersNamed.empty()) named = allUsersNamed;
   }
