@@ -67,7 +67,8 @@ void DownloadSink::Begin(const platform::HttpResponseHead& head) {
 }
 
 void DownloadSink::OpenFreshTarget() {
-  file_.Reset(::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // Non-blocking, so that a named pipe nobody reads fails instead of hanging the worker.
+  file_.Reset(::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   if (!file_.valid()) throw utils::IoError("Cannot create \"" + target_ + "\": " + ErrnoText());
 }
 

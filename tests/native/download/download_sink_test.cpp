@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
 #include "support/temp_dir.h"
+#include "utils/errors.h"
 
 namespace {
 
@@ -86,6 +88,14 @@ TEST(DownloadSink, RefusedStatusesTouchNoFile) {
       EXPECT_EQ(ReadTextFile(path), "old") << c.status;
     }
   }
+}
+
+TEST(DownloadSink, ANamedPipeAsTargetFailsInsteadOfHanging) {
+  TempDir dir;
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  native::DownloadSink sink = native::DownloadSink::Fresh(pipe, false);
+  EXPECT_THROW(sink.Begin(Head(200, {})), utils::IoError);
 }
 
 }  // namespace
