@@ -41,9 +41,12 @@ TEST_F(DownloadTest, FreshDownloadSucceedsOnlyWithTheFileItself) {
       {"https redirect to https", server_->HttpsUrl("/to/files/a.bin"), &file},
       {"blank in the address", server_->HttpUrl("/files/with blank.bin"), &blank},
       {"probe unanswered: platform loading", server_->HttpUrl("/nohead/a.bin"), &noHead},
+      {"probe unanswered: platform loading over https", server_->HttpsUrl("/nohead/a.bin"),
+       &noHead},
       {"missing file", server_->HttpUrl("/files/missing.bin"), nullptr},
       {"missing file through platform loading", server_->HttpUrl("/nohead/none.bin"), nullptr},
       {"https redirect to http", server_->HttpsUrl("/to-http/files/a.bin"), nullptr},
+      // The probe fails in the handshake, so the platform loading is refused the same way.
       {"certificate for another host name", server_->WrongNameHttpsUrl("/files/a.bin"), nullptr},
       {"other protocol", "file://" + server_->Root() + "/files/a.bin", nullptr},
   };
