@@ -20,8 +20,13 @@ SetupBundle::SetupBundle(const std::vector<std::string>& script,
   fs::create_directories(out_);
   fs::create_directories(tmp_);
   fs::create_directories(tmp_ + "-logs");
-  std::string confText = "name = Test Setup\ntitle = Test Setup\nrevision_code = {REV-1}\n";
-  for (const auto& line : conf) confText += line + "\n";
+  std::string confText = "name = Test Setup\ntitle = Test Setup\n";
+  bool ownRevision = false;
+  for (const auto& line : conf) {
+    confText += line + "\n";
+    ownRevision = ownRevision || line.starts_with("revision_code");
+  }
+  if (!ownRevision) confText += "revision_code = {REV-1}\n";
   testing_support::WriteTextFile(src_ + "/setup.conf", confText);
   std::string scriptText;
   for (const auto& line : script) scriptText += line + "\n";
