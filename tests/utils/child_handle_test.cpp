@@ -24,10 +24,22 @@ utils::ChildSpec Shell(const std::string& script) {
   return child;
 }
 
-bool GoneWithin(pid_t pid, std::chrono::milliseconds limit) {
+// Ended: gone, or a zombie that only waits for whoever reaps orphans here.
+bool Ended(pid_t pid) {
+  std::string stat;
+  try {
+    stat = ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
+  } catch (const std::exception&) {
+    return true;
+  }
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  while (::kill(pid, 0) == 0 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  return ::kill(pid, 0) != 0;
+  while (!Ended(pid) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  return Ended(pid);
 }
 
 pid_t WaitForPidFile(const std::string& path) {
@@ -53,7 +65,7 @@ TEST(ChildHandle, TerminateEndsTheChildAndEverythingItStarted) {
   ASSERT_GT(grandchild, 0);
   const int status = child.Terminate(2s);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_TRUE(GoneWithin(grandchild, 5s)) << "the grandchild outlived the group's kill";
+  EXPECT_TRUE(EndsWithin(grandchild, 5s)) << "the grandchild outlived the group's kill";
 }
 
 TEST(ChildHandle, AChildIgnoringSigtermIsKilledAfterTheGrace) {
