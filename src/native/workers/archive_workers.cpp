@@ -26,7 +26,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 bool ArchiveProgressReport(const std::string& fileName, std::int64_t done, std::int64_t total) {
-  const std::int64_t percent = total > 0 ? std::min<std::int64_t>(done * 100 / total + 1, 100) : 100;
+  const std::int64_t percent =
+      total > 0 ? std::min<std::int64_t>(done * 100 / total + 1, 100) : 100;
   const std::string name = fileName.substr(fileName.rfind('/') + 1);
   engine::ReportThreadProgress(name + ", " + std::to_string(percent) + "% complete", percent, 100,
                                0);
@@ -48,11 +49,10 @@ void TDirectExtractMedia::ExtractDone() {
 }
 
 void TDirectCompressMedia::Execute() {
-  result_ = CompressWithArchiveTool(run_->DirectCompressArchive, run_->DirectCompressPassword,
-                                    run_->DirectCompressLevel, output_,
-                                    Lines(run_->DirectCompressFiles),
-                                    Lines(run_->DirectCompressFolders), ArchiveProgressReport,
-                                    run_.get());
+  result_ = CompressWithArchiveTool(
+      run_->DirectCompressArchive, run_->DirectCompressPassword, run_->DirectCompressLevel, output_,
+      Lines(run_->DirectCompressFiles), Lines(run_->DirectCompressFolders), ArchiveProgressReport,
+      run_.get());
 }
 
 void TDirectCompressMedia::CompressDone() {

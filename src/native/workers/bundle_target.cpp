@@ -53,8 +53,8 @@ std::string ResolveBundleTarget(const std::string& bundle) {
   const std::string plist = base + "/Contents/Info.plist";
   if (utils::IsRegularFile(plist)) {
     const std::string executable = PlistExecutable(plist);
-    if (!executable.empty() && executable.find('/') == std::string::npos &&
-        executable != "." && executable != "..")
+    if (!executable.empty() && executable.find('/') == std::string::npos && executable != "." &&
+        executable != "..")
       return macos + executable;
   }
   return named;

@@ -34,10 +34,14 @@ size_t CompleteUtf8Length(std::string_view text) {
   if (i == 0) return text.size();
   const unsigned char lead = static_cast<unsigned char>(text[i - 1]);
   size_t needed = 0;
-  if ((lead & 0xE0) == 0xC0) needed = 1;
-  else if ((lead & 0xF0) == 0xE0) needed = 2;
-  else if ((lead & 0xF8) == 0xF0) needed = 3;
-  else return text.size();  // ASCII or not UTF-8 at all: nothing to wait for
+  if ((lead & 0xE0) == 0xC0)
+    needed = 1;
+  else if ((lead & 0xF0) == 0xE0)
+    needed = 2;
+  else if ((lead & 0xF8) == 0xF0)
+    needed = 3;
+  else
+    return text.size();  // ASCII or not UTF-8 at all: nothing to wait for
   return continuation < needed ? i - 1 : text.size();
 }
 

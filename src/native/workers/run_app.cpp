@@ -43,8 +43,12 @@ std::optional<int> TRunApp::Run() {
   try {
     if (IsAppBundle(path)) path = ResolveBundleTarget(path);
     if (!utils::FileExistsEx(path, true) || utils::IsFolder(path)) return -1;
-    utils::ChildSpec spec{path, utils::SplitCommandLine(run_->RunAppParameters), FolderOf(path),
-                          std::nullopt, utils::ChildOutput::Discard, std::nullopt};
+    utils::ChildSpec spec{path,
+                          utils::SplitCommandLine(run_->RunAppParameters),
+                          FolderOf(path),
+                          std::nullopt,
+                          utils::ChildOutput::Discard,
+                          std::nullopt};
     if (!run_->RunAppWait) {
       utils::StartChild(spec);
       return 0;

@@ -70,7 +70,8 @@ std::optional<int> TRunAs::CaptureLoop(utils::ChildHandle& child) {
       const std::string output = child.TakeOutput();
       for (size_t at = 0; at < output.size(); at += kPieceSize) {
         const std::string_view piece = std::string_view(output).substr(at, kPieceSize);
-        if (log.is_open()) log.write(piece.data(), static_cast<std::streamsize>(piece.size())).flush();
+        if (log.is_open())
+          log.write(piece.data(), static_cast<std::streamsize>(piece.size())).flush();
         const OutputProgress::Update update = progress.Feed(piece);
         engine::SetVariable("PROGRESSTEXT", update.progressText,
                             "Run Program As Progress Loop String");
@@ -96,8 +97,7 @@ std::optional<int> TRunAs::RunOrdinary() {
     return std::nullopt;
   }
   utils::ChildHandle child(spec);
-  const std::optional<int> status =
-      capture ? CaptureLoop(child) : WaitUnlessStopped(*run_, child);
+  const std::optional<int> status = capture ? CaptureLoop(child) : WaitUnlessStopped(*run_, child);
   if (!status || !run_->RunAsWait) return std::nullopt;
   return ExitCodeOf(*status);
 }
