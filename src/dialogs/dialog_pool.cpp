@@ -108,10 +108,6 @@ bool CreateForm(PoolItem& item, const std::string& path) {
     item.incurable = true;
     engine::WriteSetupLog("      Dialog not loaded: " + item.failure);
     return false;
-  } catch (const utils::RuntimeError& error) {
-    item.failure = error.what();
-    item.incurable = true;
-    return false;
   } catch (const std::exception& error) {
     item.failure = error.what();
     return false;
