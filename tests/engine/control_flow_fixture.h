@@ -37,8 +37,7 @@ std::string Condition(const std::string& command, const std::string& variable,
 std::string Log(const std::string& word);
 std::string Set(const std::string& name, const std::string& value);
 
-// Runs scripts whose lines log to TRAIL. "Set Variable" is the real command when it is
-// installed, else a plain stand-in; either way a runaway loop ends the run after many writes.
+// Runs scripts whose lines log to TRAIL; a runaway loop ends the run after very many lines.
 class ControlFlowTest : public ::testing::Test {
  protected:
   ControlFlowTest();
@@ -54,8 +53,7 @@ class ControlFlowTest : public ::testing::Test {
 
  private:
   std::optional<testing_support::ScriptHarness> harness_;
-  HandlerOverride setVariable_;
-  int writes_ = 0;
+  size_t lines_ = 0;
 };
 
 }  // namespace control_flow_testing
