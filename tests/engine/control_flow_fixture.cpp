@@ -49,6 +49,17 @@ int ControlFlowTest::RunScript(std::vector<std::string> lines) {
   return H().Run(lines);
 }
 
+void ControlFlowTest::SkipScriptCheck() {
+  class AcceptAll : public engine::ScriptChecker {
+   public:
+    int CompileScript(const engine::ScriptLists&, const engine::ParameterLists&) override {
+      return -1;
+    }
+  };
+  acceptAll_ = std::make_unique<AcceptAll>();
+  checker_.emplace(*acceptAll_);
+}
+
 std::string ControlFlowTest::Trail() const {
   std::string trail = harness_->Var("TRAIL");
   return trail.empty() ? trail : trail.substr(1);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/hosts/script_checker.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/script_harness.h"
 
@@ -50,10 +52,15 @@ class ControlFlowTest : public ::testing::Test {
   int RunScript(std::vector<std::string> lines);
   // The logged words, separated by single blanks.
   std::string Trail() const;
+  // Lets scripts that the checker refuses run, for the rest of the test, to show what the
+  // runtime itself does with them.
+  void SkipScriptCheck();
 
  private:
   std::optional<testing_support::ScriptHarness> harness_;
   size_t lines_ = 0;
+  std::unique_ptr<engine::ScriptChecker> acceptAll_;
+  std::optional<engine::ScopedScriptChecker> checker_;
 };
 
 }  // namespace control_flow_testing
