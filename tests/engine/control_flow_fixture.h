@@ -20,7 +20,6 @@ class HandlerOverride {
  public:
   HandlerOverride(std::string_view name, engine::CommandHandler handler);
   ~HandlerOverride();
-  const engine::CommandHandler& Previous() const { return previous_; }
 
  private:
   std::string_view name_;

@@ -2,7 +2,6 @@
 // deeper include saves the caller's control-flow state, returning gives it back, and "Return
 // from Include Script" skips the rest of the include.
 #include <charconv>
-#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
