@@ -1,11 +1,15 @@
 // Runs a long script of simple value commands through the interpreter and prints how many
-// script lines it executes per second.
+// script lines it executes per second. With "foreach", walks lists of 256 KiB and 2 MiB with
+// "For Each" instead and prints both times and their ratio (about 8 when the walk is linear).
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bundle-builder/database_builder.h"
 #include "bundle-builder/script_source.h"
@@ -30,8 +34,9 @@ std::string BenchScript(size_t lines) {
   return text;
 }
 
-// One silent run without a trace log; answers the seconds it took.
-double RunOnce(const stub::DatabaseFile& file, const std::string& folder) {
+// One silent run without a trace log, with name=value assignments; answers the seconds it took.
+double RunOnce(const stub::DatabaseFile& file, const std::string& folder,
+               const std::vector<std::string>& assignments = {}) {
   engine::ResetGlobals();
   engine::ClearVariables();
   engine::ResetTraceLog();
@@ -40,6 +45,7 @@ double RunOnce(const stub::DatabaseFile& file, const std::string& folder) {
   g.supportFolder = folder;
   g.engineTempDir = folder;
   g.silentMode = true;
+  g.commandLineAssignments = assignments;
   g.originalTitle = file.data.productTitle;
   g.database = file.data;
   engine::ParameterLists parameters;
@@ -51,13 +57,53 @@ double RunOnce(const stub::DatabaseFile& file, const std::string& folder) {
   return elapsed.count();
 }
 
+stub::DatabaseFile BuildDatabase(const std::string& script) {
+  auto config = bundle::ParseSetupConfig(
+      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
+      "20260101");
+  auto source = bundle::ParseScriptSource(script, "script.txt");
+  return bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+}
+
+// The best of the rounds of one "For Each" walk over `bytes` of 64-byte items; nothing when the
+// walk did not reach the last item.
+std::optional<double> ForEachSeconds(const stub::DatabaseFile& file, const std::string& folder,
+                                     size_t bytes) {
+  std::string list;
+  size_t items = 0;
+  for (; list.size() < bytes; ++items)
+    list += std::string(56, 'x') + std::to_string(1000000 + items) + ";";
+  const std::string last = std::string(56, 'x') + std::to_string(1000000 + items - 1);
+  double best = 1e300;
+  for (int round = 1; round <= kRounds; ++round) {
+    best = std::min(best, RunOnce(file, folder, {"LIST", list}));
+    if (engine::ExitCode() != 0 || engine::GetVariable("LAST") != last) return std::nullopt;
+  }
+  std::printf("%zu items (%zu KiB): %.3f s, %.0f items per second\n", items, list.size() >> 10,
+              best, static_cast<double>(items) / best);
+  return best;
+}
+
+int ForEachBench(const std::string& folder) {
+  const auto file = BuildDatabase("For Each\tITEM\t;\t$LIST$\nSet Variable\tLAST\t$ITEM$\nNext\n");
+  const auto small = ForEachSeconds(file, folder, 256 << 10);
+  const auto large = small ? ForEachSeconds(file, folder, 2 << 20) : std::nullopt;
+  if (!large) {
+    std::fprintf(stderr, "the For Each walk did not run through\n");
+    return 1;
+  }
+  std::printf("ratio 2 MiB / 256 KiB: %.1f\n", *large / *small);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool forEach = argc > 1 && std::string(argv[1]) == "foreach";
   size_t lines = kDefaultLines;
-  if (argc > 1) lines = std::strtoul(argv[1], nullptr, 10);
+  if (argc > 1 && !forEach) lines = std::strtoul(argv[1], nullptr, 10);
   if (lines < 2) {
-    std::fprintf(stderr, "usage: %s [number of script lines, at least 2]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [number of script lines, at least 2 | foreach]\n", argv[0]);
     return 2;
   }
 
@@ -67,12 +113,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   folder += "/";
+  if (forEach) {
+    const int status = ForEachBench(folder);
+    std::filesystem::remove_all(folder);
+    return status;
+  }
 
-  auto config = bundle::ParseSetupConfig(
-      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
-      "20260101");
-  auto source = bundle::ParseScriptSource(BenchScript(lines), "script.txt");
-  auto file = bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+  const auto file = BuildDatabase(BenchScript(lines));
 
   int status = 0;
   double best = 0;
