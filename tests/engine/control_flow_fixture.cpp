@@ -62,7 +62,9 @@ void ControlFlowTest::Fresh() {
 
 int ControlFlowTest::RunScript(std::vector<std::string> lines) {
   lines.insert(lines.begin(), Set("TRAIL", ""));
-  return H().Run(lines);
+  // The cases also cover what the check before the run refuses (a GoTo into a block, names only
+  // the command line sets): the interpreter must still behave.
+  return H().Unchecked().Run(lines);
 }
 
 std::string ControlFlowTest::Trail() const {

@@ -79,4 +79,28 @@ TEST(RuntimeErrorBox, AnErrorBeforeTheFirstLineShowsNoLocation) {
   EXPECT_EQ(h.Boxes()[0].text, std::string(kBoxHead) + "\n\n" + message);
 }
 
+// A script that fails the check shows the same box with the faulty line's place; a fault of the
+// whole script (unbalanced blocks) names no line.
+TEST(RuntimeErrorBox, AFailedCheckShowsTheCheckersMessage) {
+  const std::vector<std::string> badLine = {"# line 1", "Set Variable\tA\tx",
+                                            "Convert Path\tNOPE\t1"};
+  const std::vector<std::string> unbalanced = {"Repeat"};
+  const struct {
+    std::vector<std::string> script;
+    std::string box;
+  } cases[] = {
+      {badLine, std::string(kBoxHead) +
+                    "\n\nSource File: script\nLine Number: 3\n\nVariable not defined: NOPE"},
+      {unbalanced, std::string(kBoxHead) + "\n\nInsufficient UNTIL statements"},
+  };
+  for (const auto& c : cases) {
+    ScriptHarness h;
+    h.Silent(false);
+    EXPECT_EQ(h.Run(c.script), 11);
+    EXPECT_EQ(h.Var("A"), "");  // known to the check, but the line never ran
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].text, c.box);
+  }
+}
+
 }  // namespace

@@ -7,11 +7,13 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "engine/engine_globals.h"
+#include "engine/hosts/script_checker.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "platform/fake_system_folders.h"
 #include "platform/linux_system_folders.h"
+#include "platform/service_slot.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 
@@ -80,10 +82,28 @@ ScriptHarness& ScriptHarness::Override(const std::string& name, const std::strin
   return *this;
 }
 
+ScriptHarness& ScriptHarness::Unchecked(bool unchecked) {
+  unchecked_ = unchecked;
+  return *this;
+}
+
 ScriptHarness& ScriptHarness::OnLine(std::function<bool(size_t)> callback) {
   lineCallback_ = std::move(callback);
   return *this;
 }
+
+namespace {
+
+class AcceptEveryScript : public engine::ScriptChecker {
+ public:
+  std::int32_t Check(const engine::ScriptLists& /*script*/,
+                     const engine::ParameterLists& /*parameters*/, std::string& message) override {
+    message = "Script compiled successfully";
+    return -1;
+  }
+};
+
+}  // namespace
 
 int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   std::string confText = "name = Harness\ntitle = Harness Setup\nrevision_code = {HARNESS}\n";
@@ -111,6 +131,8 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
 
   engine::ParameterLists parameters;
   parameters.emplace_back(std::move(g.database.scriptParameters));
+  AcceptEveryScript acceptAll;
+  platform::ServiceSlot<engine::ScriptChecker>::Scoped checker(unchecked_ ? &acceptAll : nullptr);
   engine::RunScript(g.database.script, parameters, lineCallback_, dir_ / "Harness.msi", false);
   return engine::ExitCode();
 }

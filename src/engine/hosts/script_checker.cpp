@@ -1,10 +1,23 @@
 #include "engine/hosts/script_checker.h"
 
-namespace engine {
+#include "engine/checker/compile_script.h"
+#include "platform/service_slot.h"
 
-// Stand-in until the script checker is built: every script may run.
-int CompileScript(const ScriptLists& /*script*/, const ParameterLists& /*parameters*/) {
-  return -1;
+namespace engine {
+namespace {
+
+class CompilingChecker : public ScriptChecker {
+ public:
+  std::int32_t Check(const ScriptLists& script, const ParameterLists& parameters,
+                     std::string& message) override {
+    return CompileScript(script, parameters, message);
+  }
+};
+
+}  // namespace
+
+ScriptChecker& GetScriptChecker() {
+  return platform::ServiceSlot<ScriptChecker>::Get<CompilingChecker>();
 }
 
 }  // namespace engine
