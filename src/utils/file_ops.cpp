@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -167,6 +168,25 @@ void WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
     ::unlink(path.c_str());
     throw IoError("Cannot write \"" + path + "\": " + reason);
   }
+}
+
+void ReplaceFileContents(const std::string& path, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::string temporary =
+      path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  UniqueFd fd(::open(temporary.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!fd.valid()) throw IoError("Cannot write \"" + path + "\": " + Reason());
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0 || !fd.Close() ||
+      ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string reason = Reason();
+    ::unlink(temporary.c_str());
+    throw IoError("Cannot write \"" + path + "\": " + reason);
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.valid()) ::fsync(folderFd.get());
 }
 
 }  // namespace utils

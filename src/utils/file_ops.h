@@ -52,4 +52,10 @@ std::string ReadFileBytes(const std::string& path);
 // removed again then.
 void WriteNewPrivateFile(const std::string& path, const std::string& bytes);
 
+// Replaces the file's whole content so that a reader finds either the old or the new file,
+// never a part: the bytes go to a new file beside it, are flushed to disk and renamed over it,
+// and the folder is flushed. Links are not followed. Raises IoError naming the file; the old
+// file stays whole then.
+void ReplaceFileContents(const std::string& path, const std::string& bytes);
+
 }  // namespace utils

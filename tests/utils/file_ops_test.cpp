@@ -198,4 +198,26 @@ TEST(ExecutableFileTest, RegularFileWithExecutePermission) {
   EXPECT_FALSE(utils::IsExecutableFile(dir / "missing"));
 }
 
+TEST_F(FileOpsTest, ReplacingContentsLeavesOneWholeFile) {
+  utils::ReplaceFileContents(file, "new content");
+  EXPECT_EQ(ReadTextFile(file), "new content");
+  utils::ReplaceFileContents(dir / "fresh.txt", "");
+  EXPECT_EQ(ReadTextFile(dir / "fresh.txt"), "");
+  // A link is replaced, not written through.
+  fs::create_symlink(file, dir / "link");
+  utils::ReplaceFileContents(dir / "link", "via link");
+  EXPECT_EQ(ReadTextFile(file), "new content");
+  EXPECT_FALSE(fs::is_symlink(dir / "link"));
+  // A failure names the file and leaves nothing behind.
+  try {
+    utils::ReplaceFileContents(dir / "missing/file.txt", "x");
+    ADD_FAILURE();
+  } catch (const utils::IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("missing/file.txt"), std::string::npos);
+  }
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 5u);  // file, folder, pipe, fresh.txt, link
+}
+
 }  // namespace
