@@ -1,19 +1,20 @@
 #include "engine/script_harness.h"
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "bundle-builder/database_builder.h"
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/hosts/script_checker.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "platform/fake_system_folders.h"
 #include "platform/linux_system_folders.h"
-#include "platform/service_slot.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 
@@ -96,8 +97,9 @@ namespace {
 
 class AcceptEveryScript : public engine::ScriptChecker {
  public:
-  std::int32_t Check(const engine::ScriptLists& /*script*/,
-                     const engine::ParameterLists& /*parameters*/, std::string& message) override {
+  std::int32_t CompileScript(const engine::ScriptLists& /*script*/,
+                             const engine::ParameterLists& /*parameters*/,
+                             std::string& message) override {
     message = "Script compiled successfully";
     return -1;
   }
@@ -106,8 +108,13 @@ class AcceptEveryScript : public engine::ScriptChecker {
 }  // namespace
 
 int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
-  std::string confText = "name = Harness\ntitle = Harness Setup\nrevision_code = {HARNESS}\n";
-  for (const auto& line : conf_) confText += line + "\n";
+  std::string confText = "name = Harness\ntitle = Harness Setup\n";
+  bool revisionGiven = false;
+  for (const auto& line : conf_) {
+    confText += line + "\n";
+    revisionGiven = revisionGiven || line.starts_with("revision_code");
+  }
+  if (!revisionGiven) confText += "revision_code = {HARNESS}\n";
   std::string scriptText;
   for (const auto& line : scriptLines) scriptText += line + "\n";
   auto config = bundle::ParseSetupConfig(confText, "setup.conf", "20261214");
@@ -127,12 +134,14 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   g.commandLineOverrides = overrides_;
   g.originalTitle = file.data.productTitle;
   g.database = std::move(file.data);
+  engine::Features().SetSizeTable(g.database.componentSizes);
   engine::SetLogFileName(traceFile_);
 
   engine::ParameterLists parameters;
   parameters.emplace_back(std::move(g.database.scriptParameters));
   AcceptEveryScript acceptAll;
-  platform::ServiceSlot<engine::ScriptChecker>::Scoped checker(unchecked_ ? &acceptAll : nullptr);
+  std::optional<engine::ScopedScriptChecker> checker;  // else the one the test installed, if any
+  if (unchecked_) checker.emplace(acceptAll);
   engine::RunScript(g.database.script, parameters, lineCallback_, dir_ / "Harness.msi", false);
   return engine::ExitCode();
 }

@@ -184,6 +184,16 @@ TEST_F(FileOpsTest, ReadFileBytesAndPrivateFiles) {
   EXPECT_THROW(utils::ReadFileBytes(folder), utils::IoError);
 }
 
+// A script can name any path: what is not a regular file of bounded size raises at once instead
+// of hanging on a pipe without writer or reading /dev/zero until the memory is gone.
+TEST_F(FileOpsTest, ReadFileBytesTakesBoundedRegularFilesOnly) {
+  WriteTextFile(dir / "ten", "0123456789");
+  EXPECT_EQ(utils::ReadFileBytes(dir / "ten", 10), "0123456789");
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir / "ten"}) {
+    EXPECT_THROW(utils::ReadFileBytes(path, 9), utils::IoError) << path;
+  }
+}
+
 TEST(ExecutableFileTest, RegularFileWithExecutePermission) {
   TempDir dir;
   WriteTextFile(dir / "tool", "#!/bin/sh\n");
@@ -196,28 +206,6 @@ TEST(ExecutableFileTest, RegularFileWithExecutePermission) {
   EXPECT_FALSE(utils::IsExecutableFile(dir / "data"));
   EXPECT_FALSE(utils::IsExecutableFile(dir.Path()));
   EXPECT_FALSE(utils::IsExecutableFile(dir / "missing"));
-}
-
-TEST_F(FileOpsTest, ReplacingContentsLeavesOneWholeFile) {
-  utils::ReplaceFileContents(file, "new content");
-  EXPECT_EQ(ReadTextFile(file), "new content");
-  utils::ReplaceFileContents(dir / "fresh.txt", "");
-  EXPECT_EQ(ReadTextFile(dir / "fresh.txt"), "");
-  // A link is replaced, not written through.
-  fs::create_symlink(file, dir / "link");
-  utils::ReplaceFileContents(dir / "link", "via link");
-  EXPECT_EQ(ReadTextFile(file), "new content");
-  EXPECT_FALSE(fs::is_symlink(dir / "link"));
-  // A failure names the file and leaves nothing behind.
-  try {
-    utils::ReplaceFileContents(dir / "missing/file.txt", "x");
-    ADD_FAILURE();
-  } catch (const utils::IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing/file.txt"), std::string::npos);
-  }
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
-  EXPECT_EQ(entries, 5u);  // file, folder, pipe, fresh.txt, link
 }
 
 }  // namespace

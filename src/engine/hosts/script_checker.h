@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/script_lists.h"
+#include "platform/service_slot.h"
 
 namespace engine {
 
@@ -14,11 +15,12 @@ class ScriptChecker {
   virtual ~ScriptChecker() = default;
   // -1 when the script may run; otherwise the faulty line's index (or kUnbalancedBlocks) and
   // the message saying why.
-  virtual std::int32_t Check(const ScriptLists& script, const ParameterLists& parameters,
-                             std::string& message) = 0;
+  virtual std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                                     std::string& message) = 0;
 };
 
-// The installed checker (platform::ServiceSlot<ScriptChecker>), else the real one.
+// The checker in use: the real one unless another was installed.
 ScriptChecker& GetScriptChecker();
+using ScopedScriptChecker = platform::ServiceSlot<ScriptChecker>::Scoped;
 
 }  // namespace engine

@@ -97,7 +97,7 @@ bool ScriptPassesCheck(const ScriptCall& call) {
   std::string message;
   std::int32_t answer = kUnbalancedBlocks;
   try {
-    answer = GetScriptChecker().Check(call.script, call.parameters, message);
+    answer = GetScriptChecker().CompileScript(call.script, call.parameters, message);
   } catch (const std::exception& e) {
     message = e.what();
   }
@@ -145,11 +145,11 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   }
   WriteSetupLog("    </CompileScript>");
   ClearVariables();
-  ClearComponents();
+  GetFeatureModel().ClearComponents();
   DefineProgressVariables();
   DefinePreInitializationVariables(Globals().defaultTargetDir);
   WriteSetupLog("    <BootStrap>");
-  BootStrap(false);
+  GetBootstrap().BootStrap(false);
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};
@@ -167,7 +167,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   WriteSetupLog("    <pelk>");
   try {
     run.programCounter = 0;
-    DefineRootComponent();
+    GetFeatureModel().DefineRootComponent();
     DefineInitializationVariables(run.rootDir, call.setupFilePath);
     CommandHeaderPass(run);
     if (!ChooseStartLanguage(run, call.setupFilePath)) {

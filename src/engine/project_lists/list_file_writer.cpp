@@ -6,6 +6,7 @@
 
 #include "utils/errors.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/line_reader.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"

@@ -5,7 +5,7 @@
 
 #include "utils/comma_text.h"
 #include "utils/errors.h"
-#include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/guid.h"
 
 namespace engine {

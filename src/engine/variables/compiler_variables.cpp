@@ -4,6 +4,7 @@
 #include "utils/text_case.h"
 
 namespace engine {
+
 HashExpansion ExpandCompilerVariablesBounded(std::string_view text,
                                              const std::vector<std::string>& pairs) {
   HashExpansion expansion{std::string(text)};
@@ -12,12 +13,15 @@ HashExpansion ExpandCompilerVariablesBounded(std::string_view text,
   for (int pass = 0; pass < kHashExpansionMaxPasses; ++pass) {
     std::string before = result;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      result = utils::ReplaceAllIgnoreCase(result, "#" + pairs[i] + "#", pairs[i + 1]);
-      if (result.size() > kHashExpansionMaxLength) {
-        result = std::move(before);
+      // Checked while replacing: one pass over many self-references could otherwise grow the
+      // text by gigabytes before any check.
+      auto replaced = utils::ReplaceAllIgnoreCaseWithin(result, "#" + pairs[i] + "#", pairs[i + 1],
+                                                        kHashExpansionMaxLength);
+      if (!replaced) {
         expansion.boundReached = true;
         return expansion;
       }
+      result = std::move(*replaced);
     }
     if (result.find('#') == std::string::npos || result == before) return expansion;
   }

@@ -18,7 +18,7 @@ struct HashExpansion {
 
 // Every "#NAME#" (name ignoring case) replaced by its value from the pairs list, pass after pass
 // while the text still holds "#" and changes, until a bound stops it. At the length bound the
-// text is the last pass that stayed within it.
+// text is as it stood before the replacement that would have passed it.
 HashExpansion ExpandCompilerVariablesBounded(std::string_view text,
                                              const std::vector<std::string>& pairs);
 
