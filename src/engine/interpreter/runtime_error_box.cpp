@@ -8,6 +8,7 @@
 #include "ui/message_box.h"
 #include "utils/line_breaks.h"
 #include "utils/runtime_messages.h"
+#include "utils/text_case.h"
 
 namespace engine {
 namespace {
@@ -41,7 +42,9 @@ void ReportScriptError(const ScriptRun& run, const std::string& message) {
 
 void ReportFailedScriptCheck(size_t line, const std::string& message) {
   const SourcePlace place = SourcePlaceOf(line);
-  std::string trace = "    The script check failed: " + utils::EncodeLineBreaks(message);
+  // One trace line: the message's line breaks (a lone CR too) are written "$NEWLINE$".
+  std::string trace = "    The script check failed: " +
+                      utils::ReplaceAll(utils::EncodeLineBreaks(message), "\r", "$NEWLINE$");
   if (place.lineNumber > 0)
     trace +=
         " (Source File: " + place.file + ", Line Number: " + std::to_string(place.lineNumber) + ")";

@@ -32,6 +32,9 @@ bool ChainHolds(const ChainPointer& chain, const std::string& file) {
   return false;
 }
 
+// Includes used several times multiply: a bound keeps a runaway project from eating the memory.
+constexpr size_t kMaxScriptLines = 4'000'000;
+
 struct LoaderState {
   ProjectScript project;
   std::vector<std::string> parameterEntries;  // the store while includes are expanded
@@ -99,6 +102,9 @@ void ReadListFile(LoaderState& state, const std::string& listFilePath, std::int3
 size_t InsertLines(LoaderState& state, const ScriptFileSections& file, size_t index,
                    const std::string& path, const ChainPointer& chain) {
   ScriptLists& script = state.project.script;
+  if (script.commands.size() + file.commands.size() > kMaxScriptLines)
+    throw utils::RuntimeError("The script with its includes has more than " +
+                              std::to_string(kMaxScriptLines) + " lines (at \"" + path + "\")");
   auto& g = Globals().database;
   const auto at = [index](auto& list) { return list.begin() + static_cast<std::ptrdiff_t>(index); };
   script.commands.insert(at(script.commands), file.commands.begin(), file.commands.end());
