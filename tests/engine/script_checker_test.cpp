@@ -115,27 +115,22 @@ TEST_F(ScriptChecker, EachFaultGivesItsMessageAtItsLine) {
 
 TEST_F(ScriptChecker, ConditionsNameTheFieldThatIsNotDefined) {
   const struct {
-    std::string line;
+    std::vector<std::string> script;
     std::int32_t index;
     std::string message;
   } cases[] = {
-      {"If\t\t0\tx", 0, "Variable required"},
-      {"While\tNOPE\t0\tx", 0, "Variable not defined: NOPE"},
-      {"Until\t$NOPE$\t0\tx", 0, "Variable not defined: $NOPE$"},
-      {"If\tTITLE\t0\t$NOPE$", 0, "Variable not defined: $NOPE$"},
-      {"If\tNOPE\t0\t$NOPE2$", 0, "Variable not defined: $NOPE2$"},  // field 3 when both fail
-      {"If\t$TITLE$\t0\tliteral text", -1, kOk},
-      {"If\tNOPE\t5\t$NOPE2$", -1, kOk},  // "is defined" tests nothing
+      {{"If\t\t0\tx", "End"}, 0, "Variable required"},
+      {{"While\tNOPE\t0\tx", "Wend"}, 0, "Variable not defined: NOPE"},
+      {{"Repeat", "Until\t$NOPE$\t0\tx"}, 1, "Variable not defined: $NOPE$"},
+      {{"If\tTITLE\t0\tx", "Else If\tTITLE\t0\t$NOPE$", "End"}, 1, "Variable not defined: $NOPE$"},
+      {{"If\tNOPE\t0\t$NOPE2$", "End"}, 0, "Variable not defined: $NOPE2$"},  // both fail
+      {{"If\t$TITLE$\t0\tliteral text", "End"}, kSound, kOk},
+      {{"If\tNOPE\t5\t$NOPE2$", "End"}, kSound, kOk},  // "is defined" tests nothing
   };
   for (const auto& c : cases) {
-    std::vector<std::string> script = {c.line};
-    if (c.line.starts_with("While")) script.push_back("Wend");
-    if (c.line.starts_with("Until")) script.insert(script.begin(), "Repeat");
-    if (c.line.starts_with("If")) script.push_back("End");
-    const Answer answer = Check(script);
-    EXPECT_EQ(answer.message, c.message) << c.line;
-    EXPECT_EQ(answer.index, c.index < 0 ? c.index : c.index + (c.line.starts_with("Until") ? 1 : 0))
-        << c.line;
+    const Answer answer = Check(c.script);
+    EXPECT_EQ(answer.message, c.message) << c.script[0];
+    EXPECT_EQ(answer.index, c.index) << c.script[0];
   }
 }
 
