@@ -14,6 +14,7 @@
 #include "bundle-builder/database_builder.h"
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
+#include "engine/checker/compile_script.h"
 #include "engine/engine_globals.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
@@ -32,6 +33,59 @@ std::string BenchScript(size_t lines) {
     text += i % 2 == 1 ? "Mathematics\t$COUNTER$\t1\t0\tCOUNTER\n"
                        : "Set Variable\tTEXT\titem $COUNTER$ of the list\n";
   return text;
+}
+
+stub::DatabaseFile BuildDatabase(const std::string& script) {
+  auto config = bundle::ParseSetupConfig(
+      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
+      "20260101");
+  auto source = bundle::ParseScriptSource(script, "script.txt");
+  return bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+}
+
+// Every kind of block, label and rule the check walks, repeated: a group of 12 lines.
+std::string CheckerScript(size_t lines) {
+  std::string text;
+  for (size_t group = 0; group * 12 < lines; ++group) {
+    const std::string n = std::to_string(group);
+    text += "Set Variable\tV\t" + n + "\n";
+    text += "If\tV\t0\t$V$\n";
+    text += "Mathematics\t$V$\t1\t0\tV\n";
+    text += "End\n";
+    text += "While\tV\t2\t5\n";
+    text += "Break\n";
+    text += "Wend\n";
+    text += "For Each\tI\t,\ta,b\n";
+    text += "Convert Case\tI\t0\n";
+    text += "Next\n";
+    text += "Label\tL" + n + "\n";
+    text += "GoTo Label\tL" + n + "\n";
+  }
+  return text;
+}
+
+// Times the check before a run on a script of that many lines; answers the best of the rounds
+// in milliseconds, or a negative number when the script did not pass.
+double CheckMilliseconds(size_t lines) {
+  const auto file = BuildDatabase(CheckerScript(lines));
+  engine::ParameterLists parameters;
+  parameters.emplace_back(file.data.scriptParameters);
+  double best = -1;
+  for (int round = 1; round <= kRounds; ++round) {
+    std::string message;
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t answer = engine::CompileScript(file.data.script, parameters, message);
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    if (answer != -1) {
+      std::fprintf(stderr, "the check failed at %d: %s\n", answer, message.c_str());
+      return -1;
+    }
+    if (best < 0 || elapsed.count() < best) best = elapsed.count();
+  }
+  std::printf("check: %zu lines in %.1f ms (best of %d)\n", file.data.script.commands.size(), best,
+              kRounds);
+  return best;
 }
 
 // One silent run without a trace log, with name=value assignments; answers the seconds it took.
@@ -55,14 +109,6 @@ double RunOnce(const stub::DatabaseFile& file, const std::string& folder,
   engine::RunScript(g.database.script, parameters, nullptr, folder + "Bench.msi", false);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   return elapsed.count();
-}
-
-stub::DatabaseFile BuildDatabase(const std::string& script) {
-  auto config = bundle::ParseSetupConfig(
-      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
-      "20260101");
-  auto source = bundle::ParseScriptSource(script, "script.txt");
-  return bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
 }
 
 // The best of the rounds of one "For Each" walk over `bytes` of 64-byte items; nothing when the
@@ -138,6 +184,7 @@ int main(int argc, char** argv) {
     if (rate > best) best = rate;
   }
   if (status == 0) std::printf("best: %.0f lines per second\n", best);
+  if (status == 0 && CheckMilliseconds(lines) < 0) status = 1;
   std::filesystem::remove_all(folder);
   return status;
 }
