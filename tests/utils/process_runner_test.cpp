@@ -127,9 +127,10 @@ TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
   int high = ::dup2(fd, 200);
   ASSERT_EQ(high, 200);
   for (bool fed : {false, true}) {
-    ChildSpec child = Shell("ls /proc/$$/fd | sort -n | tr '\\n' ' '");
+    // No pipeline: the shell would hold its own pipe ends while ls looks.
+    ChildSpec child = Shell("ls /proc/$$/fd; true");
     if (fed) child.input = "input";
-    EXPECT_EQ(RunChild(child).output, "0 1 2 ") << "fed: " << fed;
+    EXPECT_EQ(RunChild(child).output, "0\n1\n2\n") << "fed: " << fed;
   }
   ::close(fd);
   ::close(high);
