@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "utils/errors.h"
+#include "utils/file_writer.h"
 #include "utils/line_reader.h"
 #include "utils/text_case.h"
 
@@ -181,12 +180,6 @@ std::string IniFile::Text() const {
   return text;
 }
 
-void IniFile::Save(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string text = Text();
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw IoError("Unable to write file " + path + ": " + std::strerror(errno));
-}
+void IniFile::Save(const std::string& path) const { ReplaceFileContents(path, Text()); }
 
 }  // namespace utils

@@ -37,7 +37,7 @@ class IniFile {
 
   // Every line followed by LF.
   std::string Text() const;
-  // Writes Text() over the file; IoError when that fails.
+  // Replaces the file's content by Text(); IoError when that fails, the old file then untouched.
   void Save(const std::string& path) const;
 
  private:

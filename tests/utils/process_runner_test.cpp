@@ -126,11 +126,17 @@ TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
   ASSERT_GE(fd, 0);
   int high = ::dup2(fd, 200);
   ASSERT_EQ(high, 200);
+  // The child probes each descriptor the runtime holds; a listing through a pipeline would also
+  // see the shell's own pipe ends for a moment.
+  std::string probes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::string name = entry.path().filename().string();
+    probes += "[ -e /proc/$$/fd/" + name + " ] && printf '" + name + " '; ";
+  }
   for (bool fed : {false, true}) {
-    // No pipeline: the shell would hold its own pipe ends while ls looks.
-    ChildSpec child = Shell("ls /proc/$$/fd; true");
+    ChildSpec child = Shell(probes + "true");
     if (fed) child.input = "input";
-    EXPECT_EQ(RunChild(child).output, "0\n1\n2\n") << "fed: " << fed;
+    EXPECT_EQ(RunChild(child).output, "0 1 2 ") << "fed: " << fed;
   }
   ::close(fd);
   ::close(high);
