@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded parts with clang and ThreadSanitizer and runs them: the event
-# loop (posted and synchronised calls, timers, waits), the worker waits, the workers and the child
-# processes.
+# loop (posted and synchronised calls, timers, waits), the worker waits, the workers, the child
+# processes and the downloads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,5 +11,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
   -DZELT_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target test_ui test_utils test_engine test_native
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# The Qt backend's tests stay out: Qt is not built with the sanitizer, so the hand-over through
+# its event queue looks like a race.
 ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|RunApp|RunAs|Sleep|Watchdog)'
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog)' \
+  -E 'QtBackend'

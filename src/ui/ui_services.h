@@ -4,11 +4,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/screen_info.h"
 #include "ui/window_handle.h"
 
 namespace ui {
+
+namespace model {
+class TForm;
+}
 
 struct MessageBoxRequest {
   std::string text;
@@ -57,6 +62,9 @@ class UiServices {
   // Sets the backdrop of the form (if it has one) to the form's size.
   virtual void ResizeWindowEffect(WindowHandle form) = 0;
   virtual ScreenInfo PrimaryScreen() = 0;
+  // A form is about to appear: a window backend starts mirroring it (once per form) and follows
+  // its changes from then on. Without windows the model alone is the form.
+  virtual void MirrorForm(model::TForm& /*form*/) {}
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
@@ -64,6 +72,8 @@ using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
 // The backend in use. The first call chooses it: the registered window backend when a display
 // exists, else the headless one that writes each box to standard error.
 UiServices& Services();
+// Services() for the boxes and pickers, which are main-thread only (RequireMainThread).
+UiServices& MainThreadServices(std::string_view entry);
 // Installs a backend and answers the one it replaces (tests put theirs back; putting back an
 // empty one lets the next call choose again).
 std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services);

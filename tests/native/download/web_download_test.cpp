@@ -119,8 +119,10 @@ TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
       {"416 answer", "/only416/r6.bin", 250000, 100000, "bytes=89760-250000", 416, true},
       {"file changed since the probe", "/headother/r7.bin", 250000, 100000, "bytes=89760-240000",
        200, true},
+      // The error page's size says nothing about the file.
+      {"probe answered 404", "/headother/r8.bin", 250000, 100000, "bytes=89760-", 206, false},
   };
-  server_->ServeFile("/other/r7.bin", 240000, 9);  // what the probe of r7 sees
+  server_->ServeFile("/other/r7.bin", 240000, 9);  // what the probe of r7 sees; r8's is missing
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string served = server_->ServeFile(c.path, c.served);
@@ -247,6 +249,19 @@ TEST_F(DownloadTest, ASecondDownloadOnOneSessionFetchesOnlyTheNewItem) {
   EXPECT_EQ(CountStartingWith(lines, "GET /files/q1.bin"), 1u);
   EXPECT_EQ(CountStartingWith(lines, "GET /files/q2.bin"), 1u);
   EXPECT_TRUE(SameBytes(ReadTextFile(dir_ / "q2"), second));
+}
+
+TEST_F(DownloadTest, TheModuleEntryNeedsARunningSession) {
+  server_->ServeFile("/files/m.bin", 10);
+  EXPECT_THROW(native::WebDownload(server_->HttpUrl("/files/m.bin"), dir_ / "m", "", "", "", "",
+                                   false, callback_),
+               utils::RuntimeError);
+  const auto session = native::CreateWebForm();
+  EXPECT_TRUE(native::WebDownload(server_->HttpUrl("/files/m.bin"), dir_ / "m", "", "", "", "",
+                                  false, callback_));
+  EXPECT_EQ(session->FItems.size(), 1u);
+  native::FreeWebForm();
+  EXPECT_EQ(native::WebForm(), nullptr);
 }
 
 }  // namespace
