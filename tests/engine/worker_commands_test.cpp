@@ -53,11 +53,20 @@ class FakeWorkers : public engine::WorkerHost {
         });
     Started();
   }
+  std::vector<std::shared_ptr<engine::RunAsRun>> asRuns;
+  std::vector<std::shared_ptr<engine::SleepRun>> sleepRuns;
+
   void StartRunAs(std::shared_ptr<engine::RunAsRun> run) override {
-    ui::StartWorker(run, [] {});
+    asRuns.push_back(run);
+    ui::StartWorker(
+        run, [] {},
+        [run] {
+          if (run->RunAsWait) run->RunAsResult = 5;
+        });
     Started();
   }
   void StartSleep(std::shared_ptr<engine::SleepRun> run) override {
+    sleepRuns.push_back(run);
     ui::StartWorker(run, [run] { run->StopAwareSleep(milliseconds(run->SleepMilliseconds)); });
     Started();
   }
@@ -216,6 +225,33 @@ TEST_F(WorkerWaitTest, RunProgramKeepsTheSlashesOfAUrlScheme) {
   EXPECT_EQ(workers.appRuns[0]->RunAppPath, "https://example.org/a");
   EXPECT_EQ(workers.appRuns[0]->RunAppParameters, "--url=file:///tmp/x /y");
   EXPECT_EQ(h.Var("R"), "0");
+}
+
+// The mode field chooses elevation and capture by its exact text; without wait the result keeps
+// the value of the command's previous run.
+TEST_F(WorkerWaitTest, RunProgramAsReadsItsModeAndKeepsTheResultWithoutWait) {
+  ScriptHarness h;
+  auto runAs = [](const std::string& mode, const std::string& wait, const std::string& result) {
+    return ScriptLine(
+        {"Run Program As", "~/prog", "", "a//b", "0", mode, "", "", result, wait, "A=1"});
+  };
+  h.Run({runAs("$PELK_UACEY$", "TRUE", "R1"), runAs("$PELK_UACEX$", "FALSE", "R2"),
+         runAs("$PELK_UAC$", "FALSE", ""), runAs("$pelk_uac$", "FALSE", ""),
+         ScriptLine({"Sleep", "-20"})});
+  ASSERT_EQ(workers.asRuns.size(), 4u);
+  const std::pair<bool, bool> flags[] = {
+      {true, true}, {true, false}, {false, true}, {false, false}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(workers.asRuns[i]->RunAsElevate, flags[i].first) << i;
+    EXPECT_EQ(workers.asRuns[i]->RunAsCaptureOutput, flags[i].second) << i;
+  }
+  EXPECT_EQ(workers.asRuns[0]->RunAsParameters, "a/b");
+  EXPECT_EQ(workers.asRuns[0]->RunAsEnvironment, "A=1");
+  EXPECT_EQ(h.Var("R1"), "5");
+  EXPECT_EQ(h.Var("R2"), "5");
+  ASSERT_EQ(workers.sleepRuns.size(), 1u);
+  EXPECT_EQ(workers.sleepRuns[0]->SleepMilliseconds, 0);
+  EXPECT_FALSE(engine::WorkerActive());
 }
 
 TEST(CleanPathKeepingSchemes, CollapsesEveryPairButTheOneAfterAScheme) {
