@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "e2e/setup_bundle.h"
 #include "support/local_web_server.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -77,6 +79,31 @@ TEST(WorkerCommands, RunInARealSetup) {
   EXPECT_EQ(ReadTextFile(out + "unpacked/tree/sub/b c.txt"), "b");
   for (const std::string& line : bundle.TraceLines())
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("pass word")));
+}
+
+// "Run Program As" with administrator rights, in the runtime whose elevation runs a stand-in for
+// pkexec, as an ordinary user: the program runs in its working folder with its exit code, and a
+// refused authorisation answers -1, never an exit code.
+TEST(WorkerCommands, RunProgramAsElevatedThroughThePlatform) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to the user nobody";
+  e2e::SetupBundle bundle({Line({"Run Program As", "$OUTDIR$prog.sh", "$OUTDIR$work", "x y", "0",
+                                 "$PELK_UACEX$", "", "", "RESULT", "TRUE", ""}),
+                           Record("result $RESULT$")});
+  bundle.Build({"--stub", ZELT_TEST_ELEVATION_STUB_EXE});
+  const std::string out = bundle.Root() + "/output/";
+  fs::create_directories(out + "work");
+  WriteTextFile(out + "prog.sh", "#!/bin/sh\necho \"$(pwd) $*\" > ran.txt\nexit 4\n");
+  fs::permissions(out + "prog.sh", fs::perms::all);
+  const std::string helper = bundle.Root() + "/elevate.sh";
+  for (const char* then : {"exec \"$@\"", "exit 126"}) {
+    WriteTextFile(helper, std::string("#!/bin/sh\n") + then + "\n");
+    fs::permissions(helper, fs::perms::all);
+    testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", helper);
+    const auto run = bundle.StartAsNobody({"/s", "OUTDIR=" + out});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+  EXPECT_EQ(ReadTextFile(out + "results.txt"), "result 4\nresult -1\n");
+  EXPECT_EQ(ReadTextFile(out + "work/ran.txt"), out + "work x y\n");
 }
 
 }  // namespace
