@@ -106,16 +106,17 @@ std::string JoinFoundPaths(const std::vector<std::string>& paths) {
   return text;
 }
 
+void TFindAllFilesThread::Execute() {
+  found_ = FindAllFiles(run_->FindAllFilesFolder, run_->FindAllFilesRecursive,
+                        run_->FindAllFilesFolders, run_->FindAllFilesFollowLinks, run_.get());
+}
+
+void TFindAllFilesThread::FindAllFilesDone() { run_->FindAllFilesResult = std::move(found_); }
+
 void StartFindAllFilesThread(std::shared_ptr<FindAllFilesRun> run) {
-  auto result = std::make_shared<std::vector<std::string>>();
-  ui::WorkerRun* worker = run.get();
+  auto worker = std::make_shared<TFindAllFilesThread>(run);
   ui::StartWorker(
-      run,
-      [run, result, worker] {
-        *result = FindAllFiles(run->FindAllFilesFolder, run->FindAllFilesRecursive,
-                               run->FindAllFilesFolders, run->FindAllFilesFollowLinks, worker);
-      },
-      [run, result] { run->FindAllFilesResult = std::move(*result); });
+      run, [worker] { worker->Execute(); }, [worker] { worker->FindAllFilesDone(); });
 }
 
 }  // namespace engine

@@ -33,8 +33,18 @@ struct FindAllFilesRun : ui::WorkerRun {
   std::vector<std::string> FindAllFilesResult;
 };
 
-// TFindAllFilesThread: runs the search of the run on a worker thread; a search that fails ends
-// with an empty result. FindAllFilesDone sets the finished flag on the main thread.
+// The search's worker: a search that fails ends with an empty result.
+class TFindAllFilesThread {
+ public:
+  explicit TFindAllFilesThread(std::shared_ptr<FindAllFilesRun> run) : run_(std::move(run)) {}
+  void Execute();
+  void FindAllFilesDone();  // main thread: hands the list over
+
+ private:
+  std::shared_ptr<FindAllFilesRun> run_;
+  std::vector<std::string> found_;
+};
+
 void StartFindAllFilesThread(std::shared_ptr<FindAllFilesRun> run);
 
 }  // namespace engine
