@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -124,7 +125,7 @@ std::string RunProgramLine(const std::string& result) {
 TEST_F(WorkerWaitTest, AnAbandonedWorkerNeverWritesIntoTheNextRun) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  int calls = 0;
+  std::atomic<int> calls{0};
   workers.runApp = [&, released](engine::RunAppRun&) -> std::optional<int> {
     if (++calls == 1) {
       released.wait();  // deaf to the stop request
@@ -147,6 +148,8 @@ TEST_F(WorkerWaitTest, AnAbandonedWorkerNeverWritesIntoTheNextRun) {
   EXPECT_EQ(h.Var("AFTER"), "reached");
   ASSERT_EQ(workers.appRuns.size(), 2u);
   EXPECT_TRUE(workers.appRuns[0]->abandoned);
+  for (int i = 0; i < 100 && workers.appRuns[0]->RunAppResult != 7; ++i)
+    ui::MainLoop().WaitForEvent(milliseconds(50));  // its done routine comes late
   EXPECT_EQ(workers.appRuns[0]->RunAppResult, 7);
   EXPECT_FALSE(engine::WorkerActive());
   ASSERT_EQ(h.Boxes().size(), 1u);
