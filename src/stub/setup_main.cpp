@@ -13,6 +13,7 @@
 #include "engine/variables/compiler_variables.h"
 #include "native/archive_tool.h"
 #include "stub/command_line.h"
+#include "stub/dialog_hosts.h"
 #include "stub/dialog_preload.h"
 #include "stub/setup_database_reader.h"
 #include "stub/support_folder.h"
@@ -181,6 +182,7 @@ bool RunProtectedSection(const Paths& paths) {
   g.setupDataFolder = g.dataFolder;
 
   WriteSetupLog("    <Dialogs>");
+  InstallDialogHosts();
   PreloadDialogs(g.database.script, parameters);
   WriteSetupLog("    </Dialogs>");
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
