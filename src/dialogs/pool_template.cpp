@@ -7,6 +7,7 @@
 #include "dialogs/dialog_file.h"
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
+#include "dialogs/working_folder.h"
 #include "engine/hosts/worker_active.h"
 #include "engine/support/script_text.h"
 #include "engine/support/trace_log.h"
@@ -49,26 +50,6 @@ bool FolderExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(path, ec);
 }
-
-// The working folder changed for the life of the scope (relative picture paths of a dialog
-// file resolve against the file's folder), and put back when it still exists.
-class WorkingFolderScope {
- public:
-  explicit WorkingFolderScope(const std::string& folder) {
-    std::error_code ec;
-    previous_ = fs::current_path(ec);
-    if (!folder.empty()) fs::current_path(folder, ec);
-  }
-  ~WorkingFolderScope() {
-    std::error_code ec;
-    if (!previous_.empty() && fs::is_directory(previous_, ec)) fs::current_path(previous_, ec);
-  }
-  WorkingFolderScope(const WorkingFolderScope&) = delete;
-  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 template <class T>
 bool Is(const Component& component) {
