@@ -161,3 +161,29 @@ TEST_F(DialogBinding, TranslationsComeFromTheListsAndAShortListMeansNone) {
 
 }  // namespace
 }  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// The sample setup's own pages: they load, bind, and the target page's rules keep Next
+// disabled while the folder is empty.
+TEST_F(DialogBinding, TheSamplePagesLoadAndFollowTheirRules) {
+  std::string pages = std::string(ZELT_SOURCE_DIR) + "/examples/sample/payload/";
+  engine::DefineVariable("TITLE", "Sample Setup", "t");
+  ASSERT_GT(dialogs::LoadPoolDialog("0", pages + "welcome.lfm"), 0);
+  ASSERT_GT(dialogs::LoadPoolDialog("1", pages + "target.lfm"), 0);
+  PrepareDialog("0");
+  auto& welcome = *dialogs::GetPoolDialog("0");
+  EXPECT_EQ(Control(welcome, "Heading").Get("Caption"), "Welcome to Sample Setup");
+  PrepareDialog("1");
+  auto& target = *dialogs::GetPoolDialog("1");
+  EXPECT_EQ(Control(target, "Folder").Get("Text"), "/tmp/target");
+  EXPECT_EQ(Control(target, "NextButton").Get("Enabled"), "True");
+  Control(target, "Folder").Set("Text", "");
+  EXPECT_EQ(engine::GetVariable("TARGETDIR"), "");
+  EXPECT_EQ(Control(target, "NextButton").Get("Enabled"), "False");
+  EXPECT_EQ(Control(target, "Missing").Get("Visible"), "True");
+}
+
+}  // namespace
+}  // namespace dialogs_test

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +73,61 @@ void FillTree(QTreeWidgetItem* parent, QTreeWidget* tree, const TreeNode& node) 
   item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<qulonglong>(&node)));
   for (const auto& child : node.Children()) FillTree(item, tree, *child);
   item->setExpanded(node.expanded);
+}
+
+// The colour a form file names (clXxx or a $00BBGGRR number); invalid for the default ones.
+QColor ColorOf(const std::string& text) {
+  static const std::map<std::string, QColor> named = {{"clBlack", Qt::black},
+                                                      {"clMaroon", QColor(128, 0, 0)},
+                                                      {"clGreen", QColor(0, 128, 0)},
+                                                      {"clOlive", QColor(128, 128, 0)},
+                                                      {"clNavy", QColor(0, 0, 128)},
+                                                      {"clPurple", QColor(128, 0, 128)},
+                                                      {"clTeal", QColor(0, 128, 128)},
+                                                      {"clGray", QColor(128, 128, 128)},
+                                                      {"clSilver", QColor(192, 192, 192)},
+                                                      {"clRed", Qt::red},
+                                                      {"clLime", Qt::green},
+                                                      {"clYellow", Qt::yellow},
+                                                      {"clBlue", Qt::blue},
+                                                      {"clFuchsia", Qt::magenta},
+                                                      {"clAqua", Qt::cyan},
+                                                      {"clWhite", Qt::white}};
+  auto found = named.find(text);
+  if (found != named.end()) return found->second;
+  if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return {};
+  std::int64_t value = ParseIntegerText(text);
+  if (value < 0) return {};  // system colours
+  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>((value >> 16) & 0xFF));
+}
+
+void ApplyColors(Control& control, QWidget& w) {
+  QPalette palette = w.palette();
+  QColor background = ColorOf(control.Get("Color"));
+  if (background.isValid()) {
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    w.setAutoFillBackground(true);
+  }
+  QColor text = ColorOf(control.Get("Font.Color"));
+  if (text.isValid()) {
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+  }
+  w.setPalette(palette);
+}
+
+QFrame::Shape FrameShapeOf(Component& c) {
+  if (As<TBevel>(c)) {
+    std::string shape = c.Get("Shape");
+    if (shape == "bsTopLine" || shape == "bsBottomLine") return QFrame::HLine;
+    if (shape == "bsLeftLine" || shape == "bsRightLine") return QFrame::VLine;
+    return shape == "bsSpacer" ? QFrame::NoFrame : QFrame::Box;
+  }
+  if (As<TPanel>(c)) return c.Get("BevelOuter") == "bvNone" ? QFrame::NoFrame : QFrame::StyledPanel;
+  if (As<TShape>(c)) return QFrame::Box;
+  return QFrame::NoFrame;
 }
 
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const TreeNode* node) {
@@ -164,7 +221,8 @@ QWidget* QtFormMirror::CreateWidget(Component& c, QWidget* parent) {
     w = view;
   } else {
     auto* frame = new QFrame(parent);
-    if (As<TPanel>(c) || As<TBevel>(c) || As<TShape>(c)) frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShape(FrameShapeOf(c));
+    frame->setFrameShadow(QFrame::Sunken);
     w = frame;
   }
   w->installEventFilter(this);
@@ -395,6 +453,7 @@ void QtFormMirror::Apply(Component& c) {
   if (control.GetInt("Font.Size") > 0)
     font.setPointSize(static_cast<int>(control.GetInt("Font.Size")));
   w->setFont(font);
+  ApplyColors(control, *w);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     if (auto* image = As<TImage>(c)) {
       QPixmap picture(Q(image->PictureFile()));
