@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/guid.h"
 #include "utils/locations.h"
 #include "utils/processes.h"
@@ -53,20 +54,9 @@ class ListFile {
  public:
   explicit ListFile(const std::vector<std::string>& paths)
       : path_(utils::LibraryFolder() + utils::NewGuidText()) {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw utils::IoError("Cannot create the list file " + path_ + ": " + Why());
     std::string text;
     for (const auto& p : paths) text += p + "\n";
-    bool written = WriteAll(fd, text);
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-      written = false;
-      error = errno;
-    }
-    if (!written) {
-      ::unlink(path_.c_str());
-      throw utils::IoError("Cannot write the list file " + path_ + ": " + std::strerror(error));
-    }
+    utils::WriteNewPrivateFile(path_, text);
   }
   ~ListFile() {
     if (!removed_) ::unlink(path_.c_str());
@@ -84,17 +74,6 @@ class ListFile {
 
  private:
   static std::string Why() { return std::strerror(errno); }
-
-  static bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
-  }
 
   std::string path_;
   bool removed_ = false;

@@ -29,8 +29,8 @@ class PoolProgressDisplay : public engine::ProgressDisplay {
 void InstallDialogHosts() {
   static PoolDialogHost host;
   static PoolProgressDisplay display;
-  engine::SetDialogHost(&host);
-  engine::SetProgressDisplay(&display);
+  platform::ServiceSlot<engine::DialogHost>::Set(&host);
+  platform::ServiceSlot<engine::ProgressDisplay>::Set(&display);
 }
 
 }  // namespace stub

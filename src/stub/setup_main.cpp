@@ -7,6 +7,7 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
@@ -130,6 +131,7 @@ void InstallDatabase(engine::SetupDatabase database) {
   auto& g = engine::Globals();
   g.originalTitle = database.productTitle;
   g.database = std::move(database);
+  engine::Features().SetSizeTable(g.database.componentSizes);
 }
 
 bool NeedsRelaunch() {

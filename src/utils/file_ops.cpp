@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "utils/errors.h"
+#include "utils/file_writer.h"
 #include "utils/unique_fd.h"
 
 namespace utils {
@@ -17,27 +20,20 @@ namespace {
 
 bool StatOf(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+}  // namespace
 
-bool CopyContents(int from, int to) {
+bool CopyOpenFile(int from, int to) {
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!WriteAll(to, buffer.data(), static_cast<size_t>(n))) return false;
+    if (!WriteAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
   }
 }
+
+namespace {
 
 bool SameFile(const std::string& source, const std::string& target) {
   if (source == target) return true;
@@ -69,6 +65,11 @@ bool IsFifo(const std::string& path) {
   return StatOf(path, info) && S_ISFIFO(info.st_mode);
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info) && S_ISDIR(info.st_mode);
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat info {};
   return StatOf(path, info) && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -82,15 +83,26 @@ bool CopyFileEx(const std::string& source, const std::string& target, bool failI
     UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const bool existed = EntryExists(target);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (failIfExists ? O_EXCL : O_TRUNC);
-    UniqueFd out(::open(target.c_str(), flags, 0666));
+    auto copyInto = [&](int out) {
+      const timespec times[2] = {{0, UTIME_NOW}, info.st_mtim};
+      if (!CopyOpenFile(in.get(), out) || ::futimens(out, times) != 0) {
+        throw IoError("Cannot copy \"" + source + "\" to \"" + target + "\": " + Reason());
+      }
+    };
+    if (!failIfExists) {
+      ReplaceFileWith(target, copyInto, 0666);
+      return true;
+    }
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (!out.valid()) return false;
-    const timespec times[2] = {{0, UTIME_NOW}, info.st_mtim};
-    const bool copied =
-        CopyContents(in.get(), out.get()) && ::futimens(out.get(), times) == 0 && out.Close();
-    if (!copied && !existed) ::unlink(target.c_str());
-    return copied;
+    try {
+      copyInto(out.get());
+      if (::fsync(out.get()) != 0 || !out.Close()) throw IoError("close");
+    } catch (const IoError&) {
+      ::unlink(target.c_str());
+      return false;
+    }
+    return true;
   } catch (...) {
     return false;
   }
@@ -144,16 +156,26 @@ bool ForceDirectories(const std::string& path) {
   return errno == EEXIST && StatOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+std::string ReadFileBytes(const std::string& path, size_t maxBytes) {
+  // Non-blocking, so that a named pipe without a writer cannot hang the open.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
+  if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
+  const std::string tooLarge =
+      "File too large: \"" + path + "\" (more than " + std::to_string(maxBytes) + " bytes)";
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) throw IoError(tooLarge);
   std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
     if (n == 0) return bytes;
+    // A file that grows while it is read is bounded too.
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) throw IoError(tooLarge);
     bytes.append(buffer, static_cast<size_t>(n));
   }
 }
@@ -162,7 +184,7 @@ void WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
   UniqueFd fd(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
   if (!fd.valid()) throw IoError("Cannot create \"" + path + "\": " + Reason());
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || !fd.Close()) {
+  if (!WriteAll(fd.get(), bytes) || !fd.Close()) {
     const std::string reason = Reason();
     ::unlink(path.c_str());
     throw IoError("Cannot write \"" + path + "\": " + reason);

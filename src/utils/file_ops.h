@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // File operations the engine, the workers and the dialogs build on. Apart from the ones that
@@ -13,15 +14,23 @@ bool FileExistsEx(const std::string& name, bool tryOpen);
 // True when the path exists and is a named pipe (links followed).
 bool IsFifo(const std::string& path);
 
+// True when the path is a folder (links followed).
+bool IsFolder(const std::string& path);
+
 // True when the path is a regular file (links followed) that this process may execute.
 bool IsExecutableFile(const std::string& path);
 
 // Copies the contents of a regular file; the target gets the source's modification time but
-// keeps its own permissions. Answers true without copying when source and target are the same
-// file (same text, or same device and inode). Answers false when failIfExists and the target
-// exists, when the source is a named pipe or not a regular file, and when the copy fails; a
-// target that the failed copy created is removed again.
+// keeps its own permissions and owner. Answers true without copying when source and target are
+// the same file (same text, or same device and inode). Answers false when failIfExists and the
+// target exists, when the source is a named pipe or not a regular file, and when the copy fails.
+// An existing target is replaced whole through a temporary file, so a failed copy leaves it as
+// it was; a target that the failed copy created is removed again.
 bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists);
+
+// Copies what remains to be read from one open file into another (both positions move on).
+// Answers false with errno set when a read or write fails.
+bool CopyOpenFile(int from, int to);
 
 // Gives target the permission bits (with set-id and sticky bits) of source; nothing happens when
 // source is missing or is a link to a folder.
@@ -44,8 +53,14 @@ void ToggleFirstByte(const std::string& path, unsigned char value);
 // Creates the folder with all missing parents; true when it exists as a folder afterwards.
 bool ForceDirectories(const std::string& path);
 
-// The whole content of a file. Raises IoError naming the file and the reason.
-std::string ReadFileBytes(const std::string& path);
+// The most ReadFileBytes reads unless told otherwise: far above any text, INI or database file a
+// setup reads, far below what would exhaust the memory.
+constexpr size_t kReadFileLimit = size_t{64} << 20;
+
+// The whole content of a regular file (links followed) of at most maxBytes. Raises IoError naming
+// the file and the reason, also for a folder, a named pipe or a device (never blocks on them) and
+// for a larger file.
+std::string ReadFileBytes(const std::string& path, size_t maxBytes = kReadFileLimit);
 
 // Creates a new file readable and writable by the owner only (never an existing one, never
 // through a link) and writes bytes to it. Raises IoError on any failure; a file it created is

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/plist_text.h"
 
@@ -14,11 +15,6 @@ namespace {
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The Info.plist that describes the path; empty when there is none.

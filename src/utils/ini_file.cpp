@@ -3,22 +3,25 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "utils/errors.h"
+#include "utils/file_writer.h"
 #include "utils/line_reader.h"
 #include "utils/text_case.h"
 
 namespace utils {
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
   const char* blanks = " \t";
   const size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
@@ -26,7 +29,7 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 IniFile::IniFile(std::string_view text) {
   LineReader reader{std::string(text)};
-  while (!reader.AtEnd()) lines_.push_back(ParseLine(reader.ReadLine()));
+  ReadLines(reader);
 }
 
 IniFile IniFile::Load(const std::string& path) {
@@ -34,8 +37,12 @@ IniFile IniFile::Load(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return IniFile();
   IniFile ini;
   LineReader reader = LineReader::FromFile(path);
-  while (!reader.AtEnd()) ini.lines_.push_back(ParseLine(reader.ReadLine()));
+  ini.ReadLines(reader);
   return ini;
+}
+
+void IniFile::ReadLines(LineReader& reader) {
+  while (!reader.AtEnd()) lines_.push_back(ParseLine(reader.ReadLine()));
 }
 
 IniFile::Line IniFile::ParseLine(std::string text) {
@@ -57,6 +64,8 @@ IniFile::Line IniFile::ParseLine(std::string text) {
 }
 
 size_t IniFile::FindSection(std::string_view section) const {
+  // Names in the file are trimmed, so a query is too: " key " means the entry WriteString made.
+  section = TrimmedView(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind == Kind::kSection && SameText(lines_[i].name, section)) return i;
   }
@@ -73,6 +82,7 @@ size_t IniFile::FindEntry(std::string_view section, std::string_view key) const 
   const size_t header = FindSection(section);
   if (header == std::string::npos) return header;
   const size_t end = SectionEnd(header);
+  key = TrimmedView(key);
   for (size_t i = header + 1; i < end; ++i) {
     if (lines_[i].kind == Kind::kEntry && SameText(lines_[i].name, key)) return i;
   }
@@ -121,16 +131,23 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
   const std::string stored = Trimmed(value);
   const size_t entry = FindEntry(sectionName, name);
+  const std::string& keptName = entry != std::string::npos ? lines_[entry].name : name;
+  // A key such as ";k" (a comment) or "[k" with a value ending in "]" (a section header) would
+  // not read back as this entry.
+  Line line = ParseLine(keptName + "=" + stored);
+  if (line.kind != Kind::kEntry || line.name != keptName || line.value != stored)
+    throw RuntimeError("Invalid INI key \"" + std::string(key) + "\"");
   if (entry != std::string::npos) {
-    lines_[entry].value = stored;
-    lines_[entry].text = lines_[entry].name + "=" + stored;
+    lines_[entry] = std::move(line);
     return;
   }
-  Line line{Kind::kEntry, name + "=" + stored, name, stored};
   size_t header = FindSection(sectionName);
   if (header == std::string::npos) {
+    Line headerLine = ParseLine("[" + sectionName + "]");
+    if (headerLine.kind != Kind::kSection || headerLine.name != sectionName)
+      throw RuntimeError("Invalid INI section \"" + std::string(section) + "\"");
     if (!lines_.empty() && !Trimmed(lines_.back().text).empty()) lines_.push_back(Line{});
-    lines_.push_back(Line{Kind::kSection, "[" + sectionName + "]", sectionName, ""});
+    lines_.push_back(std::move(headerLine));
     lines_.push_back(std::move(line));
     return;
   }
@@ -155,17 +172,14 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 std::string IniFile::Text() const {
+  // A reader skips one byte order mark: a first line that starts with one gets another in front,
+  // or it would lose its own on the next read (and "<mark>[x]" become a section header).
   std::string text;
+  if (!lines_.empty() && lines_.front().text.starts_with(kByteOrderMark)) text = kByteOrderMark;
   for (const Line& line : lines_) text += line.text + "\n";
   return text;
 }
 
-void IniFile::Save(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string text = Text();
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw IoError("Unable to write file " + path + ": " + std::strerror(errno));
-}
+void IniFile::Save(const std::string& path) const { ReplaceFileContents(path, Text()); }
 
 }  // namespace utils

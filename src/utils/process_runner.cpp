@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/unique_fd.h"
 
 namespace utils {
@@ -61,11 +62,6 @@ UniqueFd OpenDevNull(int flags) {
 void SetNonBlocking(int fd) {
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // A name without "/" is looked up in PATH here, before the fork, so that the child only execs.

@@ -235,33 +235,50 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
 
 namespace {
 
+// Stops with nothing as soon as the result grows past maxLength (what is built so far is the
+// start of the result, so it never shrinks again).
 template <typename Find>
-std::string ReplaceWith(std::string_view text, std::string_view from, std::string_view to,
-                        Find find) {
-  if (from.empty()) return std::string(text);
+std::optional<std::string> ReplaceWith(std::string_view text, std::string_view from,
+                                       std::string_view to, Find find,
+                                       size_t maxLength = std::string::npos) {
+  if (from.empty())
+    return text.size() > maxLength ? std::nullopt : std::optional(std::string(text));
   std::string out;
   size_t pos = 0;
   for (TextMatch hit = find(text, from, pos); hit.found(); hit = find(text, from, pos)) {
     out.append(text.substr(pos, hit.position - pos));
     out.append(to);
     pos = hit.position + hit.length;
+    if (out.size() > maxLength) return std::nullopt;
   }
   out.append(text.substr(pos));
+  if (out.size() > maxLength) return std::nullopt;
   return out;
+}
+
+TextMatch FindExact(std::string_view text, std::string_view needle, size_t start) {
+  return TextMatch{text.find(needle, start), needle.size()};
 }
 
 }  // namespace
 
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
                                  std::string_view to) {
-  return ReplaceWith(text, from, to, FindMatchIgnoreCase);
+  return *ReplaceWith(text, from, to, FindMatchIgnoreCase);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  return ReplaceWith(text, from, to, [](std::string_view t, std::string_view f, size_t p) {
-    const size_t hit = t.find(f, p);
-    return TextMatch{hit, f.size()};
-  });
+  return *ReplaceWith(text, from, to, FindExact);
+}
+
+std::optional<std::string> ReplaceAllIgnoreCaseWithin(std::string_view text, std::string_view from,
+                                                      std::string_view to, size_t maxLength) {
+  return ReplaceWith(text, from, to, FindMatchIgnoreCase, maxLength);
+}
+
+std::optional<std::string> ReplaceAllWithin(std::string_view text, std::string_view from,
+                                            std::string_view to, size_t maxLength) {
+  return ReplaceWith(text, from, to, FindExact, maxLength);
 }
 
 }  // namespace utils

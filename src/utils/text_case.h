@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,12 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from, s
 
 // Every occurrence of from (exact case) replaced by to, scanning left to right.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// The same two, but nothing as soon as the result would be longer than maxLength bytes: the
+// work stays in proportion to the bound however often from occurs.
+std::optional<std::string> ReplaceAllIgnoreCaseWithin(std::string_view text, std::string_view from,
+                                                      std::string_view to, size_t maxLength);
+std::optional<std::string> ReplaceAllWithin(std::string_view text, std::string_view from,
+                                            std::string_view to, size_t maxLength);
 
 }  // namespace utils

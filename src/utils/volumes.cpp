@@ -3,16 +3,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
 
 namespace utils {
 namespace {
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string ParentFolder(const std::string& path) {
   const std::string trimmed = ExcludeDelimiter(path);

@@ -3,7 +3,6 @@
 
 #include <sstream>
 
-#include "engine/control_flow/comma_text.h"
 #include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/scan_pacer.h"
 #include "engine/engine_globals.h"
@@ -24,18 +23,6 @@ TEST(ControlFlowScanPacer, PumpsOnceEvery313Lines) {
   EXPECT_EQ(pumps, 1);
   for (int line = 0; line < 313; ++line) pacer.CountLine();
   EXPECT_EQ(pumps, 2);
-}
-
-TEST(ControlFlowCommaText, RoundTripsEveryList) {
-  const std::vector<std::vector<std::string>> lists = {
-      {},
-      {""},
-      {"", ""},
-      {"For Each", "While"},
-      {"a,b", "\"quoted\"", "\"", ",", "line\nbreak", "  blanks  "},
-  };
-  for (const auto& list : lists)
-    EXPECT_THAT(engine::FromCommaText(engine::ToCommaText(list)), ElementsAreArray(list));
 }
 
 // Drives the control flow over script lists that the script checker would refuse (unbalanced

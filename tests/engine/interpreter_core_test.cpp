@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/hosts/script_checker.h"
 #include "engine/script_harness.h"
 
 namespace {
@@ -26,6 +27,21 @@ TEST(InterpreterCore, NormalRunWritesTheEngineTagsInOrder) {
               ElementsAre("    <Variables>", "    </Variables>", "    <CompileScript>",
                           "    </CompileScript>", "    <BootStrap>", "    </BootStrap>",
                           "    <pelk>", "    </pelk>", "    <ExitScript>", "    </ExitScript>"));
+}
+
+TEST(InterpreterCore, AFailedScriptCheckEndsWithExitCode11BeforeAnyLineRuns) {
+  class RejectsLineTwo : public engine::ScriptChecker {
+   public:
+    int CompileScript(const engine::ScriptLists&, const engine::ParameterLists&) override {
+      return 1;
+    }
+  } checker;
+  engine::ScopedScriptChecker installed(checker);
+  ScriptHarness h;
+  EXPECT_EQ(h.Run({Mark("RAN"), "Wend"}), 11);
+  EXPECT_FALSE(h.Exists("RAN"));
+  EXPECT_THAT(h.Trace(), ElementsAre("    <Variables>", "    </Variables>", "    <CompileScript>",
+                                     "    The script check failed"));
 }
 
 TEST(InterpreterCore, CommentedIgnoredAndMisspelledLinesNeverRun) {
@@ -85,6 +101,7 @@ TEST_F(SingleInstance, ARunHoldingTheLockStopsASecondRunAfterTheBootstrap) {
   EXPECT_EQ(h.Run({Mark("RAN")}), 13);
   EXPECT_FALSE(h.Exists("RAN"));
   EXPECT_THAT(h.Trace(), Contains("    </BootStrap>"));
+  EXPECT_THAT(h.Trace(), Contains("    Another instance of the setup is running"));
   EXPECT_THAT(h.Trace(), Not(Contains("    <pelk>")));
   EXPECT_TRUE(std::filesystem::exists(LockPath()));
   ::close(fd);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,8 @@ void WriteMessages(const std::string& file, const std::string& prefix) {
   WriteTextFile(file, text);
 }
 
-TEST(LanguageSwitch, SettingLanguageSwitchesTextsAndMessagesFromTheNextLine) {
-  ScriptHarness h;
-  const std::string support = h.SupportFolder();
+// The matrix, map and original texts of the translated lines in the support folder.
+void WriteTranslationBase(const std::string& support) {
   std::string matrix;
   for (int line : kTranslatedLines) {
     char key[16];
@@ -61,6 +61,12 @@ TEST(LanguageSwitch, SettingLanguageSwitchesTextsAndMessagesFromTheNextLine) {
   WriteTextFile(support + "Harness Setup.mtx", matrix);
   WriteTextFile(support + "translations.Map", "welcome.lfm\nfinish.DFM\n");
   WriteTranslation(support + "translations.Original", "Hello");
+}
+
+TEST(LanguageSwitch, SettingLanguageSwitchesTextsAndMessagesFromTheNextLine) {
+  ScriptHarness h;
+  const std::string support = h.SupportFolder();
+  WriteTranslationBase(support);
   WriteTranslation(support + "translations.German", "Hallo");
   WriteTranslation(support + "translations.French", "Bonjour");
   WriteMessages(support + "shared.translations.German", "de");
@@ -83,6 +89,33 @@ TEST(LanguageSwitch, SettingLanguageSwitchesTextsAndMessagesFromTheNextLine) {
   EXPECT_THAT(engine::Globals().translationMap, ElementsAre("welcome", "finish"));
   // Slot 31 (the error head) is line 20 of a message block.
   EXPECT_THAT(h.Trace(), ::testing::Contains(::testing::StartsWith("    fr20 ")));
+}
+
+// A language name goes into a file name: one that would reach another file is refused even when
+// that file exists.
+TEST(LanguageSwitch, ALanguageNameThatLeavesItsFileNameIsRefused) {
+  struct Case {
+    std::string language, file;
+  };
+  const Case cases[] = {
+      {"..", "translations..."},
+      {"../German", "translations.../German"},
+      {"Sub/German", "translations.Sub/German"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScriptHarness h;
+    const std::string support = h.SupportFolder();
+    WriteTranslationBase(support);
+    std::filesystem::create_directories(std::filesystem::path(support + c.file).parent_path());
+    WriteTranslation(support + c.file, "Planted");
+    WriteMessages(support + "shared." + c.file, "planted");
+    EXPECT_EQ(h.Run({"Set Variable\tBEFORE\tHello", "Set Variable\tLANGUAGE\t" + c.language,
+                     "Set Variable\tFIRST\tHello", "Set Variable\tSEEN\t[$LANGUAGE$]"}),
+              0);
+    EXPECT_EQ(h.Var("FIRST"), "Hello");
+    EXPECT_EQ(h.Var("SEEN"), "[]");
+  }
 }
 
 }  // namespace

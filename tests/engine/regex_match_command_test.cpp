@@ -62,4 +62,12 @@ TEST(MatchRegularExpressionCommandTest, CatastrophicExpressionEndsTheScriptInste
   }
 }
 
+// PCRE2's own default gives up only after ten million steps; this expression needs about three
+// million on this text and must already be stopped by the runtime's lower limit.
+TEST(MatchRegularExpressionCommandTest, TheRuntimesMatchLimitIsBelowPcre2sDefault) {
+  EXPECT_THROW(engine::MatchesRegularExpression("^(a|a)+$", std::string(19, 'a') + "!"),
+               utils::RuntimeError);
+  EXPECT_FALSE(engine::MatchesRegularExpression("^(a|a)+$", std::string(15, 'a') + "!"));
+}
+
 }  // namespace

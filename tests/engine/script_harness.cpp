@@ -7,6 +7,7 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
@@ -86,8 +87,13 @@ ScriptHarness& ScriptHarness::OnLine(std::function<bool(size_t)> callback) {
 }
 
 int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
-  std::string confText = "name = Harness\ntitle = Harness Setup\nrevision_code = {HARNESS}\n";
-  for (const auto& line : conf_) confText += line + "\n";
+  std::string confText = "name = Harness\ntitle = Harness Setup\n";
+  bool revisionGiven = false;
+  for (const auto& line : conf_) {
+    confText += line + "\n";
+    revisionGiven = revisionGiven || line.starts_with("revision_code");
+  }
+  if (!revisionGiven) confText += "revision_code = {HARNESS}\n";
   std::string scriptText;
   for (const auto& line : scriptLines) scriptText += line + "\n";
   auto config = bundle::ParseSetupConfig(confText, "setup.conf", "20261214");
@@ -107,6 +113,7 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   g.commandLineOverrides = overrides_;
   g.originalTitle = file.data.productTitle;
   g.database = std::move(file.data);
+  engine::Features().SetSizeTable(g.database.componentSizes);
   engine::SetLogFileName(traceFile_);
 
   engine::ParameterLists parameters;

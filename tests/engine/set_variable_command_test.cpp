@@ -60,11 +60,10 @@ class RecordingProgressDisplay : public engine::ProgressDisplay {
 
 TEST(SetVariableCommandTest, ProgressVariablesRefreshTheDisplayWhileWorkerActiveIsSet) {
   RecordingProgressDisplay display;
-  engine::SetProgressDisplay(&display);
+  engine::ScopedProgressDisplay installed(display);
   ScriptHarness harness;
   int code = harness.Run({"Set Variable\tPROGRESSTEXT\tCopying", "Set Variable\tprogress\t40",
                           "Set Variable\tPROGRESS\thalf", "Set Variable\tAFTER\treached"});
-  engine::SetProgressDisplay(nullptr);
 
   ASSERT_EQ(display.calls.size(), 2U);
   EXPECT_EQ(display.calls[0].text, "Copying");
@@ -101,7 +100,7 @@ class FakeNativeLogs : public engine::NativeLogControl {
 
 TEST(SetVariableCommandTest, NativeLoggingRepointsTheUndoLogs) {
   FakeNativeLogs logs;
-  engine::SetNativeLogControl(&logs);
+  engine::ScopedNativeLogControl installed(logs);
   ScriptHarness harness;
   harness.Run({"Set Variable\tNATIVE_LOGGING\t/partial/logs",
                "Set Variable\tREFUSED\t[$NATIVE_LOGGING$]",
@@ -116,7 +115,6 @@ TEST(SetVariableCommandTest, NativeLoggingRepointsTheUndoLogs) {
   ScriptHarness second;
   second.Run({"Set Variable\tNATIVE_LOGGING\t/new/logs", "Set Variable\tNATIVE_LOGGING\t/new/logs",
               "Set Variable\tNATIVE_LOGGING\tfalse", "Set Variable\tNATIVE_LOGGING\t"});
-  engine::SetNativeLogControl(nullptr);
   // The unchanged second write does nothing; FALSE stops logging without a flush; the empty
   // value flushes to the current base.
   EXPECT_EQ(logs.checked, std::vector<std::string>{"/new/logs"});

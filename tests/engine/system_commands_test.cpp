@@ -51,10 +51,14 @@ TEST(SystemCommands, NativeSetupInstalledAsksTheNativeEngine) {
   ASSERT_EQ(h.Run(script), 0);
   EXPECT_EQ(h.Var("KNOWN"), "FALSE");  // nothing answers without the native engine
 
-  engine::SetNativeProductStateQuery(
-      [](const std::string& code) { return code == "{KNOWN}" ? 5 : 1; });
+  class KnowsOneProduct : public engine::NativeProductStates {
+   public:
+    int QueryNativeProductState(const std::string& code) override {
+      return code == "{KNOWN}" ? 5 : 1;
+    }
+  } states;
+  engine::ScopedNativeProductStates installed(states);
   const int exitCode = h.Run(script);
-  engine::SetNativeProductStateQuery(nullptr);
   ASSERT_EQ(exitCode, 0);
   EXPECT_EQ(h.Var("KNOWN"), "TRUE");
   EXPECT_EQ(h.Var("OTHER"), "FALSE");

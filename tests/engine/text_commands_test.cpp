@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/format_string.h"
 #include "engine/script_harness.h"
+#include "utils/errors.h"
 
 namespace {
 
@@ -20,6 +22,15 @@ TEST(FormatStringCommandTest, ReplacesNumberedPlaceholdersByValueLines) {
   EXPECT_EQ(harness.Var("ONE"), "a-{1}");
   EXPECT_EQ(harness.Var("EMPTYLINES"), "[x||z]");  // the empty last line is dropped
   EXPECT_EQ(harness.Var("CHAINED"), "second");     // a value's later placeholder is filled too
+}
+
+// Millions of (empty) values: the work stops once nothing can be replaced any more, and a long
+// text that keeps a "{" stops with an error instead of scanning it once per value.
+TEST(FormatStringCommandTest, ManyValuesOnALongTextStayBounded) {
+  const std::string lineFeeds(8u << 20, '\n');
+  EXPECT_EQ(engine::FormatWithValues("{0}-{1}", "a\nb" + lineFeeds), "a-b");
+  EXPECT_THROW(engine::FormatWithValues("{x}" + std::string(4u << 20, 'y'), lineFeeds),
+               utils::RuntimeError);
 }
 
 TEST(ReplaceStringCommandTest, FirstOrAllWithOrWithoutCase) {

@@ -184,6 +184,16 @@ TEST_F(FileOpsTest, ReadFileBytesAndPrivateFiles) {
   EXPECT_THROW(utils::ReadFileBytes(folder), utils::IoError);
 }
 
+// A script can name any path: what is not a regular file of bounded size raises at once instead
+// of hanging on a pipe without writer or reading /dev/zero until the memory is gone.
+TEST_F(FileOpsTest, ReadFileBytesTakesBoundedRegularFilesOnly) {
+  WriteTextFile(dir / "ten", "0123456789");
+  EXPECT_EQ(utils::ReadFileBytes(dir / "ten", 10), "0123456789");
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir / "ten"}) {
+    EXPECT_THROW(utils::ReadFileBytes(path, 9), utils::IoError) << path;
+  }
+}
+
 TEST(ExecutableFileTest, RegularFileWithExecutePermission) {
   TempDir dir;
   WriteTextFile(dir / "tool", "#!/bin/sh\n");

@@ -91,6 +91,46 @@ TEST(IniFile, RefusesEntriesThatWouldChangeTheStructure) {
   EXPECT_EQ(ini.Text(), "");
 }
 
+// Keys the reader would take for a comment or a section header: writing them would lose the
+// entry and, with "[k" and "x]", start a section of their own.
+TEST(IniFile, RefusesKeysThatWouldNotReadBackAsTheSameKey) {
+  const std::string before = "[S]\nkey=old\n";
+  const struct {
+    const char* key;
+    const char* value;
+  } refused[] = {{";k", "v"}, {"#k", "v"}, {"[k", "x]"}, {"[k", "]"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    IniFile ini(before);
+    EXPECT_THROW(ini.WriteString("S", c.key, c.value), utils::RuntimeError);
+    EXPECT_THROW(ini.WriteString("New", c.key, c.value), utils::RuntimeError);
+    EXPECT_EQ(ini.Text(), before);
+  }
+  // Bracketed names that do read back are fine; so are sections named with brackets.
+  IniFile ini(before);
+  ini.WriteString("S", "[k", "v");
+  ini.WriteString("[x]", "k]", "v");
+  EXPECT_EQ(IniFile(ini.Text()).ReadString("S", "[k", ""), "v");
+  EXPECT_EQ(IniFile(ini.Text()).ReadString("[x]", "k]", ""), "v");
+}
+
+// Found by fuzzing: what is written reads back the same, also for names asked with blanks around
+// them and for a first line that starts with a second byte order mark (one is skipped per read).
+TEST(IniFile, TextReadsBackAsTheSameFile) {
+  IniFile padded("[S]\nkey=old\n");
+  padded.WriteString(" S ", " key ", " new ");
+  EXPECT_EQ(padded.ReadString("\tS", "key ", "?"), "new");
+  EXPECT_TRUE(padded.ValueExists(" s", " KEY"));
+  EXPECT_EQ(padded.Text(), "[S]\nkey=new\n");
+
+  const std::string bom = "\xEF\xBB\xBF";
+  IniFile doubled(bom + bom + "[Main]\nkey=v\n");
+  EXPECT_FALSE(doubled.SectionExists("Main"));
+  doubled.WriteString("Other", "k", "v");
+  EXPECT_EQ(doubled.Text(), bom + bom + "[Main]\nkey=v\n\n[Other]\nk=v\n");
+  EXPECT_FALSE(IniFile(doubled.Text()).SectionExists("Main"));
+}
+
 TEST(IniFile, LoadsAndSavesFiles) {
   TempDir dir;
   EXPECT_EQ(IniFile::Load(dir / "missing.ini").Text(), "");

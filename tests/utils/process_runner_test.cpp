@@ -126,8 +126,15 @@ TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
   ASSERT_GE(fd, 0);
   int high = ::dup2(fd, 200);
   ASSERT_EQ(high, 200);
+  // The child probes each descriptor the runtime holds; a listing through a pipeline would also
+  // see the shell's own pipe ends for a moment.
+  std::string probes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::string name = entry.path().filename().string();
+    probes += "[ -e /proc/$$/fd/" + name + " ] && printf '" + name + " '; ";
+  }
   for (bool fed : {false, true}) {
-    ChildSpec child = Shell("ls /proc/$$/fd | sort -n | tr '\\n' ' '");
+    ChildSpec child = Shell(probes + "true");
     if (fed) child.input = "input";
     EXPECT_EQ(RunChild(child).output, "0 1 2 ") << "fed: " << fed;
   }

@@ -98,4 +98,14 @@ TEST(TextCase, ReplaceAdvancesByTheMatchedBytes) {
   EXPECT_EQ(utils::ReplaceAll("aAa", "a", "b"), "bAb");
 }
 
+// The bound is on the whole result, exactly: one byte over is refused, shrinking is always fine.
+TEST(TextCase, BoundedReplaceRefusesResultsLongerThanTheBound) {
+  EXPECT_EQ(utils::ReplaceAllWithin("a-a", "a", "xyz", 7), "xyz-xyz");
+  EXPECT_EQ(utils::ReplaceAllWithin("a-a", "a", "xyz", 6), std::nullopt);
+  EXPECT_EQ(utils::ReplaceAllIgnoreCaseWithin("A-a", "a", "xyz", 7), "xyz-xyz");
+  EXPECT_EQ(utils::ReplaceAllIgnoreCaseWithin("A-a", "a", "xyz", 6), std::nullopt);
+  EXPECT_EQ(utils::ReplaceAllWithin("aaaa", "aa", "", 3), "");
+  EXPECT_EQ(utils::ReplaceAllWithin("abc", "x", "yy", 2), std::nullopt);  // already too long
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/interpreter/script_run.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/unique_fd.h"
 
 namespace engine {
@@ -20,30 +21,28 @@ constexpr const char* kOpenFailed = "PELK_OPEN_FAILED";
 constexpr const char* kSeekFailed = "PELK_SEEK_FAILED";
 constexpr const char* kReadFailed = "PELK_READ_FAILED";
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
 // Only an existing file is written to; a seek that does not land at the offset writes nothing.
+// The data goes into a copy that then replaces the file, so a failed write (a full disk) leaves
+// the file as it was and ends the script.
 void WriteToBinaryFile(ScriptRun& run) {
   const std::string path = CleanedField(run, 1);
   std::string data = ExpandedField(run, 2);
   const std::int64_t offset = IntegerField(run, 3);
   const bool zeroByte = TruthField(run, 4);
-  utils::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!file.valid()) {
+  utils::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0) {
     throw utils::IoError("Unable to open file \"" + path + "\": " + std::strerror(errno));
   }
-  if (offset < 0 || ::lseek(file.get(), offset, SEEK_SET) != offset) return;
+  if (!S_ISREG(info.st_mode)) throw utils::IoError("Not a regular file: \"" + path + "\"");
+  if (offset < 0) return;
   if (zeroByte) data.push_back('\0');
-  WriteAll(file.get(), data);
+  utils::ReplaceFileWith(path, [&](int copy) {
+    if (!utils::CopyOpenFile(file.get(), copy) || ::lseek(copy, offset, SEEK_SET) != offset ||
+        !utils::WriteAll(copy, data)) {
+      throw utils::IoError("Unable to write file \"" + path + "\": " + std::strerror(errno));
+    }
+  });
 }
 
 bool ReadAll(int fd, std::string& bytes) {

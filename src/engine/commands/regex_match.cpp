@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/commands/command_fields.h"
@@ -16,6 +17,17 @@ namespace {
 // a fraction of a second, and no match may take more than 64 MiB of backtracking memory.
 constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+// PCRE2 applies the match limit to each start position afresh, so a text of many short runs can
+// stay below it everywhere and still take hours. Automatic callouts count the steps of the whole
+// search instead (roughly one second of work).
+constexpr std::uint64_t kWholeSearchSteps = 25'000'000;
+
+int CountStep(pcre2_callout_block* /*block*/, void* data) {
+  auto& left = *static_cast<std::uint64_t*>(data);
+  if (left == 0) return PCRE2_ERROR_MATCHLIMIT;
+  --left;
+  return 0;
+}
 
 struct CodeFree {
   void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -37,9 +49,9 @@ std::string ErrorText(int code) {
 std::unique_ptr<pcre2_code, CodeFree> Compile(const std::string& expression) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
-                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  pcre2_code* code = pcre2_compile(
+      reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
+      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_AUTO_CALLOUT, &error, &offset, nullptr);
   if (!code) {
     throw utils::RuntimeError("Invalid regular expression \"" + expression + "\" at offset " +
                               std::to_string(offset) + ": " + ErrorText(error));
@@ -58,6 +70,8 @@ bool MatchesRegularExpression(const std::string& expression, const std::string& 
   if (!data || !context) throw utils::RuntimeError("Out of memory for a regular expression");
   pcre2_set_match_limit(context.get(), kMatchLimit);
   pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
+  std::uint64_t stepsLeft = kWholeSearchSteps;
+  pcre2_set_callout(context.get(), CountStep, &stepsLeft);
 
   const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
                              0, data.get(), context.get());

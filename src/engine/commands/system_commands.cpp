@@ -29,7 +29,8 @@ void Set64BitMode(ScriptRun& run) {
 }
 
 void IsNativeSetupInstalled(ScriptRun& run) {
-  const bool installed = QueryNativeProductState(CleanedField(run, 1)) == kNativeProductInstalled;
+  const bool installed = GetNativeProductStates().QueryNativeProductState(CleanedField(run, 1)) ==
+                         kNativeProductInstalled;
   WriteTaggedVariable(RawField(run, 2), utils::BoolToUpperText(installed),
                       "NativeQueryProductState");
 }

@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/variables/variable_store.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/line_reader.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -90,24 +90,22 @@ std::vector<std::string> LinesOf(const std::string& path) {
   return lines;
 }
 
+// A failure leaves the file as it was and is told in LASTERROR and the trace log.
 void WriteToTextFile(ScriptRun& run) {
   const std::string path = CleanedField(run, 1);
   const std::string line = ExpandedField(run, 2);
   const bool atTop = utils::TextToBoolStrict(ExpandedField(run, 3));
   if (path == Current().path) CloseOpenTextFile();
-  std::vector<std::string> lines;
   try {
-    lines = LinesOf(path);
+    std::vector<std::string> lines = LinesOf(path);
+    lines.insert(atTop ? lines.begin() : lines.end(), line);
+    std::string text;
+    for (const std::string& each : lines) text += each + "\n";
+    utils::ReplaceFileContents(path, text);
   } catch (const utils::IoError& error) {
     WriteSetupLog("    " + run.command + " left the file untouched: " + error.what());
     WriteResultVariable("LASTERROR", error.what(), run.command);
-    return;
   }
-  lines.insert(atTop ? lines.begin() : lines.end(), line);
-  std::string text;
-  for (const std::string& each : lines) text += each + "\n";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));  // a failed save is ignored
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "engine/commands/command_fields.h"
-#include "engine/control_flow/comma_text.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/engine_globals.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/variables/variable_expansion.h"
+#include "utils/comma_text.h"
 #include "utils/errors.h"
 #include "utils/truth_values.h"
 
@@ -47,8 +47,8 @@ std::vector<bool> BlocksOfText(const std::string& text) {
 void SaveFlowState(ScriptRun& run) {
   const ControlFlowState& flow = run.flow;
   auto& stack = run.includeStateStack;
-  stack.push_back(ToCommaText(run.loopStack));
-  stack.push_back(ToCommaText(run.forEachStates));
+  stack.push_back(utils::ToCommaText(run.loopStack));
+  stack.push_back(utils::ToCommaText(run.forEachStates));
   stack.push_back(BlockText(flow.branchTaken));
   for (bool flag : {flow.skipToEnd, flow.skipToBranch, flow.endAfterSkip, flow.inWizardLoop,
                     flow.leftWizardLoop})
@@ -70,8 +70,8 @@ void RestoreFlowState(ScriptRun& run) {
   flow.skipToBranch = utils::TextToBoolStrict(take());
   flow.skipToEnd = utils::TextToBoolStrict(take());
   flow.branchTaken = BlocksOfText(take());
-  run.forEachStates = FromCommaText(take());
-  run.loopStack = FromCommaText(take());
+  run.forEachStates = utils::FromCommaText(take());
+  run.loopStack = utils::FromCommaText(take());
 }
 
 }  // namespace

@@ -13,18 +13,8 @@ class NoDialogs : public DialogHost {
   }
 };
 
-DialogHost*& Installed() {
-  static DialogHost* host = nullptr;
-  return host;
-}
-
 }  // namespace
 
-DialogHost& GetDialogHost() {
-  static NoDialogs none;
-  return Installed() ? *Installed() : none;
-}
-
-void SetDialogHost(DialogHost* host) { Installed() = host; }
+DialogHost& GetDialogHost() { return platform::ServiceSlot<DialogHost>::Get<NoDialogs>(); }
 
 }  // namespace engine

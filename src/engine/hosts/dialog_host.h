@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/service_slot.h"
+
 namespace engine {
 
 // What the interpreter needs of the dialog runtime, which lies above the engine; the start-up
@@ -18,7 +20,8 @@ class DialogHost {
                                                     const std::string& preselected) = 0;
 };
 
+// The host in use: the one without dialogs unless another was installed.
 DialogHost& GetDialogHost();
-void SetDialogHost(DialogHost* host);  // nullptr: the host without dialogs
+using ScopedDialogHost = platform::ServiceSlot<DialogHost>::Scoped;
 
 }  // namespace engine

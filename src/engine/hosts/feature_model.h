@@ -2,14 +2,26 @@
 
 #include <string>
 
+#include "platform/service_slot.h"
+
 namespace engine {
 
-inline constexpr const char* kRootFeature = "PELK-PREDEF-COMPONENT";
+// What the interpreter's start and end steps do to the features of the setup and the state file
+// that keeps them between runs.
+class FeatureModel {
+ public:
+  virtual ~FeatureModel() = default;
+  virtual void ClearComponents() = 0;
+  // Defines the built-in root feature and selects it.
+  virtual void DefineRootComponent() = 0;
+  // Saves the product's state file: with full, the features and variables, else only the
+  // variable part of an existing file. A file created in a per-user cache is the owner's only.
+  virtual void SaveStateFile(const std::string& path, bool full, const std::string& nativeBitness,
+                             bool perUserCache) = 0;
+};
 
-void ClearComponents();
-// Defines the built-in root feature and selects it.
-void DefineRootComponent();
-// Saves the state file: with full, the features and variables, else only the variables.
-void SaveStateFile(const std::string& path, bool full);
+// The model in use: the engine's feature lists (engine/features/) unless another was installed.
+FeatureModel& GetFeatureModel();
+using ScopedFeatureModel = platform::ServiceSlot<FeatureModel>::Scoped;
 
 }  // namespace engine

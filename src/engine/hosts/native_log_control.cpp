@@ -11,15 +11,10 @@ class NoNativeLogs : public NativeLogControl {
   bool HasPendingUndoRecords() override { return false; }
 };
 
-NoNativeLogs noLogs;
-NativeLogControl* currentControl = &noLogs;
-
 }  // namespace
 
-NativeLogControl& GetNativeLogControl() { return *currentControl; }
-
-void SetNativeLogControl(NativeLogControl* control) {
-  currentControl = control ? control : &noLogs;
+NativeLogControl& GetNativeLogControl() {
+  return platform::ServiceSlot<NativeLogControl>::Get<NoNativeLogs>();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/service_slot.h"
+
 namespace engine {
 
 // What the engine needs of the native engine's undo logs, which lie above the engine; the
@@ -23,6 +25,6 @@ class NativeLogControl {
 };
 
 NativeLogControl& GetNativeLogControl();
-void SetNativeLogControl(NativeLogControl* control);  // nullptr: the control without logs
+using ScopedNativeLogControl = platform::ServiceSlot<NativeLogControl>::Scoped;
 
 }  // namespace engine

@@ -1,24 +1,19 @@
 #include "engine/hosts/native_product_state.h"
 
-#include <utility>
-
 namespace engine {
 namespace {
 
-// What a query answers for a product it has no records of.
-constexpr int kUnknownProduct = -1;
-
-NativeProductStateQuery& Installed() {
-  static NativeProductStateQuery query;
-  return query;
-}
+class NoNativeProducts : public NativeProductStates {
+ public:
+  int QueryNativeProductState(const std::string& /*productCode*/) override {
+    return -1;  // what the native engine answers for a product it has no records of
+  }
+};
 
 }  // namespace
 
-int QueryNativeProductState(const std::string& productCode) {
-  return Installed() ? Installed()(productCode) : kUnknownProduct;
+NativeProductStates& GetNativeProductStates() {
+  return platform::ServiceSlot<NativeProductStates>::Get<NoNativeProducts>();
 }
-
-void SetNativeProductStateQuery(NativeProductStateQuery query) { Installed() = std::move(query); }
 
 }  // namespace engine

@@ -9,15 +9,10 @@ class NoProgressDisplay : public ProgressDisplay {
                             bool) override {}
 };
 
-NoProgressDisplay noDisplay;
-ProgressDisplay* currentDisplay = &noDisplay;
-
 }  // namespace
 
-ProgressDisplay& GetProgressDisplay() { return *currentDisplay; }
-
-void SetProgressDisplay(ProgressDisplay* display) {
-  currentDisplay = display ? display : &noDisplay;
+ProgressDisplay& GetProgressDisplay() {
+  return platform::ServiceSlot<ProgressDisplay>::Get<NoProgressDisplay>();
 }
 
 }  // namespace engine

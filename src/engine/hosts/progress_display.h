@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/service_slot.h"
+
 namespace engine {
 
 // What the engine needs of the dialog runtime's progress display, which lies above the engine;
@@ -18,6 +20,6 @@ class ProgressDisplay {
 };
 
 ProgressDisplay& GetProgressDisplay();
-void SetProgressDisplay(ProgressDisplay* display);  // nullptr: the display that shows nothing
+using ScopedProgressDisplay = platform::ServiceSlot<ProgressDisplay>::Scoped;
 
 }  // namespace engine

@@ -122,18 +122,18 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   run.originalProductCode = Globals().database.productCode;
   WriteSetupLog("    </Variables>");
   WriteSetupLog("    <CompileScript>");
-  if (CompileScript(call.script, call.parameters) != -1) {
+  if (GetScriptChecker().CompileScript(call.script, call.parameters) != -1) {
     WriteSetupLog("    The script check failed");
     SetExitCode(kExitScriptError);
     return true;
   }
   WriteSetupLog("    </CompileScript>");
   ClearVariables();
-  ClearComponents();
+  GetFeatureModel().ClearComponents();
   DefineProgressVariables();
   DefinePreInitializationVariables(Globals().defaultTargetDir);
   WriteSetupLog("    <BootStrap>");
-  BootStrap(false);
+  GetBootstrap().BootStrap(false);
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};
@@ -151,7 +151,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   WriteSetupLog("    <pelk>");
   try {
     run.programCounter = 0;
-    DefineRootComponent();
+    GetFeatureModel().DefineRootComponent();
     DefineInitializationVariables(run.rootDir, call.setupFilePath);
     CommandHeaderPass(run);
     if (!ChooseStartLanguage(run, call.setupFilePath)) {

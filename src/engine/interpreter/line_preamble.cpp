@@ -44,7 +44,7 @@ void ApplyOverrideCache(ScriptRun& run) {
   }
   if (ok) {
     SetVariable("OVERRIDECACHE", folder, "Inject Override Command Line");
-    BootStrap(false);
+    GetBootstrap().BootStrap(false);
     run.currentOverrideCache = GetVariable("OVERRIDECACHE");
   } else {
     SetVariable("OVERRIDECACHE", "", "Failed Cache Override");

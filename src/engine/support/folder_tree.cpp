@@ -4,15 +4,11 @@
 #include <unistd.h>
 
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/path_text.h"
 
 namespace engine {
 namespace {
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string FolderPart(const std::string& path) {
   auto slash = path.rfind('/');
@@ -25,10 +21,10 @@ std::string FolderPart(const std::string& path) {
 bool CreateFolderTree(const std::string& folder, std::vector<std::string>& created) {
   if (folder.empty()) throw utils::IoError("SCannotCreateDir");
   std::string path = utils::ExcludeDelimiter(folder);
-  if (path.size() <= 2 || IsFolder(path)) return true;
+  if (path.size() <= 2 || utils::IsFolder(path)) return true;
   std::string parent = FolderPart(path);
   if (parent != path && !CreateFolderTree(parent, created)) return false;
-  if (::mkdir(path.c_str(), 0777) != 0) return IsFolder(path);
+  if (::mkdir(path.c_str(), 0777) != 0) return utils::IsFolder(path);
   created.push_back(path);
   return true;
 }

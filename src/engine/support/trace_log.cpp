@@ -1,9 +1,9 @@
 #include "engine/support/trace_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <mutex>
+
+#include "utils/errors.h"
+#include "utils/file_writer.h"
 
 namespace engine {
 namespace {
@@ -17,14 +17,6 @@ struct TraceLogState {
 TraceLogState& State() {
   static TraceLogState state;
   return state;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 }  // namespace
@@ -43,15 +35,19 @@ void WriteSetupLog(std::string_view line) {
   auto& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.fileName.empty()) return;
-  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
-  if (s.firstWrite) flags |= O_TRUNC;
-  int fd = ::open(s.fileName.c_str(), flags, 0644);
-  if (fd < 0) return;
-  s.firstWrite = false;
-  std::string text(line);
-  text += '\n';
-  WriteAll(fd, text);
-  ::close(fd);
+  using Writer = utils::AppendWriter;
+  try {
+    Writer log;
+    log.Open(s.fileName, 0644, Writer::Flush::kToKernel,
+             s.firstWrite ? Writer::Existing::kEmpty : Writer::Existing::kKeep);
+    s.firstWrite = false;
+    std::string text(line);
+    text += '\n';
+    log.Append(text);
+    log.Close();
+  } catch (const utils::IoError&) {
+    // Not a regular file (a named pipe would hang the run), no room, no rights: dropped.
+  }
 }
 
 void ResetTraceLog() {

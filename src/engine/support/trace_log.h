@@ -12,8 +12,8 @@ void SetLogFileName(const std::string& path);
 std::string LogFileName();
 
 // Appends line + LF. The first write of a run empties the file; a later write to a file that
-// does not exist yet (LOGGED changed) creates it. A failed write is dropped: the trace log never
-// ends a setup.
+// does not exist yet (LOGGED changed) creates it. Only a regular file is written (never through
+// a link). A failed write is dropped: the trace log never ends a setup.
 void WriteSetupLog(std::string_view line);
 
 // Forget the log of this run (the next write is a first write again).

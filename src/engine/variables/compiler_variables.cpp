@@ -19,8 +19,12 @@ std::string ExpandCompilerVariablesWith(std::string_view text,
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     std::string before = result;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      result = utils::ReplaceAllIgnoreCase(result, "#" + pairs[i] + "#", pairs[i + 1]);
-      if (result.size() > kMaxResultLength) return before;
+      // Checked while replacing: one pass over many self-references could otherwise grow the
+      // text by gigabytes before any check.
+      auto replaced = utils::ReplaceAllIgnoreCaseWithin(result, "#" + pairs[i] + "#", pairs[i + 1],
+                                                        kMaxResultLength);
+      if (!replaced) return result;
+      result = std::move(*replaced);
     }
     if (result.find('#') == std::string::npos || result == before) break;
   }

@@ -14,7 +14,7 @@ namespace {
 // Bounds for values that refer to themselves, directly or through others; far above any sane
 // nesting.
 constexpr size_t kMaxInsertions = 20000;
-constexpr size_t kMaxResultLength = size_t{16} << 20;
+constexpr size_t kMaxResultLength = kMaxExpandedLength;
 
 constexpr size_t kNone = std::string_view::npos;
 

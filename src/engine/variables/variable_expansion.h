@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// The longest text an expansion produces; commands that build texts from expanded values keep
+// to the same bound.
+inline constexpr size_t kMaxExpandedLength = size_t{16} << 20;
+
 // Run-time placeholders: every "$NEWLINE$" (any case) becomes a line break, then every "$NAME$"
 // of a defined variable (name ignoring case) is replaced by its value, and inserted values are
 // scanned again. Undefined names and lone "$" stay as written. A text without "$" comes back

@@ -1,0 +1,174 @@
+#include "utils/file_writer.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "utils/errors.h"
+
+namespace utils {
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw IoError(what + " \"" + path + "\": " + Reason(error));
+}
+
+// The file a write to path really replaces: the one a link names, or path itself (also for a
+// dangling link, which then becomes a file).
+std::string ResolvedTarget(const std::string& path) {
+  struct stat own {};
+  if (::lstat(path.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string RandomSuffix() {
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // A fixed suffix would still be safe (O_EXCL); only the retry loop would be longer.
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(std::rand());
+  }
+  char text[13];
+  for (size_t i = 0; i < sizeof bytes; ++i) std::snprintf(text + 2 * i, 3, "%02x", bytes[i]);
+  return text;
+}
+
+// A new file beside target, never an existing one and never through a link.
+UniqueFd CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
+  const std::string folder = FolderOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "/." + base + "." + RandomSuffix() + ".tmp";
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0) return UniqueFd(fd);
+    if (errno != EEXIST) Fail("Cannot create a temporary file for", target, errno);
+  }
+  Fail("Cannot create a temporary file for", target, EEXIST);
+}
+
+void SyncFolder(const std::string& folder, const std::string& target) {
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) Fail("Cannot open the folder of", target, errno);
+  // Some file systems cannot sync a folder at all; the rename is then as durable as it gets.
+  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail("Cannot flush the folder of", target, errno);
+  }
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  ReplaceFileWith(
+      path,
+      [&](int fd) {
+        if (!WriteAll(fd, bytes)) Fail("Cannot write", path, errno);
+      },
+      newFileMode);
+}
+
+void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
+                     mode_t newFileMode) {
+  if (path.empty()) throw IoError("Cannot write a file without a name");
+  const std::string target = ResolvedTarget(path);
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (!existed && errno != ENOENT) Fail("Cannot write", path, errno);
+  if (existed && !S_ISREG(old.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
+  // Replacing by rename needs only the folder's permission; a file the user may not write
+  // stays protected as it would be with an in-place write.
+  if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail("Cannot write", path, errno);
+  }
+
+  std::string temporary;
+  UniqueFd fd = CreateTemporary(target, existed ? 0600 : newFileMode, temporary);
+  try {
+    if (existed) {
+      if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+        // An ordinary user may keep the owner (itself) but not always the group.
+        struct stat now {};
+        if (::fstat(fd.get(), &now) != 0 || now.st_uid != old.st_uid) {
+          Fail("Cannot keep the owner of", path, errno);
+        }
+      }
+      if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
+        Fail("Cannot keep the mode of", path, errno);
+    }
+    fill(fd.get());
+    if (::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
+    if (!fd.Close()) Fail("Cannot write", path, errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) Fail("Cannot replace", path, errno);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  SyncFolder(FolderOf(target), path);
+}
+
+void AppendWriter::Open(const std::string& path, mode_t mode, Flush flush, Existing existing) {
+  Close();
+  // Non-blocking, so that a named pipe without a reader cannot hang the open.
+  int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  if (existing == Existing::kEmpty) flags |= O_TRUNC;
+  UniqueFd fd(::open(path.c_str(), flags, mode));
+  if (!fd.valid()) Fail("Cannot open", path, errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) Fail("Cannot open", path, errno);
+  if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    Fail("Cannot open", path, errno);
+  }
+  fd_ = std::move(fd);
+  path_ = path;
+  flush_ = flush;
+}
+
+void AppendWriter::Append(std::string_view record) {
+  if (!fd_.valid()) throw IoError("Cannot append to a file that is not open");
+  if (!WriteAll(fd_.get(), record)) Fail("Cannot append to", path_, errno);
+  if (flush_ == Flush::kToDisk && ::fdatasync(fd_.get()) != 0) Fail("Cannot flush", path_, errno);
+}
+
+void AppendWriter::Close() {
+  if (!fd_.valid()) return;
+  if (!fd_.Close()) Fail("Cannot close", path_, errno);
+}
+
+}  // namespace utils

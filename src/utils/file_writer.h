@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "utils/unique_fd.h"
+
+// The one way the runtime writes files: a file it replaces is either wholly old or wholly new,
+// and a log it appends to keeps every record that was reported written.
+namespace utils {
+
+// Writes all bytes to fd, looping over EINTR and short writes. Answers false with errno set when
+// a write fails (a full disk shows as ENOSPC).
+bool WriteAll(int fd, std::string_view bytes);
+
+// Replaces the file's whole content: temporary name in the same folder, write, fsync, rename
+// over the target (keeping an existing target's mode and owner; newFileMode for a new one, less
+// the umask), fsync of the folder. A link is followed: the file it names is replaced. An existing
+// target must be a regular file this process may write. Raises IoError with a clear message on
+// any failure; the old file is then untouched and no temporary file is left.
+void ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         mode_t newFileMode = 0644);
+
+// As ReplaceFileContents, with the new content written by fill to the temporary file's
+// descriptor (a copy, or a copy patched in place). fill raises IoError when it fails.
+void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
+                     mode_t newFileMode = 0644);
+
+// Appends and flushes each record so it survives a crash (undo logs, trace log); writes loop
+// over EINTR and short writes; raises IoError on failure. Only regular files are opened: a named
+// pipe, a device or a link under the name raises instead of blocking or writing elsewhere.
+class AppendWriter {
+ public:
+  // How far a record is flushed before Append returns.
+  enum class Flush {
+    kToDisk,    // fdatasync: survives a power loss (undo logs)
+    kToKernel,  // write(2) only: survives a crash of this process (the trace log)
+  };
+
+  AppendWriter() = default;
+  AppendWriter(AppendWriter&&) = default;
+  AppendWriter& operator=(AppendWriter&&) = default;
+
+  // What happens to records already in the file.
+  enum class Existing { kKeep, kEmpty };
+
+  // Opens (creating with mode, less the umask) the file for appending.
+  void Open(const std::string& path, mode_t mode = 0644, Flush flush = Flush::kToDisk,
+            Existing existing = Existing::kKeep);
+  void Append(std::string_view record);
+  // Closes; raises IoError when the close reports a late write error.
+  void Close();
+  bool IsOpen() const { return fd_.valid(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+  Flush flush_ = Flush::kToDisk;
+};
+
+}  // namespace utils

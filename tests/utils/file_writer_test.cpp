@@ -1,0 +1,158 @@
+#include "utils/file_writer.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "support/as_user.h"
+#include "support/small_volume.h"
+#include "support/temp_dir.h"
+#include "utils/errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadTextFile;
+using testing_support::SmallVolume;
+using testing_support::TempDir;
+using testing_support::WriteTextFile;
+
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// Names in the folder other than the ones listed: a temporary file left behind shows here.
+std::vector<std::string> OtherEntries(const std::string& folder,
+                                      const std::vector<std::string>& known) {
+  std::vector<std::string> others;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+  }
+  return others;
+}
+
+const std::string kOld(40950, 'o');
+
+TEST(ReplaceFileContentsTest, ReplacesAndKeepsModeAndOwner) {
+  TempDir dir;
+  const std::string file = dir / "user.txt";
+  WriteTextFile(file, kOld);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && nobody != nullptr) {
+    ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, 0), 0);
+  }
+  const struct stat before = StatOf(file);
+
+  utils::ReplaceFileContents(file, "new\n");
+
+  EXPECT_EQ(ReadTextFile(file), "new\n");
+  const struct stat after = StatOf(file);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced by rename, not rewritten in place";
+  EXPECT_TRUE(OtherEntries(dir.Path(), {"user.txt"}).empty());
+}
+
+TEST(ReplaceFileContentsTest, NewFileTakesTheGivenModeAndALinkKeepsPointing) {
+  TempDir dir;
+  utils::ReplaceFileContents(dir / "private", "secret", 0600);
+  EXPECT_EQ(StatOf(dir / "private").st_mode & 07777, 0600u);
+
+  WriteTextFile(dir / "real.txt", "old");
+  fs::create_symlink(dir / "real.txt", dir / "link.txt");
+  utils::ReplaceFileContents(dir / "link.txt", "through the link");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(ReadTextFile(dir / "real.txt"), "through the link");
+}
+
+TEST(ReplaceFileContentsTest, RefusesWhatItMustNotReplace) {
+  TempDir dir;
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string& path :
+       {dir / "folder", dir / "pipe", dir / "missing/file.txt", std::string()}) {
+    EXPECT_THROW(utils::ReplaceFileContents(path, "x"), utils::IoError) << path;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(OtherEntries(dir.Path(), {"folder", "pipe"}).empty());
+}
+
+TEST(ReplaceFileContentsTest, AnOrdinaryUserCannotReplaceAReadOnlyFileInItsFolder) {
+  TempDir dir;
+  const std::string file = dir / "readonly.txt";
+  WriteTextFile(file, "keep");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  testing_support::GiveToNobody(dir.Path());
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+  EXPECT_TRUE(testing_support::RunAsNobody([&] {
+    try {
+      utils::ReplaceFileContents(file, "changed");
+      return false;
+    } catch (const utils::IoError&) {
+      return true;
+    }
+  }));
+  EXPECT_EQ(ReadTextFile(file), "keep");
+}
+
+TEST(ReplaceFileContentsTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
+  SmallVolume volume(256);
+  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
+  const std::string file = volume / "user.txt";
+  WriteTextFile(file, kOld);
+  volume.FillUp();
+
+  try {
+    utils::ReplaceFileContents(file, std::string(60000, 'n'));
+    FAIL() << "a write onto a full disk reported success";
+  } catch (const utils::IoError& error) {
+    EXPECT_NE(std::string(error.what()).find("user.txt"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadTextFile(file), kOld);
+  EXPECT_TRUE(OtherEntries(volume.Path(), {"user.txt", "filler"}).empty());
+}
+
+TEST(AppendWriterTest, AppendsAcrossOpensAndRefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  const std::string log = dir / "undo.log";
+  utils::AppendWriter writer;
+  writer.Open(log);
+  writer.Append("one\n");
+  writer.Close();
+  writer.Open(log, 0644, utils::AppendWriter::Flush::kToKernel);
+  writer.Append("two\n");
+  EXPECT_EQ(ReadTextFile(log), "one\ntwo\n") << "each record is out before Append returns";
+  writer.Close();
+  EXPECT_THROW(writer.Append("three\n"), utils::IoError);
+
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string& path : {dir / "pipe", std::string("/dev/zero"), dir.Path()}) {
+    utils::AppendWriter other;
+    EXPECT_THROW(other.Open(path), utils::IoError) << path;  // and does not hang on the pipe
+  }
+}
+
+TEST(AppendWriterTest, AFullDiskRaisesAndKeepsTheRecordsBefore) {
+  SmallVolume volume(256);
+  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
+  const std::string log = volume / "undo.log";
+  utils::AppendWriter writer;
+  writer.Open(log);
+  writer.Append("kept\n");
+  volume.FillUp();
+  EXPECT_THROW(writer.Append(std::string(8192, 'x')), utils::IoError);
+  EXPECT_EQ(ReadTextFile(log).substr(0, 5), "kept\n");
+}
+
+}  // namespace
