@@ -218,3 +218,48 @@ TEST(TextModeButton, AnswersPerTag) {
 
 }  // namespace
 }  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// With FX "SLIDE" or "FADE" the old dialog is made transparent before it is hidden and opaque
+// again afterwards; any other text (also "slide") hides it plainly.
+TEST_F(DialogPool, TransitionsBlendOutTheOldDialogOnlyForExactEffectNames) {
+  struct Recorder : ui::model::FormObserver {
+    std::vector<std::string> seen;
+    void PropertyChanged(ui::model::Component& c, std::string_view p) override {
+      seen.push_back(std::string(p) + "=" + c.Get(p));
+    }
+    void FormDestroyed(ui::model::TForm&) override {}
+  };
+  for (const char* fx : {"SLIDE", "FADE", "slide"}) {
+    dialogs::InitDialogPool(support_.Path() + "/", true);
+    engine::SetVariable("FX", fx, "t");
+    auto& old = Load("1", "old", "");
+    Load("2", "new", "");
+    std::string custom;
+    ShowPoolDialog("1", custom, false, false);
+    Recorder recorder;
+    old.Form().SetObserver(&recorder);
+    ShowPoolDialog("2", custom, false, false);
+    old.Form().SetObserver(nullptr);
+    std::vector<std::string> blended = {"AlphaBlendValue=0", "AlphaBlend=True", "Visible=False",
+                                        "AlphaBlendValue=255", "AlphaBlend=False"};
+    if (std::string(fx) == "slide") blended = {"Visible=False"};
+    EXPECT_EQ(recorder.seen, blended) << fx;
+  }
+}
+
+// After a modal display "Hide Dialog" (key "temp") finds nothing to hide.
+TEST_F(DialogPool, HideAfterAModalDisplayHidesNothing) {
+  auto& form = Load("1", "modal", kButtons);
+  dialogs::PrepareDialog("1");
+  ui::MainLoop().Post([&] { Control(form, "Next").Fire("OnClick"); });
+  std::string custom;
+  ASSERT_EQ(ShowPoolDialog("1", custom, true, false), 6);
+  dialogs::HidePoolDialog("temp");
+  EXPECT_TRUE(form.Form().Visible());
+}
+
+}  // namespace
+}  // namespace dialogs_test
