@@ -4,6 +4,7 @@
 
 #include "dialogs/bound_variable.h"
 #include "dialogs/dialog_pool.h"
+#include "dialogs/feature_controls.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
@@ -202,6 +203,7 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     if (auto value = BoundValue(c))
       for (const std::string& line : ValueLines(*value))
         checks->SetChecked(checks->IndexOfIgnoringCase(line), true);
+    if (c.Tag() == 1) FillFeatureCheckList(*checks);
     if (c.Tag() == 1 || !c.Hint().empty())
       Attach(form, c, "OnClickCheck", "CheckListBox1ClickCheck");
   } else if (auto* list = As<TListBox>(c)) {
@@ -216,6 +218,15 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     c.SetBool("ReadOnly", true);
     for (TreeNode* node : tree->AllNodes()) node->SetText(engine::ExpandVariables(node->Text()));
     tree->NodesChanged();
+    if (c.Tag() == 1) {
+      FillFeatureTree(*tree);
+      tree->FullExpand();
+      if (!tree->Nodes().empty()) tree->SetSelected(tree->Nodes().front().get());
+      // The feature pop-up menu of the hidden pool form is not part of this runtime yet: the
+      // names are kept, nothing runs.
+      c.SetHandler("OnMouseUp", "TreeView1MouseUp", nullptr);
+      c.SetHandler("OnKeyUp", "TreeView1KeyUp", nullptr);
+    }
   } else if (As<TShellTreeView>(c)) {
     c.SetBool("DoubleBuffered", ForceDoubleBuffer());
     c.SetBool("HideSelection", false);
@@ -273,6 +284,7 @@ void PrepareDialog(const std::string& key) {
   {
     BindingScope binding;
     for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);
+    form->RefreshInfoTexts();
     form->ApplyDialogRules();
   }
   FireInitialSelections(*form);
@@ -320,6 +332,7 @@ void RestoreDialogTexts(const std::string& key) {
       c->ClearHandler("OnChange");
     }
   }
+  form->RefreshInfoTexts();
   form->ApplyDialogRules();
 }
 
