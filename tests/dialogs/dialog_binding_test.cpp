@@ -6,6 +6,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/original_texts.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/variables/variable_store.h"
 #include "support/temp_dir.h"
 #include "utils/caption_suffix.h"
@@ -187,8 +188,6 @@ TEST_F(DialogBinding, TheSamplePagesLoadAndFollowTheirRules) {
 
 }  // namespace
 }  // namespace dialogs_test
-
-#include "engine/features/feature_lists.h"
 
 namespace dialogs_test {
 namespace {
