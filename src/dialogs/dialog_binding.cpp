@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "dialogs/bound_variable.h"
+#include "dialogs/dialog_file.h"
 #include "dialogs/dialog_pool.h"
 #include "dialogs/feature_controls.h"
 #include "dialogs/original_texts.h"
@@ -16,7 +17,6 @@
 #include "ui/model/standard_classes.h"
 #include "utils/caption_suffix.h"
 #include "utils/errors.h"
-#include "utils/file_ops.h"
 #include "utils/line_breaks.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -93,9 +93,9 @@ std::string ReadmeText(std::int64_t tag) {
   std::string language = CurrentLanguage();
   std::string localized = folder + base + "." + language + ".txt";
   std::error_code ec;
-  if (fs::is_regular_file(localized, ec)) return utils::ReadFileBytes(localized);
+  if (fs::is_regular_file(localized, ec)) return ReadDialogFile(localized);
   if (fs::is_regular_file(folder + base + ".txt", ec))
-    return utils::ReadFileBytes(folder + base + ".txt");
+    return ReadDialogFile(folder + base + ".txt");
   return "Add a " + base + "." + language + ".txt or " + base +
          ".txt file to your project as a support file/creative to display it here.";
 }
