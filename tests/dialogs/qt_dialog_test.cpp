@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "dialog_fixture.h"
@@ -136,6 +137,32 @@ TEST_F(QtDialog, TheWindowFollowsTheModel) {
   EXPECT_FALSE(Widget(form, "Next")->window()->isVisible());
   dialogs::DoneDialogPool();
   EXPECT_EQ(qt_->MirrorOf(id), nullptr);
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// Tab sheets become the pages of a tab widget; the page the model names is the one shown, and a
+// page the user picks goes back into the model.
+TEST_F(QtDialog, TabbedPagesShowTheActivePage) {
+  auto& form = Load("0", "tabs",
+                    "  object Pages: TPageControl\n    Left = 0\n    Top = 0\n    Width = 400\n"
+                    "    Height = 200\n    ActivePage = Second\n"
+                    "    object First: TTabSheet\n      Caption = 'One'\n"
+                    "      object InFirst: TLabel\n        Caption = 'a'\n      end\n    end\n"
+                    "    object Second: TTabSheet\n      Caption = 'Two'\n    end\n  end\n");
+  std::string custom;
+  dialogs::ShowPoolDialog("0", custom, false, false);
+  auto* tabs = qobject_cast<QTabWidget*>(Widget(form, "Pages"));
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0).toStdString(), "One");
+  EXPECT_EQ(tabs->currentWidget(), Widget(form, "Second"));
+  tabs->setCurrentIndex(0);  // as a click on the first tab does
+  EXPECT_EQ(Control(form, "Pages").Get("ActivePage"), "First");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -130,6 +131,12 @@ QFrame::Shape FrameShapeOf(Component& c) {
   return QFrame::NoFrame;
 }
 
+// The tab widget whose page the widget is (pages sit in the tab widget's stack).
+QTabWidget* OwningTabs(QWidget* page) {
+  QWidget* stack = page->parentWidget();
+  return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const TreeNode* node) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if ((*it)->data(0, Qt::UserRole).toULongLong() == reinterpret_cast<qulonglong>(node))
@@ -210,6 +217,11 @@ QWidget* QtFormMirror::CreateWidget(Component& c, QWidget* parent) {
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
     w = tree;
+  } else if (As<TPageControl>(c)) {
+    w = new QTabWidget(parent);
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(parent); tabs && As<TTabSheet>(c)) {
+    w = new QWidget;
+    tabs->addTab(w, Q(c.Get("Caption")));
   } else if (As<TShellTreeView>(c)) {
     auto* view = new QTreeView(parent);
     auto* model = new QFileSystemModel(view);
@@ -291,6 +303,15 @@ void QtFormMirror::Connect(Component& c, QWidget* w) {
       auto* node = reinterpret_cast<TreeNode*>(item->data(0, Qt::UserRole).toULongLong());
       static_cast<TTreeView&>(c).SetSelected(node);
     });
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    connect(tabs, &QTabWidget::currentChanged, this, [this, &c, tabs](int index) {
+      if (updating_ || index < 0) return;
+      auto found = components_.find(tabs->widget(index));
+      if (found == components_.end()) return;
+      c.Set("ActivePage", found->second->Name());
+      c.Set("TabIndex", std::to_string(index));
+      c.Fire("OnChange");
+    });
   } else if (auto* view = qobject_cast<QTreeView*>(w)) {
     connect(view, &QTreeView::clicked, this, [this, &c, view](const QModelIndex& index) {
       if (updating_) return;
@@ -371,7 +392,8 @@ void QtFormMirror::FormDestroyed(TForm& form) {
 
 void QtFormMirror::ApplyGeometry(Control& control) {
   QWidget* w = WidgetOf(control);
-  if (!w || &control == form_) return;
+  // Tab sheets are placed by their page control.
+  if (!w || &control == form_ || OwningTabs(w)) return;
   Rect r = control.Bounds();
   w->setGeometry(r.left, r.top, r.width, r.height);
 }
@@ -479,6 +501,13 @@ void QtFormMirror::Apply(Component& c) {
   } else if (auto* button = qobject_cast<QPushButton*>(w)) {
     button->setText(Q(c.Get("Caption")));
     if (c.HasProperty("Default")) button->setDefault(c.GetBool("Default"));
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    if (Component* page = form_->FindComponent(c.Get("ActivePage")))
+      if (QWidget* sheet = WidgetOf(*page); sheet && tabs->indexOf(sheet) >= 0)
+        tabs->setCurrentWidget(sheet);
+  } else if (As<TTabSheet>(c)) {
+    if (QTabWidget* owner = OwningTabs(w))
+      owner->setTabText(owner->indexOf(w), Q(c.Get("Caption")));
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     group->setTitle(Q(c.Get("Caption")));
   } else if (auto* list = qobject_cast<QListWidget*>(w)) {
