@@ -65,11 +65,14 @@ void ShowErrorBox(const std::string& text) {
     ui::ShowMessageBox(text, engine::GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
 }
 
-// Deletes the database copy however the start-up ends.
+// Deletes the database copy however the start-up ends, also on a signal.
 class DatabaseCopy {
  public:
-  explicit DatabaseCopy(std::string path) : path_(std::move(path)) {}
-  ~DatabaseCopy() { Delete(); }
+  explicit DatabaseCopy(std::string path) : path_(std::move(path)) { SetFileForCleanUp(path_); }
+  ~DatabaseCopy() {
+    Delete();
+    SetFileForCleanUp("");
+  }
   DatabaseCopy(const DatabaseCopy&) = delete;
   DatabaseCopy& operator=(const DatabaseCopy&) = delete;
 
