@@ -230,7 +230,7 @@ int RunSetup() {
     ShowErrorBox(utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what());
     engine::SetExitCode(kExitRuntimeError);
   }
-  dialogs::FreeDialogPool();
+  dialogs::DoneDialogPool();
   if (!closeNormally) {
     // Payload failures and the relaunch end without the closing lines, but leave nothing behind.
     RemoveSupportFolder(g.supportFolder);

@@ -18,6 +18,8 @@ bool ItemReaches(const std::string& upperItem, const std::string& upperFeature) 
          upperFeature.compare(0, upperItem.size(), upperItem) == 0;
 }
 
+std::string FirstLevel(const std::string& path) { return path.substr(0, path.find('\\')); }
+
 }  // namespace
 
 void FillComponentCheckList(const FeatureLists& model, FeatureCheckList& list) {
@@ -33,16 +35,24 @@ void FillComponentCheckList(const FeatureLists& model, FeatureCheckList& list) {
 }
 
 void ReadComponentCheckList(FeatureLists& model, FeatureCheckList& list) {
+  // An item reaches only features of its own first level: grouping them by it keeps a click
+  // in a long list from comparing every item with every feature.
   std::vector<std::string> upperNames;
+  std::unordered_map<std::string, std::vector<size_t>> byFirstLevel;
   upperNames.reserve(model.Names().size());
-  for (const auto& name : model.Names()) upperNames.push_back(utils::UpperCase(name));
+  for (size_t i = 0; i < model.Names().size(); ++i) {
+    upperNames.push_back(utils::UpperCase(model.Names()[i]));
+    byFirstLevel[FirstLevel(upperNames.back())].push_back(i);
+  }
 
   for (size_t item = 0; item < list.Count(); ++item) {
     const std::string text = list.Text(item);
     const std::string upperItem = utils::UpperCase(text);
     const bool mark = list.Checked(item);
     const bool topLevel = text.find('\\') == std::string::npos;
-    for (size_t i = 0; i < upperNames.size(); ++i) {
+    auto group = byFirstLevel.find(FirstLevel(upperItem));
+    if (group == byFirstLevel.end()) continue;
+    for (size_t i : group->second) {
       if (!ItemReaches(upperItem, upperNames[i])) continue;
       const std::string& name = model.Names()[i];
       if (!model.IsComponentChoiceLocked(name) && !model.IsComponentChoiceDisabled(name))

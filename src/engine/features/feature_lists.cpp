@@ -43,17 +43,18 @@ void FeatureLists::CheckFeatureName(std::string_view name) {
 void FeatureLists::DefineComponent(const std::string& name, const std::string& data,
                                    bool initialState) {
   CheckFeatureName(name);
-  std::int64_t found = ComponentIndex(name);
-  if (found == -1) {
-    AppendFeature(name, utils::BoolToUpperText(initialState));
-    found = static_cast<std::int64_t>(names_.size()) - 1;
+  std::string key = utils::UpperCase(name);
+  const auto [entry, added] = index_.try_emplace(key, names_.size());
+  const size_t i = entry->second;
+  if (added) {
+    names_.push_back(name);
+    states_.push_back(utils::BoolToUpperText(initialState));
   } else {
     deleted_.RemoveFirst(name);
   }
-  const auto i = static_cast<size_t>(found);
   if (data_.size() <= i) data_.resize(i + 1);
   data_[i] = data;
-  if (SizeEntry(name) == nullptr) AppendComponentSize(name, "0");
+  if (!sizeIndex_.contains(key)) AppendSizePair(std::move(key), name, "0");
   if (states_[i].empty()) states_[i] = utils::BoolToUpperText(initialState);
 }
 
@@ -102,7 +103,12 @@ void FeatureLists::SetComponentSize(const std::string& name, std::int64_t bytes)
 }
 
 void FeatureLists::AppendComponentSize(const std::string& name, const std::string& bytes) {
-  sizeIndex_.emplace(utils::UpperCase(name), sizes_.size());
+  AppendSizePair(utils::UpperCase(name), name, bytes);
+}
+
+void FeatureLists::AppendSizePair(std::string key, const std::string& name,
+                                  const std::string& bytes) {
+  sizeIndex_.emplace(std::move(key), sizes_.size());
   sizes_.push_back(name);
   sizes_.push_back(bytes);
 }
@@ -156,6 +162,8 @@ void FeatureLists::AppendFeature(std::string name, std::string state) {
 
 void FeatureLists::AppendLoaded(Snapshot loaded, bool keepSizes) {
   loaded.states.resize(loaded.names.size());
+  index_.reserve(index_.size() + loaded.names.size());
+  if (!keepSizes) sizeIndex_.reserve(sizeIndex_.size() + loaded.sizes.size() / 2);
   for (size_t i = 0; i < loaded.names.size(); ++i)
     AppendFeature(std::move(loaded.names[i]), std::move(loaded.states[i]));
   for (auto& name : loaded.deleted) deleted_.Append(std::move(name));
@@ -169,6 +177,7 @@ void FeatureLists::AppendLoaded(Snapshot loaded, bool keepSizes) {
 void FeatureLists::MergeLoaded(Snapshot loaded) {
   // Every defined feature of a name, since a loaded state may have put a name in twice.
   std::unordered_map<std::string, std::vector<size_t>> positions;
+  positions.reserve(names_.size());
   for (size_t i = 0; i < names_.size(); ++i) positions[utils::UpperCase(names_[i])].push_back(i);
   const size_t withState = std::min(loaded.names.size(), loaded.states.size());
   for (size_t i = 0; i < withState; ++i) {

@@ -87,6 +87,7 @@ class FeatureLists {
 
  private:
   void AppendFeature(std::string name, std::string state);
+  void AppendSizePair(std::string key, const std::string& name, const std::string& bytes);
   const std::string* SizeEntry(std::string_view name) const;
 
   std::vector<std::string> names_;

@@ -19,6 +19,7 @@ struct EventArgs {
   int button = 0;              // 0 left, 1 right, 2 middle
   int item = -1;               // item of list events
   const void* node = nullptr;  // tree node of tree events
+  bool* allow = nullptr;       // close queries: the handler answers whether the form may close
 };
 
 using EventHandler = std::function<void(class Component& sender, const EventArgs& args)>;

@@ -97,9 +97,10 @@ TEST(FeatureCheckListTest, ReadingAppliesEachItemToItsOwnSubtreeOnly) {
   FakeCheckList list;
   list.Add("Documentation", false);
   list.Add("doc", true);  // case does not matter
+  list.Add("DOC\\help", false);
   engine::ReadComponentCheckList(model, list);
   EXPECT_TRUE(model.GetComponentState("Doc"));
-  EXPECT_TRUE(model.GetComponentState("Doc\\Help"));
+  EXPECT_FALSE(model.GetComponentState("Doc\\Help"));    // the later item for it alone
   EXPECT_FALSE(model.GetComponentState("Doc\\Locked"));  // a locked choice keeps its state
   EXPECT_FALSE(model.GetComponentState("Documentation"));
   EXPECT_FALSE(model.GetComponentState("Documentation\\Part"));

@@ -293,13 +293,17 @@ TEST_F(StateFileTest, ANewFileGetsTheModeItIsGiven) {
 // Without the file, a fresh load reads the state file of a setup in the same folder: the first
 // "*.dat" by name that has a ".par" beside it.
 TEST_F(StateFileTest, AFreshLoadFallsBackToTheSetupsOwnStateFile) {
-  for (const char* name : {"zelt.lib", "zeltstub", "zeltstub.res", "b.par", "a.par", "c.dat"})
+  for (const char* name : {"zelt.lib", "zeltstub", "zeltstub.res", "0.dat"})  // 0 has no .par
     WriteTextFile(dir / name, "");
-  WriteTextFile(dir / "b.dat", Lines({"FromB", "$", "TRUE", "$", "$", "$", "$", "$"}));
-  WriteTextFile(dir / "a.dat", Lines({"FromA", "$", "TRUE", "$", "$", "$", "$", "$"}));
+  // Several candidates, so that directory order would rarely put the first by name first.
+  for (const char* name : {"q", "c", "x", "m", "a", "t", "f", "j"}) {
+    WriteTextFile(dir / (std::string(name) + ".par"), "");
+    WriteTextFile(dir / (std::string(name) + ".dat"),
+                  Lines({std::string("From ") + name, "$", "TRUE", "$", "$", "$", "$", "$"}));
+  }
   FeatureLists loaded;
   EXPECT_EQ(LoadStateFile(loaded, dir / "Missing.dat", false, false).outcome, Outcome::kLoaded);
-  EXPECT_EQ(loaded.Names(), (std::vector<std::string>{"FromA"}));
+  EXPECT_EQ(loaded.Names(), (std::vector<std::string>{"From a"}));
   EXPECT_EQ(LoadStateFile(loaded, dir / "Missing.dat", true, false).outcome, Outcome::kMissing);
 }
 
