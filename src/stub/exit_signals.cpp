@@ -17,6 +17,7 @@ namespace {
 struct CleanUpState {
   std::mutex lock;
   std::string supportFolder;
+  std::string file;
 };
 
 CleanUpState& State() {
@@ -38,6 +39,7 @@ sigset_t ExitSignals() {
   {
     std::lock_guard<std::mutex> hold(State().lock);
     if (!State().supportFolder.empty()) RemoveSupportFolder(State().supportFolder);
+    if (!State().file.empty()) ::unlink(State().file.c_str());
   }
   engine::InstanceLock::ReleaseForExit();
   ::_exit(128 + signal);
@@ -59,6 +61,11 @@ void EndRunOnExitSignals() {
 void SetSupportFolderForCleanUp(const std::string& folder) {
   std::lock_guard<std::mutex> hold(State().lock);
   State().supportFolder = folder;
+}
+
+void SetFileForCleanUp(const std::string& file) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().file = file;
 }
 
 }  // namespace stub

@@ -119,7 +119,7 @@ int RelaunchAsAdministrator(const std::string& program, const std::vector<std::s
       std::string(utils::kInvokingUserVariable) + "=" + std::to_string(utils::InvokingUserId()),
       std::string(kRelaunchMarkerVariable) + "=" + marker,
   };
-  for (const char* name : {"HOME", "TMPDIR"}) {
+  for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME"}) {
     if (std::getenv(name) != nullptr)
       environment.push_back(std::string(name) + "=" + EnvironmentText(name));
   }

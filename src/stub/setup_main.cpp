@@ -14,6 +14,7 @@
 #include "engine/variables/compiler_variables.h"
 #include "native/archive_tool.h"
 #include "stub/command_line.h"
+#include "stub/dialog_hosts.h"
 #include "stub/dialog_preload.h"
 #include "stub/exit_signals.h"
 #include "stub/relaunch.h"
@@ -65,11 +66,14 @@ void ShowErrorBox(const std::string& text) {
     ui::ShowMessageBox(text, engine::GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
 }
 
-// Deletes the database copy however the start-up ends.
+// Deletes the database copy however the start-up ends, also on a signal.
 class DatabaseCopy {
  public:
-  explicit DatabaseCopy(std::string path) : path_(std::move(path)) {}
-  ~DatabaseCopy() { Delete(); }
+  explicit DatabaseCopy(std::string path) : path_(std::move(path)) { SetFileForCleanUp(path_); }
+  ~DatabaseCopy() {
+    Delete();
+    SetFileForCleanUp("");
+  }
   DatabaseCopy(const DatabaseCopy&) = delete;
   DatabaseCopy& operator=(const DatabaseCopy&) = delete;
 
@@ -185,6 +189,7 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
   g.setupDataFolder = g.dataFolder;
 
   WriteSetupLog("    <Dialogs>");
+  InstallDialogHosts();
   PreloadDialogs(g.database.script, parameters);
   WriteSetupLog("    </Dialogs>");
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");

@@ -41,10 +41,13 @@ TEST_P(EndingOnASignal, RemovesTheSupportFolderAndTheLockAndExitsWith128PlusTheS
                           {"compiler.SINGLEINSTANCE = TRUE"});
   bundle.Build();
   auto child = bundle.Launch({"/s"});
+  // The lock is taken once the database copy is gone and the script starts.
+  const std::string lock = bundle.TempFolder() + "/{REV-1}.zelt";
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (bundle.TempFolderEntries().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+  while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
   }
+  ASSERT_TRUE(fs::exists(lock));
   ASSERT_EQ(bundle.TempFolderEntries().size(), 2u) << "support folder and lock file";
   ASSERT_EQ(::kill(child->Pid(), GetParam().first), 0);
   auto status = child->Wait(30s);
