@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "engine/variables/variable_store.h"
@@ -31,20 +33,31 @@ using testing_support::ReadTextFile;
 using testing_support::TempDir;
 using testing_support::WriteTextFile;
 
-// Starts the worker and keeps the main loop going until its finished flag is set.
+// Starts the worker and keeps the main loop going until its finished flag is set; asks it to
+// stop once stopWhen holds. Answers how long the worker took to finish after the stop request.
 template <typename Run, typename Start>
-void RunToEnd(const std::shared_ptr<Run>& run, Start start,
-              milliseconds stopAfter = milliseconds(-1)) {
-  const auto begin = Clock::now();
+Clock::duration RunToEnd(const std::shared_ptr<Run>& run, Start start,
+                         const std::function<bool()>& stopWhen = nullptr) {
   start(run);
-  bool stopAsked = false;
+  std::optional<Clock::time_point> stopAsked;
   while (!run->finished) {
     ui::MainLoop().WaitForEvent(milliseconds(20));
-    if (!stopAsked && stopAfter.count() >= 0 && Clock::now() - begin >= stopAfter) {
+    if (!stopAsked && stopWhen && stopWhen()) {
       run->RequestStop();
-      stopAsked = true;
+      stopAsked = Clock::now();
     }
   }
+  return stopAsked ? Clock::now() - *stopAsked : Clock::duration::zero();
+}
+
+// A stop condition: the file exists and is not empty (a child wrote its process id).
+std::function<bool()> Written(const std::string& file) {
+  return [file] { return fs::exists(file) && fs::file_size(file) > 0; };
+}
+
+std::function<bool()> After(milliseconds delay) {
+  const auto at = Clock::now() + delay;
+  return [at] { return Clock::now() >= at; };
 }
 
 std::string Script(const TempDir& dir, const std::string& name, const std::string& body,
@@ -133,9 +146,8 @@ TEST_F(RunAppTest, AStopEndsAChildThatIgnoresSigterm) {
   run->RunAppPath = program;
   run->RunAppWait = true;
   run->RunAppResult = -314;
-  const auto begin = Clock::now();
-  RunToEnd(run, native::StartRunApp, milliseconds(300));
-  EXPECT_LT(Clock::now() - begin, milliseconds(4500));
+  // Ended well before the watchdog (5 s after the cancel) would give up on the worker.
+  EXPECT_LT(RunToEnd(run, native::StartRunApp, Written(dir / "child")), milliseconds(4500));
   EXPECT_EQ(run->RunAppResult, -314);
   EXPECT_FALSE(ProcessAlive(ReadPid(dir / "pid")));
   const pid_t grandchild = ReadPid(dir / "child");
@@ -147,9 +159,7 @@ TEST_F(RunAppTest, AStopEndsAChildThatIgnoresSigterm) {
 TEST(Sleep, AStopWakesItAtOnce) {
   auto run = std::make_shared<engine::SleepRun>();
   run->SleepMilliseconds = 60000;
-  const auto begin = Clock::now();
-  RunToEnd(run, native::StartSleep, milliseconds(100));
-  EXPECT_LT(Clock::now() - begin, milliseconds(2000));
+  EXPECT_LT(RunToEnd(run, native::StartSleep, After(milliseconds(100))), milliseconds(1000));
   auto zero = std::make_shared<engine::SleepRun>();
   zero->SleepMilliseconds = -5;
   RunToEnd(zero, native::StartSleep);
@@ -208,7 +218,10 @@ TEST_F(RunAsTest, ACapturedChildIsEndedByAStop) {
              "echo $$ > '" + (dir / "pid") + "'\nwhile true; do echo tick; sleep 0.1; done\n");
   run->RunAsCaptureOutput = true;
   run->RunAsResult = -314;
-  RunToEnd(run, native::StartRunAs, milliseconds(400));
+  RunToEnd(run, native::StartRunAs, [&] {
+    return Written(dir / "pid")() &&
+           engine::GetVariable("PROGRESSTEXT").find("tick") != std::string::npos;
+  });
   EXPECT_EQ(run->RunAsResult, -314);
   EXPECT_FALSE(ProcessAlive(ReadPid(dir / "pid")));
   EXPECT_THAT(engine::GetVariable("PROGRESSTEXT"), ::testing::HasSubstr("tick"));
@@ -352,13 +365,11 @@ TEST_F(ArchiveWorkerTest, CompressesAndExtractsWithAPasswordNeverOnTheCommandLin
 }
 
 TEST_F(ArchiveWorkerTest, AStopEndsTheArchiver) {
-  Archiver("echo $$ > '" + (dir / "pid") + "'\ntrap '' TERM\nwhile true; do sleep 0.1; done\n");
+  Archiver("trap '' TERM\necho $$ > '" + (dir / "pid") + "'\nwhile true; do sleep 0.1; done\n");
   auto extract = std::make_shared<engine::ExtractArchiveRun>();
   extract->DirectExtractArchive = dir / "any.7z";
   extract->DirectExtractTarget = dir / "t";
-  const auto begin = Clock::now();
-  RunToEnd(extract, native::StartExtract, milliseconds(300));
-  EXPECT_LT(Clock::now() - begin, milliseconds(4500));
+  EXPECT_LT(RunToEnd(extract, native::StartExtract, Written(dir / "pid")), milliseconds(4500));
   EXPECT_FALSE(extract->DirectExtractResult);
   EXPECT_FALSE(ProcessAlive(ReadPid(dir / "pid")));
 }
