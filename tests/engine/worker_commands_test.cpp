@@ -314,6 +314,17 @@ TEST_F(FindAllFilesTest, EntersLinksToFoldersOnlyWhenAsked) {
   EXPECT_THAT(with, ::testing::UnorderedElementsAre(root + "real/f", root + "link/f"));
 }
 
+TEST_F(FindAllFilesTest, AStopEndsTheSearchWithWhatItFound) {
+  for (int f = 0; f < 5; ++f) {
+    Folder("d" + std::to_string(f));
+    for (int i = 0; i < 20; ++i) File("d" + std::to_string(f) + "/" + std::to_string(i));
+  }
+  ui::WorkerRun stopped;
+  stopped.RequestStop();
+  EXPECT_EQ(engine::FindAllFiles(root, true, true, false, &stopped).size(), 1u);
+  EXPECT_EQ(engine::FindAllFiles(root, true, true, false).size(), 105u);
+}
+
 TEST(FindAllFiles, JoinsWithBarsAndQuotesWhatNeedsIt) {
   EXPECT_EQ(engine::JoinFoundPaths({"/a/b", "/a/with blank", "/q\"x", "/bar|x", "/t\tab", "/ü"}),
             "/a/b|\"/a/with blank\"|\"/q\"\"x\"|\"/bar|x\"|\"/t\tab\"|/ü");
