@@ -180,6 +180,23 @@ void CancelledDownload(FakeWorkers& workers, ScriptHarness& h) {
                                                       h.Path("x"), "RESULT", "", "", "FALSE"})});
 }
 
+// "Setup cancelled" is shown once: not again while a step is already aborted, never when silent
+// (where the cancel is handled once the worker has finished).
+TEST_F(WorkerWaitTest, TheCancelBoxIsShownOnceAndNeverWhenSilent) {
+  for (bool silent : {false, true}) {
+    workers.starts = 0;
+    workers.cancelAtStart = {true, true};
+    ScriptHarness h;
+    h.Silent(silent);
+    h.Run({SetVar("ABORTONERROR", "FALSE"), ScriptLine({"Sleep", "50"}),
+           ScriptLine({"Sleep", "50"}), SetVar("AFTER", "reached")});
+    EXPECT_EQ(h.Boxes().size(), silent ? 0u : 1u);
+    EXPECT_EQ(h.Var("ABORTEDONERROR"), "TRUE");
+    EXPECT_EQ(h.Var("AFTER"), "reached");
+    EXPECT_EQ(rollback.calls, 0);
+  }
+}
+
 // The stalled-progress watchdog compares with the tick copied when it was armed: a download
 // that keeps reporting after the cancel is not given up and ends with its own result; one that
 // reports nothing is given up and answers ERROR.
