@@ -38,6 +38,8 @@ bool Wait(ScriptRun& run, const std::shared_ptr<Run>& worker, WorkerWaitKind kin
   return StartAndWaitForWorker(run, *worker, kind, [&] { (GetWorkerHost().*start)(worker); });
 }
 
+// The program gets its folder as its working folder from the worker; the runtime's own current
+// folder never changes, so a cancel or a failure has nothing to restore.
 void RunProgram(ScriptRun& run) {
   auto worker = std::make_shared<RunAppRun>();
   worker->RunAppPath = ProgramField(run, 1);
