@@ -1,96 +1,90 @@
-// Runs a long script of simple value commands through the interpreter and prints how many
-// script lines it executes per second.
-#include <stdlib.h>
-
-#include <chrono>
+// Measures the interpreter: script lines executed per second for a straight script and a
+// loop-heavy one, and how the time grows when a script does ten times the work.
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
-#include "bundle-builder/database_builder.h"
-#include "bundle-builder/script_source.h"
-#include "bundle-builder/setup_conf.h"
-#include "engine/engine_globals.h"
-#include "engine/run_script.h"
-#include "engine/support/trace_log.h"
-#include "engine/variables/variable_store.h"
+#include "bench_runner.h"
+#include "bench_scripts.h"
 
 namespace {
 
 constexpr size_t kDefaultLines = 100000;
 constexpr int kRounds = 3;
 
-// One "Set Variable" line, then "Mathematics" and "Set Variable" in turn: the counter ends at
-// the number of "Mathematics" lines, which proves that every line ran.
-std::string BenchScript(size_t lines) {
-  std::string text = "Set Variable\tCOUNTER\t0\n";
-  for (size_t i = 1; i < lines; ++i)
-    text += i % 2 == 1 ? "Mathematics\t$COUNTER$\t1\t0\tCOUNTER\n"
-                       : "Set Variable\tTEXT\titem $COUNTER$ of the list\n";
-  return text;
+// The best rate of a few rounds; 0 when a round failed.
+double BestRate(bench::BenchRunner& runner, const char* title, const bench::BenchScript& script) {
+  double best = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const bench::RunFigures figures = runner.Run(script);
+    if (!figures.ranThrough) return 0;
+    const double rate = static_cast<double>(figures.lines) / figures.seconds;
+    std::printf("%s, round %d: %zu lines in %.3f s, %.0f lines per second\n", title, round,
+                figures.lines, figures.seconds, rate);
+    if (rate > best) best = rate;
+  }
+  std::printf("%s, best: %.0f lines per second\n", title, best);
+  return best;
 }
 
-// One silent run without a trace log; answers the seconds it took.
-double RunOnce(const stub::DatabaseFile& file, const std::string& folder) {
-  engine::ResetGlobals();
-  engine::ClearVariables();
-  engine::ResetTraceLog();
-  engine::SetExitCode(0);
-  auto& g = engine::Globals();
-  g.supportFolder = folder;
-  g.engineTempDir = folder;
-  g.silentMode = true;
-  g.originalTitle = file.data.productTitle;
-  g.database = file.data;
-  engine::ParameterLists parameters;
-  parameters.emplace_back(g.database.scriptParameters);
+struct SizeStep {
+  const char* title;
+  size_t size;  // the 1x size, before the divisor
+  std::function<bench::BenchScript(size_t)> script;
+};
 
-  const auto start = std::chrono::steady_clock::now();
-  engine::RunScript(g.database.script, parameters, nullptr, folder + "Bench.msi", false);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count();
+// Runs every step at 1x and 10x and prints the ratio of the times; linear work stays at or
+// below 11.
+bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor) {
+  const SizeStep steps[] = {
+      {"straight script, lines", 100000, bench::StraightScript},
+      {"loop, While passes", 10000, bench::LoopScript},
+      {"distinct variables", 10000, bench::VariablesScript},
+      {"labels reached by GoTo", 10000, bench::LabelsScript},
+      {"For Each, list items", 100000, bench::ForEachScript},
+  };
+  bool ok = true;
+  for (const SizeStep& step : steps) {
+    const size_t size = std::max<size_t>(step.size / divisor, 10);
+    const bench::RunFigures small = runner.Run(step.script(size));
+    const bench::RunFigures large = runner.Run(step.script(size * 10));
+    if (!small.ranThrough || !large.ranThrough) {
+      ok = false;
+      continue;
+    }
+    std::printf("%-26s %9zu: %8.3f s  %9zu: %8.3f s  ratio %6.1f\n", step.title, size,
+                small.seconds, size * 10, large.seconds, large.seconds / small.seconds);
+  }
+  return ok;
+}
+
+int Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [lines]          rates of the straight and the loop script\n"
+               "       %s steps [divisor]  time ratios of 10x work (sizes divided by divisor)\n",
+               program, program);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t lines = kDefaultLines;
-  if (argc > 1) lines = std::strtoul(argv[1], nullptr, 10);
-  if (lines < 2) {
-    std::fprintf(stderr, "usage: %s [number of script lines, at least 2]\n", argv[0]);
-    return 2;
+  bench::BenchRunner runner;
+  if (!runner.Ready()) return 1;
+
+  if (argc > 1 && std::strcmp(argv[1], "steps") == 0) {
+    const size_t divisor = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
+    if (divisor == 0) return Usage(argv[0]);
+    return RunSizeSteps(runner, divisor) ? 0 : 1;
   }
 
-  std::string folder = (std::filesystem::temp_directory_path() / "zelt-bench-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  folder += "/";
-
-  auto config = bundle::ParseSetupConfig(
-      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
-      "20260101");
-  auto source = bundle::ParseScriptSource(BenchScript(lines), "script.txt");
-  auto file = bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
-
-  int status = 0;
-  double best = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    const double seconds = RunOnce(file, folder);
-    const std::string counter = engine::GetVariable("COUNTER");
-    if (engine::ExitCode() != 0 || counter != std::to_string(lines / 2)) {
-      std::fprintf(stderr, "the script did not run through (exit code %d, COUNTER %s)\n",
-                   engine::ExitCode(), counter.c_str());
-      status = 1;
-      break;
-    }
-    const double rate = static_cast<double>(lines) / seconds;
-    std::printf("round %d: %zu lines in %.3f s, %.0f lines per second\n", round, lines, seconds,
-                rate);
-    if (rate > best) best = rate;
-  }
-  if (status == 0) std::printf("best: %.0f lines per second\n", best);
-  std::filesystem::remove_all(folder);
-  return status;
+  const size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultLines;
+  if (lines < 2) return Usage(argv[0]);
+  const double straight = BestRate(runner, "straight", bench::StraightScript(lines));
+  const double loop =
+      BestRate(runner, "loop", bench::LoopScript(std::max<size_t>(lines / 5, 1)));
+  return straight > 0 && loop > 0 ? 0 : 1;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "bench_scripts.h"
+
+// Runs a benchmark script through the interpreter in memory: silently, without a trace log,
+// as a bundle's database would hand it over.
+namespace bench {
+
+struct RunFigures {
+  double seconds = 0;  // the run alone, not the building of the database
+  size_t lines = 0;    // script lines executed
+  bool ranThrough = false;
+};
+
+class BenchRunner {
+ public:
+  BenchRunner();  // makes a private temporary folder
+  ~BenchRunner();
+  BenchRunner(const BenchRunner&) = delete;
+  BenchRunner& operator=(const BenchRunner&) = delete;
+
+  bool Ready() const { return !folder_.empty(); }
+
+  // One run; failures are reported on standard error.
+  RunFigures Run(const BenchScript& script);
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace bench
