@@ -63,9 +63,9 @@ RunFigures BenchRunner::Run(const BenchScript& script) {
   const std::string value = engine::GetVariable(script.checkName);
   figures.ranThrough = engine::ExitCode() == 0 && value == script.checkValue;
   if (!figures.ranThrough)
-    std::fprintf(stderr, "the script did not run through (exit code %d, %s is \"%s\", not \"%s\")\n",
-                 engine::ExitCode(), script.checkName.c_str(), value.c_str(),
-                 script.checkValue.c_str());
+    std::fprintf(
+        stderr, "the script did not run through (exit code %d, %s is \"%s\", not \"%s\")\n",
+        engine::ExitCode(), script.checkName.c_str(), value.c_str(), script.checkValue.c_str());
   return figures;
 }
 

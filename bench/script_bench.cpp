@@ -84,7 +84,6 @@ int main(int argc, char** argv) {
   const size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultLines;
   if (lines < 2) return Usage(argv[0]);
   const double straight = BestRate(runner, "straight", bench::StraightScript(lines));
-  const double loop =
-      BestRate(runner, "loop", bench::LoopScript(std::max<size_t>(lines / 5, 1)));
+  const double loop = BestRate(runner, "loop", bench::LoopScript(std::max<size_t>(lines / 5, 1)));
   return straight > 0 && loop > 0 ? 0 : 1;
 }
