@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "utils/errors.h"
+#include "utils/file_change_count.h"
 #include "utils/file_ops.h"
 #include "utils/unique_fd.h"
 
@@ -331,6 +332,7 @@ Started Spawn(const ChildSpec& child, bool background) {
 }  // namespace
 
 ChildResult RunChild(const ChildSpec& child) {
+  FileChangeScope noteChange;
   Started started = Spawn(child, false);
   ChildResult result;
   if (child.output == ChildOutput::Capture) started.streams.sink = &result.output;
@@ -339,6 +341,7 @@ ChildResult RunChild(const ChildSpec& child) {
 }
 
 pid_t StartChild(const ChildSpec& child) {
+  FileChangeScope noteChange;
   Started started = Spawn(child, true);
   pid_t pid = started.pid;
   std::thread([started = std::move(started)]() mutable {

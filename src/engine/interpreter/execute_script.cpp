@@ -18,7 +18,6 @@
 #include "engine/interpreter/translations.h"
 #include "engine/run_script.h"
 #include "engine/support/interpreter_support.h"
-#include "engine/support/tick_count.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_expansion.h"
@@ -76,14 +75,13 @@ void Dispatch(ScriptRun& run) {
 // The main loop: the preamble, the fetch and the dispatch of one line after the other. Answers
 // false when the line callback stopped the run.
 bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
-  std::string setupName = utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath));
-  std::uint32_t lastPumpTick = TickCount();
+  LinePreamble preamble(utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath)));
   while (run.programCounter < run.LineCount() && !run.LoopEnded()) {
-    RunLinePreamble(run, lastPumpTick, setupName);
+    preamble.BeforeFetch(run);
     FetchNextLine(run);
     if (!run.lineFetched || run.IsCommentedOut(run.CurrentLine())) continue;
     run.command = run.CommandAt(run.CurrentLine());
-    RefreshAbortVariable();
+    preamble.AfterFetch();
     if (call.lineCallback && !call.lineCallback(run.programCounter)) return false;
     Dispatch(run);
   }

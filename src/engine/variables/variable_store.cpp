@@ -190,8 +190,10 @@ void DeleteVariable(std::string_view name) {
   ++store.removals;
   NextVersion();
   // Keeping definition order costs a renumbering of the later names; deletions are rare.
-  for (size_t i = position; i < store.slots.size(); ++i)
-    store.index.find(store.slots[i].name)->second = i;
+  for (size_t i = position; i < store.slots.size(); ++i) {
+    const auto entry = store.index.find(store.slots[i].name);
+    if (entry != store.index.end()) entry->second = i;
+  }
 }
 
 void ClearVariables() {
