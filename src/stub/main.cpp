@@ -3,6 +3,7 @@
 
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
+#include "platform/http/http_transfer.h"
 #include "stub/setup_main.h"
 #include "ui/qt/qt_backend.h"
 #include "utils/locations.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   int exitCode = stub::kExitRuntimeError;
   try {
     utils::SetProcessArguments(argc, argv);
+    platform::InitHttp();  // before any thread exists
     ui::qt::RegisterQtBackend();
     utils::MutilsInitialization();
     native::UseArchiveTool();

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
@@ -129,6 +130,7 @@ void InstallDatabase(engine::SetupDatabase database) {
   auto& g = engine::Globals();
   g.originalTitle = database.productTitle;
   g.database = std::move(database);
+  engine::Features().SetSizeTable(g.database.componentSizes);
 }
 
 bool NeedsRelaunch() {
@@ -220,7 +222,7 @@ int RunSetup() {
     ShowErrorBox(utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what());
     engine::SetExitCode(kExitRuntimeError);
   }
-  dialogs::FreeDialogPool();
+  dialogs::DoneDialogPool();
   if (!closeNormally) {
     // Payload failures and the relaunch end without the closing lines, but leave nothing behind.
     RemoveSupportFolder(g.supportFolder);

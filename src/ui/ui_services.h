@@ -10,6 +10,10 @@
 
 namespace ui {
 
+namespace model {
+class TForm;
+}
+
 struct MessageBoxRequest {
   std::string text;
   std::string caption;
@@ -57,6 +61,9 @@ class UiServices {
   // Sets the backdrop of the form (if it has one) to the form's size.
   virtual void ResizeWindowEffect(WindowHandle form) = 0;
   virtual ScreenInfo PrimaryScreen() = 0;
+  // A form is about to appear: a window backend starts mirroring it (once per form) and follows
+  // its changes from then on. Without windows the model alone is the form.
+  virtual void MirrorForm(model::TForm& /*form*/) {}
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;

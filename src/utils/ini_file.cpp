@@ -12,12 +12,16 @@
 namespace utils {
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
   const char* blanks = " \t";
   const size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
@@ -25,7 +29,7 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 IniFile::IniFile(std::string_view text) {
   LineReader reader{std::string(text)};
-  while (!reader.AtEnd()) lines_.push_back(ParseLine(reader.ReadLine()));
+  ReadLines(reader);
 }
 
 IniFile IniFile::Load(const std::string& path) {
@@ -33,8 +37,12 @@ IniFile IniFile::Load(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return IniFile();
   IniFile ini;
   LineReader reader = LineReader::FromFile(path);
-  while (!reader.AtEnd()) ini.lines_.push_back(ParseLine(reader.ReadLine()));
+  ini.ReadLines(reader);
   return ini;
+}
+
+void IniFile::ReadLines(LineReader& reader) {
+  while (!reader.AtEnd()) lines_.push_back(ParseLine(reader.ReadLine()));
 }
 
 IniFile::Line IniFile::ParseLine(std::string text) {
@@ -56,6 +64,8 @@ IniFile::Line IniFile::ParseLine(std::string text) {
 }
 
 size_t IniFile::FindSection(std::string_view section) const {
+  // Names in the file are trimmed, so a query is too: " key " means the entry WriteString made.
+  section = TrimmedView(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind == Kind::kSection && SameText(lines_[i].name, section)) return i;
   }
@@ -72,6 +82,7 @@ size_t IniFile::FindEntry(std::string_view section, std::string_view key) const 
   const size_t header = FindSection(section);
   if (header == std::string::npos) return header;
   const size_t end = SectionEnd(header);
+  key = TrimmedView(key);
   for (size_t i = header + 1; i < end; ++i) {
     if (lines_[i].kind == Kind::kEntry && SameText(lines_[i].name, key)) return i;
   }
@@ -161,7 +172,10 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 std::string IniFile::Text() const {
+  // A reader skips one byte order mark: a first line that starts with one gets another in front,
+  // or it would lose its own on the next read (and "<mark>[x]" become a section header).
   std::string text;
+  if (!lines_.empty() && lines_.front().text.starts_with(kByteOrderMark)) text = kByteOrderMark;
   for (const Line& line : lines_) text += line.text + "\n";
   return text;
 }

@@ -6,11 +6,13 @@
 
 namespace utils {
 
+class LineReader;
+
 // An INI file held in memory line by line, in its original order: lines before the first section,
 // sections with their entries, comments (";" or "#") and blank lines stay where they were, so a
 // change rewrites only the lines it touches. Section and key names compare ignoring letter case;
-// names and values are trimmed of blanks around them. When a section or key appears twice, the
-// first one counts.
+// names and values are trimmed of blanks around them, and so are the names a caller asks for.
+// When a section or key appears twice, the first one counts.
 class IniFile {
  public:
   IniFile() = default;
@@ -48,6 +50,7 @@ class IniFile {
   };
 
   static Line ParseLine(std::string text);
+  void ReadLines(LineReader& reader);
   // Index of the section's header line, or npos.
   size_t FindSection(std::string_view section) const;
   // Index just past the section's last line (the next header or the end).

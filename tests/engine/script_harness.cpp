@@ -7,6 +7,7 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
@@ -112,6 +113,7 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   g.commandLineOverrides = overrides_;
   g.originalTitle = file.data.productTitle;
   g.database = std::move(file.data);
+  engine::Features().SetSizeTable(g.database.componentSizes);
   engine::SetLogFileName(traceFile_);
 
   engine::ParameterLists parameters;

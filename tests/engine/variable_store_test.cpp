@@ -280,6 +280,29 @@ TEST_F(VariableStoreTest, ReferencesToVariables) {
   }
 }
 
+// The value a dialog control bound to a variable shows: expanded, or a marker for none.
+TEST_F(VariableStoreTest, ResolvedReferencesAreExpanded) {
+  engine::DefineVariable("APPS", "/opt", "Initialization");
+  engine::DefineVariable("TARGETDIR", "$APPS$/Product$NEWLINE$", "Initialization");
+  engine::DefineVariable("EMPTY", "", "Initialization");
+  const struct {
+    std::string text;
+    std::string resolved;
+    std::string orMarker;
+  } cases[] = {
+      {"$TARGETDIR$", "/opt/Product\n", "/opt/Product\n"},
+      {"targetdir", "/opt/Product\n", "/opt/Product\n"},
+      {"$EMPTY$", "", ""},
+      {"$MISSING$", "", "$PELKNX$"},
+      {"$APPS$$APPS$", "", "$PELKNX$"},  // two references name no variable
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(engine::ResolveVariableReference(c.text), c.resolved);
+    EXPECT_EQ(engine::ResolveVariableReferenceOrMarker(c.text), c.orMarker);
+  }
+}
+
 TEST_F(VariableStoreTest, FinalizationEmptiesTheStoreAndTheGlobals) {
   engine::EngineInitialization();
   engine::DefineVariable("A", "1", "Initialization");

@@ -26,8 +26,8 @@ TEST(DialogPreload, LoadsOnlyActiveDisplayDialogLinesWithTheExactName) {
   stub::PreloadDialogs(script, parameters);
   EXPECT_EQ(dialogs::DialogSupportFolder(), "/tmp/zelt7/");
   EXPECT_THAT(dialogs::DialogFiles(), ::testing::ElementsAre(Pair{"0", "/tmp/zelt7/welcome.lfm"},
-                                                             Pair{"4", "/tmp/zelt7/finish.lfm"}));
-  dialogs::FreeDialogPool();
+                                                             Pair{"1", "/tmp/zelt7/finish.lfm"}));
+  dialogs::DoneDialogPool();
   engine::ResetGlobals();
 }
 
@@ -45,7 +45,7 @@ TEST(DialogPreload, ScriptListsOfUnequalLengthRaise) {
   script.keys = {"K0", "K0"};
   script.commentFlags = {""};
   EXPECT_THROW(stub::PreloadDialogs(script, parameters), utils::RuntimeError);
-  dialogs::FreeDialogPool();
+  dialogs::DoneDialogPool();
   engine::ResetGlobals();
 }
 

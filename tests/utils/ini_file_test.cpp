@@ -114,6 +114,23 @@ TEST(IniFile, RefusesKeysThatWouldNotReadBackAsTheSameKey) {
   EXPECT_EQ(IniFile(ini.Text()).ReadString("[x]", "k]", ""), "v");
 }
 
+// Found by fuzzing: what is written reads back the same, also for names asked with blanks around
+// them and for a first line that starts with a second byte order mark (one is skipped per read).
+TEST(IniFile, TextReadsBackAsTheSameFile) {
+  IniFile padded("[S]\nkey=old\n");
+  padded.WriteString(" S ", " key ", " new ");
+  EXPECT_EQ(padded.ReadString("\tS", "key ", "?"), "new");
+  EXPECT_TRUE(padded.ValueExists(" s", " KEY"));
+  EXPECT_EQ(padded.Text(), "[S]\nkey=new\n");
+
+  const std::string bom = "\xEF\xBB\xBF";
+  IniFile doubled(bom + bom + "[Main]\nkey=v\n");
+  EXPECT_FALSE(doubled.SectionExists("Main"));
+  doubled.WriteString("Other", "k", "v");
+  EXPECT_EQ(doubled.Text(), bom + bom + "[Main]\nkey=v\n\n[Other]\nk=v\n");
+  EXPECT_FALSE(IniFile(doubled.Text()).SectionExists("Main"));
+}
+
 TEST(IniFile, LoadsAndSavesFiles) {
   TempDir dir;
   EXPECT_EQ(IniFile::Load(dir / "missing.ini").Text(), "");

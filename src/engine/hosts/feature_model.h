@@ -6,20 +6,21 @@
 
 namespace engine {
 
-inline constexpr const char* kRootFeature = "PELK-PREDEF-COMPONENT";
-
-// The features of the setup and the state file that keeps them between runs.
+// What the interpreter's start and end steps do to the features of the setup and the state file
+// that keeps them between runs.
 class FeatureModel {
  public:
   virtual ~FeatureModel() = default;
   virtual void ClearComponents() = 0;
   // Defines the built-in root feature and selects it.
   virtual void DefineRootComponent() = 0;
-  // Saves the state file: with full, the features and variables, else only the variables.
-  virtual void SaveStateFile(const std::string& path, bool full) = 0;
+  // Saves the product's state file: with full, the features and variables, else only the
+  // variable part of an existing file. A file created in a per-user cache is the owner's only.
+  virtual void SaveStateFile(const std::string& path, bool full, const std::string& nativeBitness,
+                             bool perUserCache) = 0;
 };
 
-// The model in use: the built-in one unless another was installed.
+// The model in use: the engine's feature lists (engine/features/) unless another was installed.
 FeatureModel& GetFeatureModel();
 using ScopedFeatureModel = platform::ServiceSlot<FeatureModel>::Scoped;
 

@@ -1,5 +1,6 @@
 #include "engine/interpreter/command_groups.h"
 
+#include "engine/commands/component_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/commands/value_commands.h"
 #include "engine/conditions/evaluate_expression_command.h"
@@ -11,6 +12,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterControlFlowCommands(table);
   RegisterEvaluateExpressionCommand(table);
   RegisterFileCommands(table);
+  RegisterComponentCommands(table);
   RegisterValueCommands(table);
 }
 

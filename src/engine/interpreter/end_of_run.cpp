@@ -54,10 +54,12 @@ void SaveState(const ScriptRun& run) {
   const auto& db = Globals().database;
   std::string revision = db.buildMode == 3 ? std::string() : db.revisionCode;
   std::string name = SetupName(run);
-  std::string folder = GetEngineCacheFolder(UseAllUsersEngineCache(run.setupFilePath)) + revision +
-                       "/" + name + ".app/Contents/Library/";
+  const bool allUsers = UseAllUsersEngineCache(run.setupFilePath);
+  std::string folder =
+      GetEngineCacheFolder(allUsers) + revision + "/" + name + ".app/Contents/Library/";
   if (!utils::ForceDirectories(folder)) return;
-  GetFeatureModel().SaveStateFile(folder + name + ".dat", run.anApplyInstallWasCalled);
+  GetFeatureModel().SaveStateFile(folder + name + ".dat", run.anApplyInstallWasCalled,
+                                  run.nativeBitness, !allUsers);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/support/engine_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/engine_globals.h"
 #include "engine/variables/variable_store.h"
@@ -96,11 +98,15 @@ std::string FindStubStateFile(const std::string& folder) {
   std::error_code ec;
   for (const char* needed : {"zelt.lib", "zeltstub", "zeltstub.res"})
     if (!fs::exists(base + needed, ec)) return {};
+  // Sorted, so that the choice among several does not depend on the directory's order.
+  std::vector<std::string> candidates;
   for (const auto& entry : fs::directory_iterator(base, ec)) {
     std::string name = entry.path().filename().string();
-    if (!utils::EndsWithIgnoreCase(name, ".dat")) continue;
-    if (fs::exists(base + name.substr(0, name.size() - 4) + ".par", ec)) return base + name;
+    if (utils::EndsWithIgnoreCase(name, ".dat")) candidates.push_back(std::move(name));
   }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& name : candidates)
+    if (fs::exists(base + name.substr(0, name.size() - 4) + ".par", ec)) return base + name;
   return {};
 }
 

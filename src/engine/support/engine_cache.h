@@ -39,8 +39,8 @@ std::string RedirectFilePath(const std::string& productCode, bool allUsers);
 // file-type bundle; the default when there is none.
 std::string FindStubAppBundle(const std::string& folder, const std::string& defaultName);
 
-// In a folder that holds a setup (zelt.lib, zeltstub, zeltstub.res): the first "*.dat" with a
-// ".par" beside it; else empty.
+// In a folder that holds a setup (zelt.lib, zeltstub, zeltstub.res): the first "*.dat" in name
+// order with a ".par" beside it; else empty.
 std::string FindStubStateFile(const std::string& folder);
 
 // Whether the all-users engine cache serves the setup at setupPath.

@@ -31,6 +31,11 @@ void SetHideProductInCaption(bool hide) {
   State().hideProduct = hide;
 }
 
+bool HideProductInCaption() {
+  std::lock_guard<std::mutex> hold(State().lock);
+  return State().hideProduct;
+}
+
 std::string GetWizardCaption() {
   std::lock_guard<std::mutex> hold(State().lock);
   const auto& s = State();

@@ -8,6 +8,7 @@ namespace engine {
 // product name is hidden (PELKLOGO); the interpreter refreshes both before every line.
 void SetCaptionTitle(const std::string& title);
 void SetHideProductInCaption(bool hide);
+bool HideProductInCaption();
 std::string GetWizardCaption();
 
 }  // namespace engine

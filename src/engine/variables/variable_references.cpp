@@ -1,8 +1,21 @@
 #include "engine/variables/variable_references.h"
 
+#include <optional>
+
+#include "engine/variables/variable_expansion.h"
 #include "engine/variables/variable_store.h"
 
 namespace engine {
+namespace {
+
+std::optional<std::string> ResolvedValue(std::string_view text) {
+  const std::string inside = VariableNameOf(text);
+  const std::string_view name = inside.empty() ? text : std::string_view(inside);
+  if (!VariableExists(name)) return std::nullopt;
+  return ExpandVariables(GetVariable(name));
+}
+
+}  // namespace
 
 std::string VariableNameOf(std::string_view text) {
   if (text.size() < 3 || text.front() != '$') return {};
@@ -14,6 +27,14 @@ bool CheckVariableReference(std::string_view text, bool referenceOnly) {
   const std::string name = VariableNameOf(text);
   if (referenceOnly) return name.empty() || VariableExists(name);
   return VariableExists(name.empty() ? text : std::string_view(name));
+}
+
+std::string ResolveVariableReference(std::string_view text) {
+  return ResolvedValue(text).value_or(std::string());
+}
+
+std::string ResolveVariableReferenceOrMarker(std::string_view text) {
+  return ResolvedValue(text).value_or(kNoVariableMarker);
 }
 
 }  // namespace engine

@@ -14,4 +14,12 @@ std::string VariableNameOf(std::string_view text);
 // text itself, is defined.
 bool CheckVariableReference(std::string_view text, bool referenceOnly);
 
+// The expanded value of the variable that the text names, as a placeholder ("$TARGETDIR$") or
+// as a bare name; empty when there is no such variable.
+std::string ResolveVariableReference(std::string_view text);
+// The same, but "$PELKNX$" when there is no such variable, so that a caller can keep a text of
+// its own.
+std::string ResolveVariableReferenceOrMarker(std::string_view text);
+inline constexpr const char* kNoVariableMarker = "$PELKNX$";
+
 }  // namespace engine

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the tests of the threaded parts with clang and ThreadSanitizer and runs them: the event
+# loop (posted and synchronised calls, timers, waits), the worker waits, the child processes and
+# the downloads.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=build-tsan
+jobs=${ZELT_JOBS:-$(nproc)}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELT_TSAN=ON \
+  -DZELT_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target test_ui test_utils test_engine test_native
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download)'

@@ -1,0 +1,465 @@
+#include "dialogs/pool_template.h"
+
+#include <filesystem>
+#include <functional>
+
+#include "dialogs/bound_variable.h"
+#include "dialogs/dialog_file.h"
+#include "dialogs/dialog_pool.h"
+#include "dialogs/dialog_rules.h"
+#include "engine/hosts/worker_active.h"
+#include "engine/support/script_text.h"
+#include "engine/support/trace_log.h"
+#include "engine/support/wizard_caption.h"
+#include "engine/variables/variable_store.h"
+#include "ui/lfm/form_reader.h"
+#include "ui/lfm/lfm_parser.h"
+#include "ui/message_box.h"
+#include "ui/pickers.h"
+#include "utils/errors.h"
+#include "utils/line_breaks.h"
+#include "utils/path_text.h"
+#include "utils/runtime_messages.h"
+#include "utils/text_case.h"
+#include "utils/truth_values.h"
+
+namespace dialogs {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::model::Component;
+using ui::model::EventArgs;
+
+bool& BindingFlag() {
+  static bool flag = false;
+  return flag;
+}
+
+// The target folder as the last display found it (`TargetDirValue`, `TargetDirMissingTail`).
+struct TargetFolderSplit {
+  std::string value;
+  std::string missing_tail;
+};
+TargetFolderSplit& TargetSplit() {
+  static TargetFolderSplit split;
+  return split;
+}
+
+bool FolderExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+// The working folder changed for the life of the scope (relative picture paths of a dialog
+// file resolve against the file's folder), and put back when it still exists.
+class WorkingFolderScope {
+ public:
+  explicit WorkingFolderScope(const std::string& folder) {
+    std::error_code ec;
+    previous_ = fs::current_path(ec);
+    if (!folder.empty()) fs::current_path(folder, ec);
+  }
+  ~WorkingFolderScope() {
+    std::error_code ec;
+    if (!previous_.empty() && fs::is_directory(previous_, ec)) fs::current_path(previous_, ec);
+  }
+  WorkingFolderScope(const WorkingFolderScope&) = delete;
+  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+template <class T>
+bool Is(const Component& component) {
+  return dynamic_cast<const T*>(&component) != nullptr;
+}
+
+}  // namespace
+
+bool BindingInProgress() { return BindingFlag(); }
+BindingScope::BindingScope() : previous_(BindingFlag()) { BindingFlag() = true; }
+BindingScope::~BindingScope() { BindingFlag() = previous_; }
+
+std::string TextPropertyOf(const Component& c) {
+  using namespace ui::model;
+  if (Is<TFileLabel>(c)) return "FileName";
+  if (Is<TEdit>(c) || Is<TMaskEdit>(c)) return "Text";
+  if (Is<TMemo>(c)) return "Lines";
+  if (Is<TListBox>(c) || Is<TComboBox>(c)) return "Items";  // check list boxes are list boxes
+  if (Is<TLabel>(c) || Is<TStaticText>(c) || Is<TPanel>(c) || Is<TGroupBox>(c) || Is<TButton>(c) ||
+      Is<TTabSheet>(c) || Is<TSpeedButton>(c) || Is<TBitBtn>(c) || Is<TCheckBox>(c) ||
+      Is<TRadioButton>(c) || Is<TForm>(c))
+    return "Caption";
+  return {};
+}
+
+std::string NearestExistingFolder(const std::string& path) {
+  std::string folder = path;
+  while (!folder.empty() && !FolderExists(folder)) {
+    std::string trimmed = utils::ExcludeDelimiter(folder);
+    size_t slash = trimmed.rfind('/');
+    std::string parent = slash == std::string::npos ? std::string() : trimmed.substr(0, slash + 1);
+    if (parent == folder) break;
+    folder = parent;
+  }
+  return folder;
+}
+
+PoolTemplate::PoolTemplate(const std::string& path) {
+  std::string text = ReadDialogFile(path);
+  form_ = std::make_unique<ui::model::TForm>();
+  dialog_name_ = utils::FileNameOf(path);
+  {
+    WorkingFolderScope in_folder(fs::path(path).parent_path().string());
+    ui::lfm::FormReadOptions options;
+    options.file_name = path;
+    options.resolve_handler = [this](const std::string& name) { return Handler(name); };
+    options.on_skipped = [](const std::string& message) {
+      engine::WriteSetupLog("      " + message);
+    };
+    ui::lfm::ReadFormInto(*form_, ui::lfm::ParseFormText(text, path), options);
+  }
+  timer1_ = &form_->Create<ui::model::TTimer>();
+  timer1_->SetName("FTimer1");
+  timer1_->SetHandler("OnTimer", "Timer1Timer",
+                      [this](Component&, const EventArgs&) { Timer1Timer(); });
+  timer1_->SetInt("Interval", 1000);
+  form_->SetHint(dialog_name_);
+  form_->SetBool("KeyPreview", true);
+  form_->SetHandler("OnKeyDown", "FormKeyDown",
+                    [this](Component&, const EventArgs& args) { FormKeyDown(args); });
+  form_->SetHandler("OnCloseQuery", "FormCloseQuery", [this](Component&, const EventArgs& args) {
+    if (args.allow) *args.allow = CloseQuery();
+  });
+  CaptureDesignTexts();
+}
+
+PoolTemplate::~PoolTemplate() = default;
+
+void PoolTemplate::CaptureDesignTexts() {
+  for (const auto& component : form_->Components()) {
+    std::string property = TextPropertyOf(*component);
+    if (!property.empty() && !component->Name().empty())
+      design_texts_[utils::UpperCase(component->Name())] = component->Get(property);
+  }
+  design_texts_[utils::UpperCase(dialog_name_)] = form_->Get("Caption");
+}
+
+std::string PoolTemplate::DesignText(const std::string& control_name) const {
+  auto found = design_texts_.find(utils::UpperCase(control_name));
+  return found == design_texts_.end() ? std::string() : found->second;
+}
+
+ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
+  using Body = std::function<void(PoolTemplate&, Component&, const EventArgs&)>;
+  auto tag_action = [](PoolTemplate& self, Component& sender, const EventArgs&) {
+    self.TagAction(sender);
+  };
+  auto nothing = [](PoolTemplate&, Component&, const EventArgs&) {};
+  auto edit_change = [](PoolTemplate& self, Component& sender, const EventArgs&) {
+    if (BindingInProgress()) return;
+    self.WriteBound(sender, sender.Get("Text"), "Edit1Change");
+    self.RefreshBoundControls();
+    self.ApplyDialogRules();
+    auto& edit = static_cast<ui::model::Control&>(sender);
+    std::int64_t max_length = edit.GetInt("MaxLength");
+    if (max_length > 0 && static_cast<std::int64_t>(edit.Text().size()) == max_length) {
+      for (ui::model::Control* next : self.Form().Children())
+        if (next->TabOrder() == edit.TabOrder() + 1) self.Form().SetActiveControl(next);
+    }
+  };
+  static const std::map<std::string, Body> table = {
+      {"Label1Click", tag_action},
+      {"Button1Click", tag_action},
+      {"BitBtn1Click", tag_action},
+      {"SpeedButton1Click", tag_action},
+      {"Image1Click", tag_action},
+      {"Shape1MouseUp", tag_action},
+      {"Edit1Change", edit_change},
+      {"MaskEdit1Change",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         self.WriteBound(sender, sender.Get("Text"), "MaskEdit1Change");
+         self.RefreshBoundControls();
+         self.ApplyDialogRules();
+       }},
+      {"Memo1Change",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         self.WriteBound(sender, utils::EncodeLineBreaks(sender.Get("Text")), "Memo1Change");
+         self.ApplyDialogRules();
+       }},
+      {"CheckBox1Click",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         self.WriteBound(sender, utils::BoolToUpperText(sender.GetBool("Checked")),
+                         "CheckBox1Click");
+         self.ApplyDialogRules();
+       }},
+      {"RadioButton1Click",
+       [](PoolTemplate& self, Component&, const EventArgs&) {
+         if (BindingInProgress()) return;
+         for (const auto& c : self.Form().Components())
+           if (Is<ui::model::TRadioButton>(*c) && !c->Hint().empty())
+             self.WriteBound(*c, utils::BoolToUpperText(c->GetBool("Checked")),
+                             "RadioButton1Click");
+         self.ApplyDialogRules();
+       }},
+      {"ListBox1Click",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         auto& list = static_cast<ui::model::TListBox&>(sender);
+         std::string value;
+         for (size_t i = 0; i < list.Items().size(); ++i)
+           if (list.Selected(static_cast<int>(i))) value += list.Items()[i] + "$NEWLINE$";
+         self.WriteBound(sender, value, "ListBox1Click");
+         self.ApplyDialogRules();
+       }},
+      {"ComboBox1Click",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         self.WriteBound(sender, sender.Get("Text"), "ComboBox1Click");
+         self.ApplyDialogRules();
+       }},
+      {"ComboBox1Change",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         self.WriteBound(sender, sender.Get("Text"), "ComboBox1Change");
+         self.ApplyDialogRules();
+       }},
+      {"TrackBar1Change",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         self.WriteBound(sender, sender.Get("Position"), "TrackBar1Change");
+         self.ApplyDialogRules();
+       }},
+      {"ShellTreeView1Change",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         std::string path = sender.Get("Path");
+         self.WriteBound(sender, path, "ShellTreeView1Change");
+         self.RefreshBoundControls();
+         if (sender.Tag() == 1) self.SetTargetFolderEdits(path);
+         self.ApplyDialogRules();
+       }},
+      {"CheckListBox1ClickCheck",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         // The feature list (Tag 1) belongs to the feature model, which is not part of this
+         // runtime yet; other lists write their checked items.
+         if (sender.Tag() != 1) {
+           auto& list = static_cast<ui::model::TCheckListBox&>(sender);
+           std::string value;
+           for (size_t i = 0; i < list.Items().size(); ++i)
+             if (list.Checked(static_cast<int>(i))) value += list.Items()[i] + "$NEWLINE$";
+           self.WriteBound(sender, value, "CheckListBox1ClickCheck");
+         }
+         self.ApplyDialogRules();
+       }},
+      {"CheckListBox1Click",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         auto& list = static_cast<ui::model::TCheckListBox&>(sender);
+         if (list.ItemIndex() < 0) return;
+         if (sender.Tag() == 1) self.selected_component = list.Items()[list.ItemIndex()];
+         self.ApplyDialogRules();
+       }},
+      {"TreeView1Change",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         if (BindingInProgress()) return;
+         auto& tree = static_cast<ui::model::TTreeView&>(sender);
+         ui::model::TreeNode* node = tree.Selected();
+         if (!node) return;
+         if (sender.Tag() == 1) {
+           std::string path = node->Text();
+           for (auto* up = node->Parent(); up; up = up->Parent()) path = up->Text() + "\\" + path;
+           self.selected_component = path;
+         }
+         self.ApplyDialogRules();
+       }},
+      {"FormShow",
+       [](PoolTemplate& self, Component&, const EventArgs&) { self.TakeTargetFolderSplit(); }},
+      {"FormCanResize", nothing},  // the dialog keeps the size of its file (the backend fixes it)
+      {"FormCreate", nothing},
+      {"FormKeyDown",
+       [](PoolTemplate& self, Component&, const EventArgs& args) { self.FormKeyDown(args); }},
+      {"FormCloseQuery",
+       [](PoolTemplate& self, Component&, const EventArgs& args) {
+         if (args.allow) *args.allow = self.CloseQuery();
+       }},
+      {"Timer1Timer", [](PoolTemplate& self, Component&, const EventArgs&) { self.Timer1Timer(); }},
+      {"GlowLabel1Click", nothing},
+      {"AeroBackButton1Click", nothing},
+      {"AeroButton1Click", nothing},
+      {"AeroPngButton1Click", nothing},
+      {"FileListBox1Change", nothing},
+      {"DirectoryListBox1Change", nothing},
+      {"DriveComboBox1Change", nothing},
+      {"RichEdit1Change", nothing},
+      {"RzBmpButton1Click", nothing},
+      {"FormMouseDown", nothing},
+      {"MetaTimerTimer", nothing},
+  };
+  auto found = table.find(name);
+  if (found == table.end()) return nullptr;
+  Body body = found->second;
+  return [this, body](Component& sender, const EventArgs& args) { body(*this, sender, args); };
+}
+
+void PoolTemplate::WriteBound(Component& sender, const std::string& value, const char* tag) {
+  std::string variable = BoundVariableName(sender.Hint());
+  if (variable.empty()) return;  // an unbound control writes nothing
+  engine::DefineVariable(variable, value, tag);
+}
+
+void PoolTemplate::ApplyDialogRules() { dialogs::ApplyDialogRules(*form_, rules); }
+
+void PoolTemplate::TagAction(Component& sender) {
+  dialog_result = -1;
+  if (BindingInProgress()) return;
+  switch (sender.Tag()) {
+    case 1:
+      dialog_result = 6;
+      break;
+    case 2:
+      dialog_result = 7;
+      break;
+    case 3:
+      AskCancel(&sender);
+      break;
+    case 4: {
+      std::string folder;
+      if (ui::SelectFolderDialog("", "", folder, true, 0)) SetTargetFolderEdits(folder);
+      break;
+    }
+    case 5:
+      dialog_result = 8;
+      custom_result = sender.Name();
+      break;
+    case 6: {
+      std::string folder;
+      if (ui::SelectFolderDialog("", "", folder, true, 0) && !folder.empty())
+        SetCustomDirectoryEditText(folder, sender.Name());
+      break;
+    }
+    default:
+      break;
+  }
+  ApplyDialogRules();
+}
+
+void PoolTemplate::AskCancel(Component* sender) {
+  int answer = ui::ShowMessageBoxFor(form_->Id(), utils::RuntimeMessage(utils::msgConfirmCancel),
+                                     engine::GetWizardCaption(), 292);
+  if (answer != 6) return;
+  engine::SetVariable("PELK_IsCancelled", "TRUE", "ShowDesign");
+  if (auto* control = dynamic_cast<ui::model::Control*>(sender)) control->SetEnabled(false);
+  if (!worker_wait_active) dialog_result = 2;
+}
+
+bool PoolTemplate::CloseQuery() {
+  if (allow_close) return true;
+  AskCancel(form_.get());
+  return false;
+}
+
+void PoolTemplate::FormKeyDown(const EventArgs& args) {
+  if (args.key != 37 && args.key != 39) return;
+  if (BindingInProgress()) return;
+  using namespace ui::model;
+  if (Control* focused = form_->ActiveControl()) {
+    if (Is<TMaskEdit>(*focused) || Is<TEdit>(*focused) || Is<TMemo>(*focused) ||
+        Is<TListBox>(*focused) || Is<TComboBox>(*focused) || Is<TPageControl>(*focused) ||
+        Is<TTreeView>(*focused) || Is<TShellTreeView>(*focused) || Is<TTrackBar>(*focused) ||
+        Is<TUpDown>(*focused))
+      return;
+  }
+  for (const auto& c : form_->Components()) {
+    if (!(Is<TLabel>(*c) || Is<TButton>(*c) || Is<TBitBtn>(*c) || Is<TSpeedButton>(*c) ||
+          Is<TImage>(*c) || Is<TShape>(*c)))
+      continue;
+    dialog_result = -1;
+    if (!static_cast<Control&>(*c).Enabled()) continue;
+    if (args.key == 39 && c->Tag() == 1) dialog_result = 6;
+    if (args.key == 37 && c->Tag() == 2) dialog_result = 7;
+    if (dialog_result != -1) return;
+  }
+}
+
+// Only the dialog on screen shows progress, once a second; the other pooled dialogs' timers
+// do nothing.
+void PoolTemplate::Timer1Timer() {
+  if (!IsShownDialog(*this)) return;
+  timer1_->SetBool("Enabled", false);
+  if (wait_for_worker) {
+    if (!worker_wait_active) {
+      worker_wait_active = true;
+      engine::SetVariable("PELK_thCancelled", "FALSE", "");
+      engine::SetVariable("PELK_thFinished", "FALSE", "");
+    } else {
+      if (form_->Get("WindowState") != "wsMinimized") UpdateProgressDialog("$PELK$", 0, 0, 0, true);
+      if (utils::TextToBoolDefault(engine::GetVariable("PELK_thFinished"), false))
+        dialog_result = 1;
+    }
+  } else if (engine::WorkerActive()) {
+    UpdateProgressDialog("$PELK$", 0, 0, 0, true);
+  }
+  timer1_->SetBool("Enabled", true);
+}
+
+void PoolTemplate::RefreshBoundControls() {
+  BindingScope binding;
+  for (const auto& c : form_->Components()) {
+    if (c->Tag() != 100) continue;
+    try {
+      std::string value = engine::CleanPath(engine::GetVariable(BoundVariableName(c->Hint())));
+      if (Is<ui::model::TEdit>(*c) || Is<ui::model::TMaskEdit>(*c)) {
+        c->Set("Text", value);
+      } else if (Is<ui::model::TShellTreeView>(*c) && FolderExists(value)) {
+        c->Set("Path", value);
+      }
+    } catch (const utils::RuntimeError&) {
+      // one control's failure skips that control only
+    }
+  }
+}
+
+void PoolTemplate::TakeTargetFolderSplit() {
+  TargetFolderSplit& split = TargetSplit();
+  split.value = engine::VariableExists("TARGETDIR")
+                    ? engine::CleanPath(engine::GetVariable("TARGETDIR"))
+                    : "";
+  std::string existing = NearestExistingFolder(split.value);
+  if (!existing.empty() && FolderExists(existing)) {
+    std::string prefix = utils::IncludeDelimiterIfAny(existing);
+    split.missing_tail = split.value.rfind(prefix, 0) == 0 ? split.value.substr(prefix.size()) : "";
+  } else {
+    split.missing_tail = split.value;
+  }
+}
+
+void PoolTemplate::SetTargetFolderEdits(const std::string& folder) {
+  const TargetFolderSplit& split = TargetSplit();
+  std::string value = split.value.empty() ? folder : split.value;
+  if (folder.empty()) {
+    value.clear();
+  } else if (!utils::StartsWithIgnoreCase(value, folder)) {
+    value = utils::IncludeDelimiterIfAny(folder) + split.missing_tail;
+  }
+  for (const auto& c : form_->Components()) {
+    if (!Is<ui::model::TEdit>(*c) || c->Tag() != 2) continue;
+    std::string before = c->Get("Text");
+    c->Set("Text", value);  // fires Edit1Change when the text changed
+    if (before == value) Handler("Edit1Change")(*c, {});
+  }
+  ApplyDialogRules();
+}
+
+void PoolTemplate::SetCustomDirectoryEditText(const std::string& folder, const std::string& name) {
+  engine::DefineVariable(utils::UpperCase(name), utils::IncludeDelimiterIfAny(folder),
+                         "SetCustomDirectoryEditText");
+  RefreshBoundControls();
+  ApplyDialogRules();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,118 @@
+// Progress reports of worker threads and their display in the dialog on screen.
+#include <mutex>
+
+#include "dialogs/dialog_pool.h"
+#include "dialogs/original_texts.h"
+#include "dialogs/pool_template.h"
+#include "engine/engine_globals.h"
+#include "engine/support/tick_count.h"
+#include "engine/variables/engine_lock.h"
+#include "engine/variables/variable_expansion.h"
+#include "engine/variables/variable_store.h"
+#include "ui/model/property_text.h"
+#include "utils/errors.h"
+#include "utils/truth_values.h"
+
+namespace dialogs {
+namespace {
+
+struct ProgressGroup {
+  std::string text;
+  std::int64_t progress = 0, maximum = 0, minimum = 0;
+};
+
+std::int64_t IntegerOrZero(const std::string& text) {
+  try {
+    return ui::model::ParseIntegerText(text);
+  } catch (const utils::RuntimeError&) {
+    return 0;
+  }
+}
+
+// The reported group, read under one hold of the lock so that it never mixes two reports.
+ProgressGroup ReadReportedGroup() {
+  std::lock_guard<std::recursive_mutex> hold(engine::EngineLock());
+  return ProgressGroup{engine::GetVariable("PELK_thProgressText"),
+                       IntegerOrZero(engine::GetVariable("PELK_thProgress")),
+                       IntegerOrZero(engine::GetVariable("PELK_thMax")),
+                       IntegerOrZero(engine::GetVariable("PELK_thMin"))};
+}
+
+void SetIfDifferent(ui::model::Component& c, const char* property, const std::string& value) {
+  if (c.Get(property) != value) c.Set(property, value);
+}
+
+void UpdateProgressBar(ui::model::Component& bar, const ProgressGroup& group) {
+  try {
+    if (bar.Tag() == 1) {
+      SetIfDifferent(bar, "Style", "pbstNormal");
+      // Bars count in 32 bits: beyond that, every figure is shown in units of 1024.
+      bool fits = group.maximum <= 2147483647;
+      auto scaled = [&](std::int64_t v) { return std::to_string(fits ? v : v / 1024); };
+      SetIfDifferent(bar, "Max", scaled(group.maximum));
+      SetIfDifferent(bar, "Min", scaled(group.minimum));
+      SetIfDifferent(bar, "Position", scaled(group.progress));
+    } else if (bar.Tag() == 100) {
+      SetIfDifferent(bar, "Max", "100");
+      SetIfDifferent(bar, "Min", "0");
+      std::string value = engine::ExpandVariables("$" + bar.Hint() + "$");
+      SetIfDifferent(bar, "Position", std::to_string(ui::model::ParseIntegerText(value)));
+    }
+  } catch (const utils::RuntimeError&) {
+    SetIfDifferent(bar, "Position", bar.Get("Max"));
+  }
+}
+
+}  // namespace
+
+void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
+                          std::int64_t minimum) {
+  std::lock_guard<std::recursive_mutex> hold(engine::EngineLock());
+  engine::SetVariable("PELK_LastDelegateTick", std::to_string(engine::TickCount()), "");
+  ProgressGroup group{text, progress, maximum, minimum};
+  if (text == "$PELK$") group = ReadReportedGroup();
+  if (group.progress != -1) {
+    engine::SetVariable("PELK_thMax", std::to_string(group.maximum), "");
+    engine::SetVariable("PELK_thMin", std::to_string(group.minimum), "");
+    engine::SetVariable("PELK_thProgress", std::to_string(group.progress), "");
+  }
+  if (group.text != "$IGNORE$") engine::SetVariable("PELK_thProgressText", group.text, "");
+}
+
+void UpdateProgressDialog(const std::string& text, std::int64_t progress, std::int64_t maximum,
+                          std::int64_t minimum, bool copyCancel) {
+  bool cancelled = utils::TextToBoolDefault(engine::GetVariable("PELK_IsCancelled"), false);
+  if (copyCancel) engine::SetVariable("PELK_thCancelled", utils::BoolToUpperText(cancelled), "");
+  if (engine::Globals().silentMode) return;
+  ProgressGroup group{text, progress, maximum, minimum};
+  if (text == "$PELK$") group = ReadReportedGroup();
+  std::string key = CurrentDialogName();
+  if (key.empty()) return;
+  PoolTemplate* form = GetPoolDialog(key);
+  if (!form) return;
+  using namespace ui::model;
+  std::vector<Component*> components;
+  for (const auto& c : form->Form().Components())
+    if (c->Name() != "cmpFormDesigner") components.push_back(c.get());
+  components.push_back(&form->Form());
+  for (Component* c : components) {
+    if (dynamic_cast<TLabel*>(c))
+      c->SetHandler("OnClick", "Label1Click", form->Handler("Label1Click"));
+    if (dynamic_cast<TButton*>(c))
+      c->SetHandler("OnClick", "Button1Click", form->Handler("Button1Click"));
+    bool file_label = dynamic_cast<TFileLabel*>(c) != nullptr;
+    bool static_text = dynamic_cast<TStaticText*>(c) != nullptr;
+    if ((static_text || file_label) && c->Tag() == 1) {
+      SetIfDifferent(*c, file_label ? "FileName" : "Caption", group.text);
+    } else if (dynamic_cast<TLabel*>(c) || dynamic_cast<TPanel*>(c) || dynamic_cast<TButton*>(c) ||
+               dynamic_cast<TTabSheet*>(c) || static_text || file_label) {
+      std::string expanded = engine::ExpandVariables(OriginalText(form->DialogName(), c->Name()));
+      SetIfDifferent(*c, file_label ? "FileName" : "Caption", expanded);
+    } else if (dynamic_cast<TProgressBar*>(c)) {
+      UpdateProgressBar(*c, group);
+    }
+  }
+  form->ApplyDialogRules();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,88 @@
+#include <optional>
+
+#include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
+#include "engine/features/state_file.h"
+#include "engine/features/state_file_format.h"
+#include "engine/variables/variable_store.h"
+#include "utils/file_ops.h"
+#include "utils/file_writer.h"
+#include "utils/line_breaks.h"
+#include "utils/truth_values.h"
+
+namespace engine {
+namespace {
+
+using namespace state_file;
+
+void AddLine(std::string& out, std::string_view line) {
+  out += line;
+  out += '\n';
+}
+
+void AddGroup(std::string& out, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) AddLine(out, line);
+  AddLine(out, kGroupEnd);
+}
+
+// A value kept on one line: a line break inside must not shift the lines after it.
+std::string OneLine(std::string_view value) { return utils::EncodeLineBreaks(value); }
+
+void AddVariablePart(std::string& out, const StateFileFacts& facts) {
+  for (const auto& name : PersistedVariables()) {
+    AddLine(out, name);
+    AddLine(out, OneLine(GetVariable(name)));
+  }
+  AddLine(out, kBitnessName);
+  AddLine(out, OneLine(facts.nativeBitness));
+  AddLine(out, kOverrideCacheName);
+  AddLine(out, OneLine(GetVariable(kOverrideCacheName)));
+  AddLine(out, kNativeEngineName);
+  AddLine(out, OneLine(GetVariable(kNativeEngineName)));
+  AddLine(out, kApplyInstallName);
+  AddLine(out, utils::BoolToUpperText(facts.anApplyInstallWasCalled));
+}
+
+std::string FullContent(const FeatureLists& model, bool withoutDataFolder,
+                        const StateFileFacts& facts) {
+  std::string out;
+  AddGroup(out, model.Names());
+  AddGroup(out, model.States());
+  AddGroup(out, model.Deleted().Entries());
+  AddGroup(out, model.Hidden().Entries());
+  AddGroup(out, model.Locked().Entries());
+  AddGroup(out, model.SizeTable());
+  for (const char* name : {"TARGETDIR", "ALLUSERS", "STARTMENU"})
+    AddLine(out, OneLine(GetVariable(name)));
+  AddLine(out, withoutDataFolder ? std::string() : OneLine(Globals().dataFolder));
+  AddVariablePart(out, facts);
+  return out;
+}
+
+// The old file up to its data-folder line, then the variable part of this run; nothing when
+// the old file lacks the six list groups.
+std::optional<std::string> RenewedContent(const std::string& old, const StateFileFacts& facts) {
+  const std::vector<std::string> lines = SplitLines(old);
+  const size_t listEnd = ListGroupsEnd(lines);
+  if (listEnd == std::string::npos) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < listEnd + kCountedLines; ++i)
+    AddLine(out, i < lines.size() ? lines[i] : std::string());
+  AddVariablePart(out, facts);
+  return out;
+}
+
+}  // namespace
+
+void SaveStateFile(const FeatureLists& model, const std::string& path, bool withoutDataFolder,
+                   bool full, const StateFileFacts& facts, mode_t newFileMode) {
+  if (full) {
+    utils::ReplaceFileContents(path, FullContent(model, withoutDataFolder, facts), newFileMode);
+    return;
+  }
+  if (!utils::FileExistsEx(path, false)) return;
+  if (auto renewed = RenewedContent(utils::ReadFileBytes(path), facts))
+    utils::ReplaceFileContents(path, *renewed, newFileMode);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One HTTP or HTTPS request on libcurl, shared by the download engine's client and the
+// platform's own URL loading. Certificates and host names are always verified, only http and
+// https are spoken, and redirects are followed here (never from https to http).
+namespace platform {
+
+// A request that could not be carried out: no connection, TLS failure, refused redirect.
+// An exception raised by a body sink leaves PerformHttp as it was raised.
+class HttpError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sets up libcurl for the process. Call it on the main thread before any other thread starts;
+// later calls do nothing.
+void InitHttp();
+
+// Trust the certificates in this PEM file instead of the system's store (empty: the system's).
+void SetTrustedCertificatesFile(const std::string& pemFile);
+
+// The status line and the headers of the final response, in the order received.
+struct HttpResponseHead {
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  bool IsSuccess() const { return status >= 200 && status < 300; }
+  // The values of the headers of that name (compared ignoring ASCII case), in order.
+  std::vector<std::string> Headers(const std::string& name) const;
+  // The value of the last header of that name; empty if none.
+  std::string Header(const std::string& name) const;
+  bool HasHeader(const std::string& name) const;
+};
+
+// Receives the body of the final response. Any of these may raise to end the request.
+class HttpBodySink {
+ public:
+  virtual ~HttpBodySink() = default;
+  // The final response's head, before the first byte of its body.
+  virtual void Begin(const HttpResponseHead& head) = 0;
+  virtual void Write(const char* data, std::size_t size) = 0;
+  // Called often while the transfer runs, also while no data arrives (to end it on request).
+  virtual void Poll() {}
+};
+
+struct HttpRequest {
+  std::string url;
+  bool headOnly = false;
+  std::vector<std::string> headers;  // "Name: value"
+  // Ends the request when no byte arrives for this long (also while connecting); 0: never.
+  std::chrono::seconds idleTimeout{0};
+  int maxRedirects = 16;
+  // Use the system's proxy settings (the proxy environment variables); off: connect directly.
+  bool useSystemProxy = false;
+};
+
+// Performs the request and answers the final response's head. The body goes to sink (none for
+// HEAD requests or when the caller does not want it).
+HttpResponseHead PerformHttp(const HttpRequest& request, HttpBodySink* sink);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/http/url_loader.h"
+
+namespace platform {
+
+// libcurl with the proxy environment variables and the system's certificate store.
+class LinuxUrlLoader : public UrlLoader {
+ public:
+  bool Load(const std::string& url, HttpBodySink& sink) override;
+};
+
+}  // namespace platform
