@@ -5,15 +5,48 @@
 
 namespace engine {
 
+namespace {
+
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+
+size_t HashOfText(std::string_view text) {
+  if (utils::IsAsciiText(text)) return utils::HashUpperCase(text);
+  return utils::HashUpperCase(utils::UpperCase(text));
+}
+
+}  // namespace
+
 ParameterStore::ParameterStore(std::vector<std::string> entries) : entries_(std::move(entries)) {
-  firstIndex_.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i)
-    firstIndex_.emplace(utils::UpperCase(entries_[i]), i);
+  BuildIndex();
+}
+
+size_t ParameterStore::HashOfEntry(size_t position) const { return HashOfText(entries_[position]); }
+
+void ParameterStore::BuildIndex() {
+  if (entries_.size() >= kNoEntry / 2)
+    throw utils::RuntimeError("The parameter store holds too many entries");
+  size_t capacity = 16;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, kNoEntry);
+  const size_t mask = capacity - 1;
+  for (size_t position = 0; position < entries_.size(); ++position) {
+    const std::string& entry = entries_[position];
+    size_t at = HashOfEntry(position) & mask;
+    bool known = false;  // an equal entry before it keeps the place: the first one wins
+    while (slots_[at] != kNoEntry && !known) {
+      known = utils::SameText(entries_[slots_[at]], entry);
+      at = (at + 1) & mask;
+    }
+    if (!known) slots_[at] = static_cast<std::uint32_t>(position);
+  }
 }
 
 size_t ParameterStore::IndexOf(std::string_view key) const {
-  auto it = firstIndex_.find(utils::UpperCase(key));
-  return it == firstIndex_.end() ? std::string::npos : it->second;
+  if (slots_.empty()) return std::string::npos;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = HashOfText(key) & mask; slots_[at] != kNoEntry; at = (at + 1) & mask)
+    if (utils::SameText(entries_[slots_[at]], key)) return slots_[at];
+  return std::string::npos;
 }
 
 std::string GetScriptParameter(const ParameterLists& lists, std::string_view key, size_t n) {

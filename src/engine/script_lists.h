@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -19,8 +19,13 @@ class ParameterStore {
   size_t IndexOf(std::string_view key) const;
 
  private:
+  void BuildIndex();
+  size_t HashOfEntry(size_t position) const;
+
   std::vector<std::string> entries_;
-  std::unordered_map<std::string, size_t> firstIndex_;  // upper-cased entry -> first position
+  // Open addressing over entry positions (kNoEntry: free), at most half full. The entries are
+  // hashed and compared where they stand; none is copied or upper-cased for the index.
+  std::vector<std::uint32_t> slots_;
 };
 
 // The script as parallel lists: entry i of each describes script line i.

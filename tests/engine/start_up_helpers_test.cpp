@@ -53,4 +53,27 @@ TEST(ScriptParameters, FieldNFollowsTheKeyInTheFirstStoreThatHoldsIt) {
   EXPECT_THROW(engine::GetScriptParameter(lists, "L2", 2), utils::RuntimeError);
 }
 
+TEST(ScriptParameters, KeysAreFoundIgnoringCaseAndTheFirstEqualEntryWins) {
+  // Enough entries that the index grows and entries share probe chains.
+  std::vector<std::string> entries = {"Key", "KEY", "größe", "Ärger", "I"};
+  for (int i = 0; i < 200; ++i) entries.push_back("K" + std::to_string(i));
+  const engine::ParameterStore store(entries);
+  const struct {
+    const char* key;
+    size_t position;
+  } cases[] = {
+      {"key", 0},
+      {"KEY", 0},
+      {"GRÖßE", 2},
+      {"äRGER", 3},
+      {"ı", 4},
+      {"k199", 204},
+      {"K200", std::string::npos},
+      {"", std::string::npos},
+      {"GROSSE", std::string::npos},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store.IndexOf(c.key), c.position) << c.key;
+  EXPECT_EQ(engine::ParameterStore().IndexOf("Key"), std::string::npos);
+}
+
 }  // namespace
