@@ -80,14 +80,34 @@ TEST_F(EventLoopTest, SynchronisedCallOnTheMainThreadRunsAtOnce) {
   EXPECT_TRUE(ran);
 }
 
+// Moves the manual clock forward in steps until destroyed, so that a wait on it times out
+// whether it began before or after the first step.
+class ClockDriver {
+ public:
+  ClockDriver(ManualClock& clock, std::chrono::milliseconds step)
+      : thread_([this, &clock, step] {
+          while (!stop_) {
+            clock.Advance(step);
+            std::this_thread::sleep_for(1ms);
+          }
+        }) {}
+  ~ClockDriver() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 TEST_F(EventLoopTest, WakeUpEndsAWaitWithoutWork) {
   std::thread worker([&] { loop_.WakeUp(); });
   EXPECT_TRUE(loop_.WaitForEvent(1h));
   worker.join();
   // The wake-up is used up: the next wait runs into its time-out.
-  std::thread mover([&] { clock_.Advance(100ms); });
+  ClockDriver driver(clock_, 100ms);
   EXPECT_FALSE(loop_.WaitForEvent(100ms));
-  mover.join();
 }
 
 TEST_F(EventLoopTest, TimersFireOnTheDrivenClockWhileEnabled) {
@@ -183,9 +203,10 @@ TEST_F(EventLoopTest, WaitEndsWhenATimerFallsDueOrAtItsTimeOut) {
   EXPECT_EQ(ticks, 1);
 
   timer.SetEnabled(false);
-  std::thread late([&] { clock_.Advance(300ms); });
-  EXPECT_FALSE(loop_.WaitForEvent(250ms));
-  late.join();
+  {
+    ClockDriver driver(clock_, 300ms);
+    EXPECT_FALSE(loop_.WaitForEvent(250ms));
+  }
   EXPECT_EQ(ticks, 1);
 }
 

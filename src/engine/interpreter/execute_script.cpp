@@ -35,22 +35,12 @@ bool SingleInstanceWanted() {
   return utils::SameText(ExpandCompilerVariables("#SINGLEINSTANCE#"), "TRUE");
 }
 
-void FillLabelTable(ScriptRun& run) {
-  run.labelTable.clear();
-  for (size_t i = 0; i < run.LineCount(); ++i) {
-    if (run.CommandAt(i) != "Label") continue;
-    run.labelTable.push_back(utils::UpperCase(run.FieldOf(i, 1)));
-    run.labelTable.push_back(std::to_string(i));
-  }
-}
-
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   for (size_t i = 0; i < run.LineCount(); ++i) {
     std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
     SetActionProperty("A" + header, "FALSE");
-    AddActionState(run, "A" + header);
-    AddActionState(run, "FALSE");
+    AddActionState(run, "A" + header, "FALSE");
   }
 }
 
@@ -95,8 +85,8 @@ void EndWithError(ScriptRun& run, const std::string& message) {
 
 }  // namespace
 
-void AddActionState(ScriptRun& run, const std::string& text) {
-  run.actionStates.push_back(utils::EncodeLineBreaks(text));
+void AddActionState(ScriptRun& run, const std::string& name, const std::string& value) {
+  run.actionStates.push_back({utils::EncodeLineBreaks(name), utils::EncodeLineBreaks(value)});
 }
 
 void ExitScript(ScriptRun& run) {
@@ -104,9 +94,8 @@ void ExitScript(ScriptRun& run) {
   CloseOpenTextFile();
   GetDialogHost().DoneDialogPool();
   run.actionStates.clear();
-  run.loopStack.clear();
-  run.forEachStates.clear();
-  run.includeStateStack.clear();
+  run.flow = ControlFlowState{};
+  run.include = IncludeTracking{};
 }
 
 bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
@@ -135,6 +124,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};
+  run.include = IncludeTracking{};
   FillLabelTable(run);
 
   if (SingleInstanceWanted()) {
@@ -149,6 +139,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   WriteSetupLog("    <pelk>");
   try {
     run.programCounter = 0;
+    LoadIncludeLevels(run);
     GetFeatureModel().DefineRootComponent();
     DefineInitializationVariables(run.rootDir, call.setupFilePath);
     CommandHeaderPass(run);

@@ -19,9 +19,13 @@ void OneWaitCycle() {
 
 }  // namespace
 
-void PumpMessages() { ui::MainLoop().ProcessMessages(); }
+void PumpMessages() {
+  ui::RequireMainThread("PumpMessages");
+  ui::MainLoop().ProcessMessages();
+}
 
 void WaitForThread(const std::atomic<bool>* finished) {
+  ui::RequireMainThread("WaitForThread");
   if (!Globals().silentMode) {
     OneWaitCycle();
     return;
