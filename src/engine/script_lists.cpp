@@ -49,13 +49,16 @@ size_t ParameterStore::IndexOf(std::string_view key) const {
   return std::string::npos;
 }
 
+const std::string& ParameterStore::EntryAfter(size_t at, size_t n) const {
+  if (at + n >= entries_.size())
+    throw utils::RuntimeError("List index (" + std::to_string(at + n) + ") out of bounds");
+  return entries_[at + n];
+}
+
 std::string GetScriptParameter(const ParameterLists& lists, std::string_view key, size_t n) {
   for (const auto& store : lists) {
     size_t at = store.IndexOf(key);
-    if (at == std::string::npos) continue;
-    if (at + n >= store.Entries().size())
-      throw utils::RuntimeError("List index (" + std::to_string(at + n) + ") out of bounds");
-    return store.Entries()[at + n];
+    if (at != std::string::npos) return store.EntryAfter(at, n);
   }
   return {};
 }

@@ -17,6 +17,8 @@ class ParameterStore {
   const std::vector<std::string>& Entries() const { return entries_; }
   // Position of the first entry equal to key (ignoring case), or npos.
   size_t IndexOf(std::string_view key) const;
+  // The entry n places after position at; beyond the end of the store an index error.
+  const std::string& EntryAfter(size_t at, size_t n) const;
 
  private:
   void BuildIndex();

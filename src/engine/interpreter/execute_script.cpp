@@ -55,7 +55,7 @@ void InjectCommandLine() {
 }
 
 void Dispatch(ScriptRun& run) {
-  const CommandTable::Entry* entry = CommandTable::Instance().Find(run.command);
+  const CommandTable::Entry* entry = run.CommandEntryAt(run.CurrentLine());
   if (entry == nullptr || entry->afterBlockBookkeeping) {
     if (BlockBookkeeping(run)) return;
   }
