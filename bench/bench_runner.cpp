@@ -51,14 +51,15 @@ RunFigures BenchRunner::Run(const BenchScript& script) {
   parameters.emplace_back(g.database.scriptParameters);
 
   RunFigures figures;
-  const auto countLine = [&figures](size_t) {
-    ++figures.lines;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto countLine = [&figures, start](size_t) {
+    if (figures.lines++ == 0)
+      figures.secondsBeforeFirstLine = std::chrono::duration<double>(Clock::now() - start).count();
     return true;
   };
-  const auto start = std::chrono::steady_clock::now();
   engine::RunScript(g.database.script, parameters, countLine, folder_ + "Bench.msi", false);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  figures.seconds = elapsed.count();
+  figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
   const std::string value = engine::GetVariable(script.checkName);
   figures.ranThrough = engine::ExitCode() == 0 && value == script.checkValue;

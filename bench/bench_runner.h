@@ -10,8 +10,9 @@
 namespace bench {
 
 struct RunFigures {
-  double seconds = 0;  // the run alone, not the building of the database
-  size_t lines = 0;    // script lines executed
+  double seconds = 0;                 // the run alone, not the building of the database
+  double secondsBeforeFirstLine = 0;  // of which the preparation of the run
+  size_t lines = 0;                   // script lines executed
   bool ranThrough = false;
 };
 

@@ -22,8 +22,10 @@ double BestRate(bench::BenchRunner& runner, const char* title, const bench::Benc
     const bench::RunFigures figures = runner.Run(script);
     if (!figures.ranThrough) return 0;
     const double rate = static_cast<double>(figures.lines) / figures.seconds;
-    std::printf("%s, round %d: %zu lines in %.3f s, %.0f lines per second\n", title, round,
-                figures.lines, figures.seconds, rate);
+    std::printf(
+        "%s, round %d: %zu lines in %.3f s (%.3f s before the first line), %.0f lines "
+        "per second\n",
+        title, round, figures.lines, figures.seconds, figures.secondsBeforeFirstLine, rate);
     if (rate > best) best = rate;
   }
   std::printf("%s, best: %.0f lines per second\n", title, best);

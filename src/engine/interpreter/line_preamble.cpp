@@ -53,17 +53,16 @@ enum CancelWatched : size_t { kIsCancelled, kAbort, kCancelWatchedCount };
 
 LinePreamble::LinePreamble(std::string setupName)
     : setupName_(std::move(setupName)),
-      lastPumpTick_(TickCount()),
+      lastPumpTick_(CoarseTickCount()),
       watch_(WatchedNames()),
       seen_(kWatchedCount, kNever),
       cancelWatch_({"PELK_IsCancelled", "ABORT"}),
       cancelSeen_(kCancelWatchedCount, kNever) {}
 
 void LinePreamble::BeforeFetch(ScriptRun& run) {
-  const std::uint32_t now = TickCount();
-  if (TicksSince(lastPumpTick_, now) >= kPumpInterval) {
+  if (TicksSince(lastPumpTick_, CoarseTickCount()) >= kPumpInterval) {
     PumpMessages();
-    lastPumpTick_ = TickCount();
+    lastPumpTick_ = CoarseTickCount();
   }
   watch_.Read(current_);
   RefreshSettings();
