@@ -37,6 +37,7 @@ bool SingleInstanceWanted() {
 
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
+  run.actionStates.reserve(run.actionStates.size() + run.LineCount());
   for (size_t i = 0; i < run.LineCount(); ++i) {
     std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
     SetActionProperty("A" + header, "FALSE");
