@@ -39,9 +39,9 @@ void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   run.actionStates.reserve(run.actionStates.size() + run.LineCount());
   for (size_t i = 0; i < run.LineCount(); ++i) {
-    std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
-    SetActionProperty("A" + header, "FALSE");
-    AddActionState(run, "A" + header, "FALSE");
+    const std::string name = "A" + CommandHeader(script.commands, script.keys, run.Parameters(), i);
+    SetActionProperty(name, "FALSE");
+    AddActionState(run, name, "FALSE");
   }
 }
 

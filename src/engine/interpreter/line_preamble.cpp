@@ -39,15 +39,16 @@ enum Watched : size_t {
   kAllUsers,
   kUninstallLink,
   kEngineCache,
+  kIsCancelled,  // these two for AfterFetch
+  kAbort,
   kWatchedCount,
 };
 
 std::vector<std::string> WatchedNames() {
   return {"LOGGED", "SILENT",   "TITLE",    "PELKLOGO",      "OVERRIDECACHE", "DATE",
-          "TIME",   "LANGUAGE", "ALLUSERS", "UNINSTALLLINK", "ENGINECACHE"};
+          "TIME",   "LANGUAGE", "ALLUSERS", "UNINSTALLLINK", "ENGINECACHE",   "PELK_IsCancelled",
+          "ABORT"};
 }
-
-enum CancelWatched : size_t { kIsCancelled, kAbort, kCancelWatchedCount };
 
 }  // namespace
 
@@ -55,21 +56,19 @@ LinePreamble::LinePreamble(std::string setupName)
     : setupName_(std::move(setupName)),
       lastPumpTick_(CoarseTickCount()),
       watch_(WatchedNames()),
-      seen_(kWatchedCount, kNever),
-      cancelWatch_({"PELK_IsCancelled", "ABORT"}),
-      cancelSeen_(kCancelWatchedCount, kNever) {}
+      seen_(kWatchedCount, kNever) {}
 
 void LinePreamble::BeforeFetch(ScriptRun& run) {
   if (TicksSince(lastPumpTick_, CoarseTickCount()) >= kPumpInterval) {
     PumpMessages();
     lastPumpTick_ = CoarseTickCount();
   }
-  watch_.Read(current_);
+  ReadVersions();
   RefreshSettings();
   if (Changed(kOverrideCache)) {
     MarkSeen(kOverrideCache);
     // The bootstrap it may run writes variables that the later steps read on this same line.
-    if (ApplyOverrideCache(run)) watch_.Read(current_);
+    if (ApplyOverrideCache(run)) ReadVersions();
   }
   RefreshDateAndTime();
   if (Changed(kLanguage)) seen_[kLanguage] = ReloadTranslationsIfChanged(run);
@@ -143,12 +142,19 @@ void LinePreamble::RefreshEngineCacheNames(bool allUsersChanged) {
   seen_[kEngineCache] = DefineVariable("ENGINECACHE", base, "Initialization");
 }
 
+void LinePreamble::ReadVersions() {
+  // Taken first: a write after it moves the count, and AfterFetch reads the versions again.
+  latestAtRead_ = LatestVariableVersion();
+  watch_.Read(current_);
+}
+
 void LinePreamble::AfterFetch() {
-  cancelWatch_.Read(cancelCurrent_);
-  if (cancelCurrent_ == cancelSeen_) return;
+  // Message pumps of the fetch (skip scans) may run handlers that write variables.
+  if (LatestVariableVersion() != latestAtRead_) ReadVersions();
+  if (!Changed(kIsCancelled) && !Changed(kAbort)) return;
   const bool cancelled = utils::TextToBoolStrict(GetVariable("PELK_IsCancelled"));
-  cancelSeen_[kIsCancelled] = cancelCurrent_[kIsCancelled];
-  cancelSeen_[kAbort] = SetVariable("ABORT", utils::BoolToUpperText(cancelled), "Cancel State");
+  MarkSeen(kIsCancelled);
+  seen_[kAbort] = SetVariable("ABORT", utils::BoolToUpperText(cancelled), "Cancel State");
 }
 
 }  // namespace engine

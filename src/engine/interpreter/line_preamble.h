@@ -33,6 +33,7 @@ class LinePreamble {
   bool Changed(size_t name) const { return current_[name] != seen_[name]; }
   void MarkSeen(size_t name) { seen_[name] = current_[name]; }
 
+  void ReadVersions();
   void RefreshSettings();
   bool ApplyOverrideCache(ScriptRun& run);
   void RefreshDateAndTime();
@@ -43,12 +44,10 @@ class LinePreamble {
   VariableWatch watch_;
   std::vector<std::uint64_t> current_;  // versions as read before this line
   std::vector<std::uint64_t> seen_;     // versions when the steps last took them in
+  std::uint64_t latestAtRead_ = 0;      // LatestVariableVersion() when current_ was read
   std::time_t dateSecond_ = -1;
   bool allUsers_ = false;
   EngineCacheFolderCache engineCache_;
-  VariableWatch cancelWatch_;
-  std::vector<std::uint64_t> cancelCurrent_;
-  std::vector<std::uint64_t> cancelSeen_;
 };
 
 }  // namespace engine
