@@ -40,7 +40,7 @@ struct SizeStep {
 
 // Runs every step at 1x and 10x and prints the ratio of the times; linear work stays at or
 // below 11.
-bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor) {
+bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor, const std::string& only) {
   const SizeStep steps[] = {
       {"straight script, lines", 100000, bench::StraightScript},
       {"loop, While passes", 10000, bench::LoopScript},
@@ -50,6 +50,7 @@ bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor) {
   };
   bool ok = true;
   for (const SizeStep& step : steps) {
+    if (!only.empty() && std::string(step.title).find(only) == std::string::npos) continue;
     const size_t size = std::max<size_t>(step.size / divisor, 10);
     const bench::RunFigures small = runner.Run(step.script(size));
     const bench::RunFigures large = runner.Run(step.script(size * 10));
@@ -66,7 +67,8 @@ bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor) {
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [lines]          rates of the straight and the loop script\n"
-               "       %s steps [divisor]  time ratios of 10x work (sizes divided by divisor)\n",
+               "       %s steps [divisor [word]]  time ratios of 10x work (sizes divided by\n"
+               "                                  divisor; only the steps whose title has word)\n",
                program, program);
   return 2;
 }
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "steps") == 0) {
     const size_t divisor = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
     if (divisor == 0) return Usage(argv[0]);
-    return RunSizeSteps(runner, divisor) ? 0 : 1;
+    return RunSizeSteps(runner, divisor, argc > 3 ? argv[3] : "") ? 0 : 1;
   }
 
   const size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultLines;
