@@ -30,12 +30,16 @@ BenchRunner::~BenchRunner() {
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }
 
-RunFigures BenchRunner::Run(const BenchScript& script) {
+stub::DatabaseFile BuildBenchDatabase(const std::string& scriptText) {
   auto config = bundle::ParseSetupConfig(
       "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
       "20260101");
-  auto source = bundle::ParseScriptSource(script.text, "script.txt");
-  auto file = bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+  auto source = bundle::ParseScriptSource(scriptText, "script.txt");
+  return bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
+}
+
+RunFigures BenchRunner::Run(const BenchScript& script) {
+  auto file = BuildBenchDatabase(script.text);
 
   engine::ResetGlobals();
   engine::ClearVariables();

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "bench_scripts.h"
+#include "stub/setup_database_format.h"
 
 // Runs a benchmark script through the interpreter in memory: silently, without a trace log,
 // as a bundle's database would hand it over.
 namespace bench {
+
+// The database a bundle built from the script text would hold.
+stub::DatabaseFile BuildBenchDatabase(const std::string& scriptText);
 
 struct RunFigures {
   double seconds = 0;                 // the run alone, not the building of the database

@@ -72,4 +72,24 @@ BenchScript ForEachScript(size_t items) {
   return {text, "CHECK", std::to_string(items)};
 }
 
+std::string CheckerScript(size_t lines) {
+  std::string text;
+  for (size_t group = 0; group * 12 < lines; ++group) {
+    const std::string n = std::to_string(group);
+    text += "Set Variable\tV\t" + n + "\n";
+    text += "If\tV\t0\t$V$\n";
+    text += "Mathematics\t$V$\t1\t0\tV\n";
+    text += "End\n";
+    text += "While\tV\t2\t5\n";
+    text += "Break\n";
+    text += "Wend\n";
+    text += "For Each\tI\t,\ta,b\n";
+    text += "Convert Case\tI\t0\n";
+    text += "Next\n";
+    text += "Label\tL" + n + "\n";
+    text += "GoTo Label\tL" + n + "\n";
+  }
+  return text;
+}
+
 }  // namespace bench

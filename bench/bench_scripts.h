@@ -29,4 +29,7 @@ BenchScript LabelsScript(size_t count);
 // One "For Each" over a list of `items` items with a one-line body.
 BenchScript ForEachScript(size_t items);
 
+// Every kind of block, label and rule the script check walks, repeated in groups of 12 lines.
+std::string CheckerScript(size_t lines);
+
 }  // namespace bench

@@ -1,6 +1,8 @@
 // Measures the interpreter: script lines executed per second for a straight script and a
 // loop-heavy one, and how the time grows when a script does ten times the work.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "bench_runner.h"
 #include "bench_scripts.h"
+#include "engine/checker/compile_script.h"
 
 namespace {
 
@@ -64,6 +67,30 @@ bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor, const std::string&
   return ok;
 }
 
+// Times the check before a run on a script of that many lines; answers the best of the rounds
+// in milliseconds, or a negative number when the script did not pass.
+double CheckMilliseconds(size_t lines) {
+  const auto file = bench::BuildBenchDatabase(bench::CheckerScript(lines));
+  engine::ParameterLists parameters;
+  parameters.emplace_back(file.data.scriptParameters);
+  double best = -1;
+  for (int round = 1; round <= kRounds; ++round) {
+    std::string message;
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t answer = engine::CompileScript(file.data.script, parameters, message);
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    if (answer != -1) {
+      std::fprintf(stderr, "the check failed at %d: %s\n", answer, message.c_str());
+      return -1;
+    }
+    if (best < 0 || elapsed.count() < best) best = elapsed.count();
+  }
+  std::printf("check: %zu lines in %.1f ms (best of %d)\n", file.data.script.commands.size(), best,
+              kRounds);
+  return best;
+}
+
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [lines]          rates of the straight and the loop script\n"
@@ -89,5 +116,5 @@ int main(int argc, char** argv) {
   if (lines < 2) return Usage(argv[0]);
   const double straight = BestRate(runner, "straight", bench::StraightScript(lines));
   const double loop = BestRate(runner, "loop", bench::LoopScript(std::max<size_t>(lines / 5, 1)));
-  return straight > 0 && loop > 0 ? 0 : 1;
+  return straight > 0 && loop > 0 && CheckMilliseconds(lines) >= 0 ? 0 : 1;
 }

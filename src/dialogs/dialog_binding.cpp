@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "dialogs/bound_variable.h"
+#include "dialogs/dialog_file.h"
 #include "dialogs/dialog_pool.h"
+#include "dialogs/feature_controls.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
@@ -15,7 +17,6 @@
 #include "ui/model/standard_classes.h"
 #include "utils/caption_suffix.h"
 #include "utils/errors.h"
-#include "utils/file_ops.h"
 #include "utils/line_breaks.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -92,9 +93,9 @@ std::string ReadmeText(std::int64_t tag) {
   std::string language = CurrentLanguage();
   std::string localized = folder + base + "." + language + ".txt";
   std::error_code ec;
-  if (fs::is_regular_file(localized, ec)) return utils::ReadFileBytes(localized);
+  if (fs::is_regular_file(localized, ec)) return ReadDialogFile(localized);
   if (fs::is_regular_file(folder + base + ".txt", ec))
-    return utils::ReadFileBytes(folder + base + ".txt");
+    return ReadDialogFile(folder + base + ".txt");
   return "Add a " + base + "." + language + ".txt or " + base +
          ".txt file to your project as a support file/creative to display it here.";
 }
@@ -202,6 +203,7 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     if (auto value = BoundValue(c))
       for (const std::string& line : ValueLines(*value))
         checks->SetChecked(checks->IndexOfIgnoringCase(line), true);
+    if (c.Tag() == 1) FillFeatureCheckList(*checks);
     if (c.Tag() == 1 || !c.Hint().empty())
       Attach(form, c, "OnClickCheck", "CheckListBox1ClickCheck");
   } else if (auto* list = As<TListBox>(c)) {
@@ -216,6 +218,15 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     c.SetBool("ReadOnly", true);
     for (TreeNode* node : tree->AllNodes()) node->SetText(engine::ExpandVariables(node->Text()));
     tree->NodesChanged();
+    if (c.Tag() == 1) {
+      FillFeatureTree(*tree);
+      tree->FullExpand();
+      if (!tree->Nodes().empty()) tree->SetSelected(tree->Nodes().front().get());
+      // The feature pop-up menu of the hidden pool form is not part of this runtime yet: the
+      // names are kept, nothing runs.
+      c.SetHandler("OnMouseUp", "TreeView1MouseUp", nullptr);
+      c.SetHandler("OnKeyUp", "TreeView1KeyUp", nullptr);
+    }
   } else if (As<TShellTreeView>(c)) {
     c.SetBool("DoubleBuffered", ForceDoubleBuffer());
     c.SetBool("HideSelection", false);
@@ -273,6 +284,7 @@ void PrepareDialog(const std::string& key) {
   {
     BindingScope binding;
     for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);
+    form->RefreshInfoTexts();
     form->ApplyDialogRules();
   }
   FireInitialSelections(*form);
@@ -320,6 +332,7 @@ void RestoreDialogTexts(const std::string& key) {
       c->ClearHandler("OnChange");
     }
   }
+  form->RefreshInfoTexts();
   form->ApplyDialogRules();
 }
 

@@ -7,6 +7,10 @@
 #include "dialogs/dialog_file.h"
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
+#include "dialogs/feature_controls.h"
+#include "dialogs/working_folder.h"
+#include "engine/features/feature_lists.h"
+#include "engine/features/feature_space.h"
 #include "engine/hosts/worker_active.h"
 #include "engine/support/script_text.h"
 #include "engine/support/trace_log.h"
@@ -49,26 +53,6 @@ bool FolderExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(path, ec);
 }
-
-// The working folder changed for the life of the scope (relative picture paths of a dialog
-// file resolve against the file's folder), and put back when it still exists.
-class WorkingFolderScope {
- public:
-  explicit WorkingFolderScope(const std::string& folder) {
-    std::error_code ec;
-    previous_ = fs::current_path(ec);
-    if (!folder.empty()) fs::current_path(folder, ec);
-  }
-  ~WorkingFolderScope() {
-    std::error_code ec;
-    if (!previous_.empty() && fs::is_directory(previous_, ec)) fs::current_path(previous_, ec);
-  }
-  WorkingFolderScope(const WorkingFolderScope&) = delete;
-  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 template <class T>
 bool Is(const Component& component) {
@@ -160,6 +144,7 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
   auto edit_change = [](PoolTemplate& self, Component& sender, const EventArgs&) {
     if (BindingInProgress()) return;
     self.WriteBound(sender, sender.Get("Text"), "Edit1Change");
+    self.RefreshInfoTexts();
     self.RefreshBoundControls();
     self.ApplyDialogRules();
     auto& edit = static_cast<ui::model::Control&>(sender);
@@ -181,6 +166,7 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
        [](PoolTemplate& self, Component& sender, const EventArgs&) {
          if (BindingInProgress()) return;
          self.WriteBound(sender, sender.Get("Text"), "MaskEdit1Change");
+         self.RefreshInfoTexts();
          self.RefreshBoundControls();
          self.ApplyDialogRules();
        }},
@@ -188,6 +174,7 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
        [](PoolTemplate& self, Component& sender, const EventArgs&) {
          if (BindingInProgress()) return;
          self.WriteBound(sender, utils::EncodeLineBreaks(sender.Get("Text")), "Memo1Change");
+         self.RefreshInfoTexts();
          self.ApplyDialogRules();
        }},
       {"CheckBox1Click",
@@ -245,9 +232,12 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
        }},
       {"CheckListBox1ClickCheck",
        [](PoolTemplate& self, Component& sender, const EventArgs&) {
-         // The feature list (Tag 1) belongs to the feature model, which is not part of this
-         // runtime yet; other lists write their checked items.
-         if (sender.Tag() != 1) {
+         // The feature list (Tag 1) writes into the feature model; other lists write their
+         // checked items.
+         if (sender.Tag() == 1) {
+           ReadFeatureCheckList(static_cast<ui::model::TCheckListBox&>(sender));
+           self.RefreshInfoTexts();
+         } else {
            auto& list = static_cast<ui::model::TCheckListBox&>(sender);
            std::string value;
            for (size_t i = 0; i < list.Items().size(); ++i)
@@ -261,7 +251,10 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
          if (BindingInProgress()) return;
          auto& list = static_cast<ui::model::TCheckListBox&>(sender);
          if (list.ItemIndex() < 0) return;
-         if (sender.Tag() == 1) self.selected_component = list.Items()[list.ItemIndex()];
+         if (sender.Tag() == 1) {
+           self.selected_component = list.Items()[static_cast<size_t>(list.ItemIndex())];
+           self.RefreshInfoTexts();
+         }
          self.ApplyDialogRules();
        }},
       {"TreeView1Change",
@@ -274,6 +267,7 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
            std::string path = node->Text();
            for (auto* up = node->Parent(); up; up = up->Parent()) path = up->Text() + "\\" + path;
            self.selected_component = path;
+           self.RefreshInfoTexts();
          }
          self.ApplyDialogRules();
        }},
@@ -424,6 +418,39 @@ void PoolTemplate::RefreshBoundControls() {
   }
 }
 
+void PoolTemplate::RefreshInfoTexts() {
+  const engine::FeatureLists& model = engine::Features();
+  for (const auto& c : form_->Components()) {
+    bool file_label = Is<ui::model::TFileLabel>(*c);
+    if (!file_label && !Is<ui::model::TStaticText>(*c)) continue;
+    std::string text;
+    try {
+      switch (c->Tag()) {
+        case 2:
+          text = utils::DecodeLineBreaks(model.GetComponentData(selected_component));
+          break;
+        case 3:
+          text = engine::ComponentSizeText(model, selected_component);
+          break;
+        case 4:
+          text = engine::RequiredSpaceText(model);
+          break;
+        case 5:
+          text = engine::FreeSpaceText();
+          break;
+        case 6:
+          text = engine::RemainingSpaceText(model);
+          break;
+        default:
+          continue;  // not an info text: left as it is
+      }
+    } catch (const std::exception&) {
+      text.clear();  // a failing look-up shows nothing
+    }
+    c->Set(file_label ? "FileName" : "Caption", text);
+  }
+}
+
 void PoolTemplate::TakeTargetFolderSplit() {
   TargetFolderSplit& split = TargetSplit();
   split.value = engine::VariableExists("TARGETDIR")
@@ -452,12 +479,14 @@ void PoolTemplate::SetTargetFolderEdits(const std::string& folder) {
     c->Set("Text", value);  // fires Edit1Change when the text changed
     if (before == value) Handler("Edit1Change")(*c, {});
   }
+  RefreshInfoTexts();
   ApplyDialogRules();
 }
 
 void PoolTemplate::SetCustomDirectoryEditText(const std::string& folder, const std::string& name) {
   engine::DefineVariable(utils::UpperCase(name), utils::IncludeDelimiterIfAny(folder),
                          "SetCustomDirectoryEditText");
+  RefreshInfoTexts();
   RefreshBoundControls();
   ApplyDialogRules();
 }

@@ -49,6 +49,9 @@ class PoolTemplate {
   ui::model::EventHandler Handler(const std::string& name);
   void ApplyDialogRules();
   void RefreshBoundControls();
+  // The information texts (Tags 2 to 6 of static texts and file labels) from the selected
+  // feature and the feature model.
+  void RefreshInfoTexts();
   void SetTargetFolderEdits(const std::string& folder);
   void SetCustomDirectoryEditText(const std::string& folder, const std::string& name);
   // The target-folder split taken at every display (`FormShow`).

@@ -17,6 +17,7 @@ TEST(DeepNesting, SixtyThousandNestedWhileLoopsRunThroughAndLeaveNothingBehind) 
   constexpr size_t kWhiles = 60000;
   std::vector<std::string> script(kWhiles, "While\tX\t0\tnever\tFALSE");
   script.insert(script.end(), kWhiles, "Wend");
+  script.insert(script.begin(), "Set Variable\tX\tsometimes");
   script.push_back("Write to Text File\t$OUTDIR$after.txt\treached\tFALSE");
   e2e::SetupBundle bundle(script);
   bundle.Build();

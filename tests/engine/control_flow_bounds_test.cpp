@@ -69,7 +69,6 @@ TEST_F(ControlFlowBounds, BrokenIncludeLevelsEndTheRunBeforeTheFirstLine) {
 }
 
 TEST_F(ControlFlowBounds, AHugeJumpInIncludeDepthIsOneRecord) {
-  SkipScriptCheck();
   // The include leaves a loop open; back in the caller only the caller's loop is left, so the
   // second Break is outside of any loop.
   H().IncludeLevels(

@@ -46,18 +46,9 @@ void ControlFlowTest::Fresh() {
 
 int ControlFlowTest::RunScript(std::vector<std::string> lines) {
   lines.insert(lines.begin(), Set("TRAIL", ""));
-  return H().Run(lines);
-}
-
-void ControlFlowTest::SkipScriptCheck() {
-  class AcceptAll : public engine::ScriptChecker {
-   public:
-    int CompileScript(const engine::ScriptLists&, const engine::ParameterLists&) override {
-      return -1;
-    }
-  };
-  acceptAll_ = std::make_unique<AcceptAll>();
-  checker_.emplace(*acceptAll_);
+  // The cases also cover what the check before the run refuses (a GoTo into a block, names only
+  // the command line sets): the interpreter must still behave.
+  return H().Unchecked().Run(lines);
 }
 
 std::string ControlFlowTest::Trail() const {

@@ -47,19 +47,16 @@ class ControlFlowTest : public ::testing::Test {
   testing_support::ScriptHarness& H() { return *harness_; }
   void Fresh();
 
-  // Runs TRAIL's definition followed by the lines; answers the exit code.
+  // Runs TRAIL's definition followed by the lines without the check before the run (the cases
+  // show what the runtime itself does with scripts the check would refuse); answers the exit
+  // code.
   int RunScript(std::vector<std::string> lines);
   // The logged words, separated by single blanks.
   std::string Trail() const;
-  // Lets scripts that the checker refuses run, for the rest of the test, to show what the
-  // runtime itself does with them.
-  void SkipScriptCheck();
 
  private:
   std::optional<testing_support::ScriptHarness> harness_;
   size_t lines_ = 0;
-  std::unique_ptr<engine::ScriptChecker> acceptAll_;
-  std::optional<engine::ScopedScriptChecker> checker_;
 };
 
 }  // namespace control_flow_testing

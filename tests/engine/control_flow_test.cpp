@@ -227,7 +227,6 @@ TEST_F(ControlFlowTermination, TheScriptEndsWithTheCodeItAsksFor) {
 }
 
 TEST_F(ControlFlowTermination, MisusedControlLinesEndTheScriptWithAnError) {
-  SkipScriptCheck();
   struct Case {
     const char* what;
     std::vector<std::string> script;
@@ -253,7 +252,6 @@ TEST_F(ControlFlowTermination, MisusedControlLinesEndTheScriptWithAnError) {
 // Blocks and loops that the script checker would refuse: a scan that runs off the end of the
 // script ends the run normally.
 TEST_F(ControlFlowTermination, AScanRunningOffTheEndEndsTheRunNormally) {
-  SkipScriptCheck();
   const std::string fails = Condition("If", "UNDEFINED", "0", "1");
   const std::string holds = Condition("If", "UNDEFINED", "5", "", "TRUE");
   struct Case {

@@ -13,6 +13,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Moves the clock by step about every millisecond while it exists: a wait that reads the clock
+// only after a single jump would set its deadline past that jump and wait for ever.
+class ClockMover {
+ public:
+  ClockMover(ManualClock& clock, Millis step)
+      : thread_([this, &clock, step] {
+          while (!stop_) {
+            clock.Advance(step);
+            std::this_thread::sleep_for(1ms);
+          }
+        }) {}
+  ~ClockMover() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // A loop on a clock that only the test moves.
 class EventLoopTest : public ::testing::Test {
  protected:
@@ -80,33 +101,12 @@ TEST_F(EventLoopTest, SynchronisedCallOnTheMainThreadRunsAtOnce) {
   EXPECT_TRUE(ran);
 }
 
-// Moves the manual clock forward in steps until destroyed, so that a wait on it times out
-// whether it began before or after the first step.
-class ClockDriver {
- public:
-  ClockDriver(ManualClock& clock, std::chrono::milliseconds step)
-      : thread_([this, &clock, step] {
-          while (!stop_) {
-            clock.Advance(step);
-            std::this_thread::sleep_for(1ms);
-          }
-        }) {}
-  ~ClockDriver() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 TEST_F(EventLoopTest, WakeUpEndsAWaitWithoutWork) {
   std::thread worker([&] { loop_.WakeUp(); });
   EXPECT_TRUE(loop_.WaitForEvent(1h));
   worker.join();
   // The wake-up is used up: the next wait runs into its time-out.
-  ClockDriver driver(clock_, 100ms);
+  ClockMover mover(clock_, 50ms);
   EXPECT_FALSE(loop_.WaitForEvent(100ms));
 }
 
@@ -204,7 +204,7 @@ TEST_F(EventLoopTest, WaitEndsWhenATimerFallsDueOrAtItsTimeOut) {
 
   timer.SetEnabled(false);
   {
-    ClockDriver driver(clock_, 300ms);
+    ClockMover late(clock_, 100ms);
     EXPECT_FALSE(loop_.WaitForEvent(250ms));
   }
   EXPECT_EQ(ticks, 1);

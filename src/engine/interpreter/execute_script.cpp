@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/checker/compile_script.h"
 #include "engine/commands/file_commands.h"
 #include "engine/control_flow/control_flow.h"
 #include "engine/engine_globals.h"
@@ -79,6 +80,22 @@ bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
   return true;
 }
 
+// The check before the first line; a failure is reported here. An error inside the check (a
+// broken script list) fails it too, without a line to name.
+bool ScriptPassesCheck(const ScriptCall& call) {
+  std::string message;
+  std::int32_t answer = kUnbalancedBlocks;
+  try {
+    answer = GetScriptChecker().CompileScript(call.script, call.parameters, message);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  if (answer == kScriptSound) return true;
+  ReportFailedScriptCheck(answer < 0 ? call.script.commands.size() : static_cast<size_t>(answer),
+                          message);
+  return false;
+}
+
 void EndWithError(ScriptRun& run, const std::string& message) {
   ReportScriptError(run, message);
   if (ExitCode() == 0) SetExitCode(kExitScriptError);
@@ -110,8 +127,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   run.originalProductCode = Globals().database.productCode;
   WriteSetupLog("    </Variables>");
   WriteSetupLog("    <CompileScript>");
-  if (GetScriptChecker().CompileScript(call.script, call.parameters) != -1) {
-    WriteSetupLog("    The script check failed");
+  if (!ScriptPassesCheck(call)) {
     SetExitCode(kExitScriptError);
     return true;
   }
