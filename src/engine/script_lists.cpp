@@ -1,5 +1,7 @@
 #include "engine/script_lists.h"
 
+#include <algorithm>
+
 #include "utils/errors.h"
 #include "utils/text_case.h"
 
@@ -28,6 +30,7 @@ void ParameterStore::BuildIndex() {
   size_t capacity = 16;
   while (capacity < entries_.size() * 2) capacity *= 2;
   slots_.assign(capacity, kNoEntry);
+  firstOfKind_.assign(entries_.size(), false);
   const size_t mask = capacity - 1;
   for (size_t position = 0; position < entries_.size(); ++position) {
     const std::string& entry = entries_[position];
@@ -37,7 +40,9 @@ void ParameterStore::BuildIndex() {
       known = utils::SameText(entries_[slots_[at]], entry);
       at = (at + 1) & mask;
     }
-    if (!known) slots_[at] = static_cast<std::uint32_t>(position);
+    if (known) continue;
+    slots_[at] = static_cast<std::uint32_t>(position);
+    firstOfKind_[position] = true;
   }
 }
 
@@ -53,6 +58,35 @@ const std::string& ParameterStore::EntryAfter(size_t at, size_t n) const {
   if (at + n >= entries_.size())
     throw utils::RuntimeError("List index (" + std::to_string(at + n) + ") out of bounds");
   return entries_[at + n];
+}
+
+size_t ParameterStore::IndexOfNext(std::string_view key, size_t after) const {
+  // A line has a handful of fields; a key further on is looked up.
+  constexpr size_t kNearby = 64;
+  const size_t start = after == std::string::npos ? 0 : after + 1;
+  const size_t end = std::min(entries_.size(), start + kNearby);
+  for (size_t position = start; position < end; ++position) {
+    if (entries_[position] != key) continue;
+    if (firstOfKind_[position]) return position;
+    break;
+  }
+  return IndexOf(key);
+}
+
+std::vector<LineKeyPlace> FindLineKeys(const std::vector<std::string>& keys,
+                                       const ParameterLists& lists) {
+  std::vector<LineKeyPlace> places(keys.size());
+  std::vector<size_t> previous(lists.size(), std::string::npos);
+  for (size_t line = 0; line < keys.size(); ++line) {
+    for (size_t store = 0; store < lists.size(); ++store) {
+      const size_t at = lists[store].IndexOfNext(keys[line], previous[store]);
+      if (at == std::string::npos) continue;
+      places[line] = {store, at};
+      previous[store] = at;
+      break;
+    }
+  }
+  return places;
 }
 
 std::string GetScriptParameter(const ParameterLists& lists, std::string_view key, size_t n) {

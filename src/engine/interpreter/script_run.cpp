@@ -5,6 +5,7 @@ namespace engine {
 ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters)
     : script_(script), parameters_(parameters) {
   const CommandTable& table = CommandTable::Instance();
+  const std::vector<LineKeyPlace> keys = FindLineKeys(script.keys, parameters);
   lines_.resize(script.commands.size());
   for (size_t line = 0; line < lines_.size(); ++line) {
     PreparedLine& prepared = lines_[line];
@@ -12,13 +13,9 @@ ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters
     prepared.command = table.Find(name);
     prepared.commentedOut = line < script.commentFlags.size() && script.commentFlags[line] == "C";
     prepared.navigable = !prepared.commentedOut && name != "Ignore";
-    if (line >= script.keys.size()) continue;  // FieldOf raises the index error for it
-    for (size_t store = 0; store < parameters.size(); ++store) {
-      prepared.keyPosition = parameters[store].IndexOf(script.keys[line]);
-      if (prepared.keyPosition == kNoKey) continue;
-      prepared.store = static_cast<std::uint32_t>(store);
-      break;
-    }
+    if (line >= keys.size()) continue;  // FieldOf raises the index error for it
+    prepared.store = static_cast<std::uint32_t>(keys[line].store);
+    prepared.keyPosition = keys[line].position;
   }
 }
 
