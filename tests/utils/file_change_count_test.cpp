@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -35,7 +34,9 @@ TEST(FileChangeCount, EveryKindOfChangeMovesTheCount) {
       {"remove folder", [&] { utils::RemoveFolder(dir / "a"); }},
       {"child",
        [&] {
-         utils::RunChild({"/bin/true", {}, "", std::nullopt});
+         utils::ChildSpec child;
+         child.executable = "/bin/true";
+         utils::RunChild(child);
        }},
       {"emptied log",
        [&] {

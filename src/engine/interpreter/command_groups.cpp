@@ -3,6 +3,7 @@
 #include "engine/commands/component_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/commands/value_commands.h"
+#include "engine/commands/worker_commands.h"
 #include "engine/conditions/evaluate_expression_command.h"
 #include "engine/control_flow/control_flow.h"
 
@@ -14,6 +15,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterFileCommands(table);
   RegisterComponentCommands(table);
   RegisterValueCommands(table);
+  RegisterWorkerCommands(table);
 }
 
 }  // namespace engine

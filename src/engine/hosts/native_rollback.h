@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/service_slot.h"
+
+namespace engine {
+
+// Undoes the native engine's changes of this run after a cancel that ends the script; the
+// native spooler installs the real one. Without it there is nothing to undo.
+class NativeRollback {
+ public:
+  virtual ~NativeRollback() = default;
+  virtual void RollbackNativeChanges() = 0;
+};
+
+NativeRollback& GetNativeRollback();
+using ScopedNativeRollback = platform::ServiceSlot<NativeRollback>::Scoped;
+
+}  // namespace engine
