@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
+#include "dialogs/runtime_host.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
 #include "engine/run_script.h"
@@ -188,6 +189,7 @@ bool RunProtectedSection(const Paths& paths) {
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
 
   WriteSetupLog("  <RunScript>");
+  auto dialogRuntime = dialogs::InstallDialogRuntime();
   engine::RunScript(g.database.script, parameters, nullptr,
                     paths.exeFolder + SetupBundleName() + ".msi", false);
   WriteSetupLog("  </RunScript>");

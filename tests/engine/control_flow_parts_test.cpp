@@ -85,7 +85,9 @@ TEST_F(ControlFlowUnbalancedScript, AScanRunningOffTheEndEndsTheRunNormally) {
       {"taken branch running into Else If without End", {holds, "Comment", "Else If"}, {0, 1, 2}},
       {"Break without Wend", {"While\tUNDEFINED\t5\t\tTRUE", "Break", "Comment"}, {0, 1}},
       {"Next without For Each", {"Comment", "Next", "Comment"}, {0, 1}},
-      {"Wizard Loop without End", {"Wizard Loop", "Display Dialog", "Comment"}, {0, 1}},
+      {"Wizard Loop without End",
+       {"Wizard Loop", "Display Dialog\tpage\t\tTRUE\t\t\t", "Comment"},
+       {0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,8 @@ class NoProgressDisplay : public ProgressDisplay {
  public:
   void UpdateProgressDialog(const std::string&, std::int64_t, std::int64_t, std::int64_t,
                             bool) override {}
+  void ReportThreadProgress(const std::string&, std::int64_t, std::int64_t, std::int64_t) override {
+  }
 };
 
 }  // namespace

@@ -17,6 +17,10 @@ class ProgressDisplay {
   virtual void UpdateProgressDialog(const std::string& text, std::int64_t progress,
                                     std::int64_t maximum, std::int64_t minimum,
                                     bool copyCancel) = 0;
+  // Any thread: records a progress report in the thread progress variables and the delegate
+  // tick.
+  virtual void ReportThreadProgress(const std::string& text, std::int64_t progress,
+                                    std::int64_t maximum, std::int64_t minimum) = 0;
 };
 
 ProgressDisplay& GetProgressDisplay();

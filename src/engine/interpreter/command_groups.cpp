@@ -1,6 +1,7 @@
 #include "engine/interpreter/command_groups.h"
 
 #include "engine/commands/component_commands.h"
+#include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/commands/value_commands.h"
 #include "engine/conditions/evaluate_expression_command.h"
@@ -13,6 +14,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterEvaluateExpressionCommand(table);
   RegisterFileCommands(table);
   RegisterComponentCommands(table);
+  RegisterDialogCommands(table);
   RegisterValueCommands(table);
 }
 
