@@ -4,6 +4,7 @@
 
 #include "dialogs/bound_variable.h"
 #include "dialogs/dialog_pool.h"
+#include "dialogs/feature_control_adapters.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
@@ -204,6 +205,7 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
         checks->SetChecked(checks->IndexOfIgnoringCase(line), true);
     if (c.Tag() == 1 || !c.Hint().empty())
       Attach(form, c, "OnClickCheck", "CheckListBox1ClickCheck");
+    if (c.Tag() == 1) FillFeatureCheckList(*checks);
   } else if (auto* list = As<TListBox>(c)) {
     ItemsStep(form, *list);
     Attach(form, c, "OnClick", "ListBox1Click");
@@ -216,6 +218,11 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     c.SetBool("ReadOnly", true);
     for (TreeNode* node : tree->AllNodes()) node->SetText(engine::ExpandVariables(node->Text()));
     tree->NodesChanged();
+    if (c.Tag() == 1) {
+      FillFeatureTree(*tree);
+      Attach(form, c, "OnMouseUp", "TreeView1MouseUp");
+      Attach(form, c, "OnKeyUp", "TreeView1KeyUp");
+    }
   } else if (As<TShellTreeView>(c)) {
     c.SetBool("DoubleBuffered", ForceDoubleBuffer());
     c.SetBool("HideSelection", false);
@@ -270,6 +277,7 @@ void PrepareDialog(const std::string& key) {
   std::string nearest = NearestExistingFolder(engine::CleanPath(engine::GetVariable("TARGETDIR")));
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) throw utils::RuntimeError("No dialog available for key " + key);
+  form->EnableAfterCancel();
   {
     BindingScope binding;
     for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);
