@@ -8,6 +8,7 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
 #include "dialogs/feature_control_adapters.h"
+#include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/features/feature_controls.h"
 #include "engine/features/feature_lists.h"
@@ -598,6 +599,7 @@ void PoolTemplate::RefreshInfoTexts() {
     std::string text = InfoText(c->Tag());
     if (text == kNoInfoText) continue;
     c->Set(file_label ? "FileName" : "Caption", text);
+    if (file_label) UpdateFileLabel(*c);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_binding.h"
 #include "dialogs/dialog_pool.h"
+#include "dialogs/small_forms.h"
 #include "engine/hosts/dialog_host.h"
 #include "engine/hosts/progress_display.h"
 
@@ -11,9 +12,9 @@ namespace {
 class RuntimeDialogHost : public engine::DialogHost {
  public:
   void DoneDialogPool() override { dialogs::DoneDialogPool(); }
-  std::optional<std::string> SelectLanguage(const std::vector<std::string>& /*languages*/,
+  std::optional<std::string> SelectLanguage(const std::vector<std::string>& languages,
                                             const std::string& preselected) override {
-    return preselected;
+    return ChooseSetupLanguage(languages, preselected);
   }
   void PrepareDialog(const std::string& key) override { dialogs::PrepareDialog(key); }
   void RestoreDialogTexts(const std::string& key) override { dialogs::RestoreDialogTexts(key); }
