@@ -11,5 +11,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
   -DZELT_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target test_ui test_utils test_engine test_native
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# The Qt backend's tests stay out: Qt is not built with the sanitizer, so the hand-over through
+# its event queue looks like a race.
 ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download)'
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download)' -E 'QtBackend'

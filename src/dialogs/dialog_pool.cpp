@@ -187,6 +187,7 @@ class WorkingFolder {
 }  // namespace
 
 void InitDialogPool(const std::string& supportFolder, bool /*registerClasses*/) {
+  ui::RequireMainThread("InitDialogPool");
   // Every class a dialog file may hold is known to the widget model's factory.
   DoneDialogPool();
   PoolState& s = State();
@@ -196,6 +197,7 @@ void InitDialogPool(const std::string& supportFolder, bool /*registerClasses*/) 
 }
 
 std::int64_t LoadPoolDialog(const std::string& key, const std::string& dialogFile) {
+  ui::RequireMainThread("LoadPoolDialog");
   PoolState& s = State();
   PoolItem* item = FindItem(key);
   if (!item) {
@@ -227,6 +229,7 @@ PoolTemplate* GetPoolDialog(const std::string& key) {
 
 std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, bool modal,
                             bool workerWait) {
+  ui::RequireMainThread("ShowPoolDialog");
   PoolState& s = State();
   engine::SetVariable("PELK_IsCancelled", "FALSE", "ShowDesign");
   s.shown_key = key;
@@ -296,6 +299,7 @@ void HidePoolDialog(const std::string& key) {
 std::string CurrentDialogName() { return State().shown_key; }
 
 void DoneDialogPool() {
+  ui::RequireMainThread("DoneDialogPool");
   PoolState& s = State();
   for (PoolItem& item : s.items) item.form.reset();
   s = PoolState{};

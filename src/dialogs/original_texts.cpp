@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/engine_globals.h"
+#include "engine/support/translation_lists.h"
 #include "engine/variables/variable_store.h"
 #include "utils/text_case.h"
 
@@ -45,12 +45,11 @@ void ClearOriginalTexts() { Texts().clear(); }
 std::string TranslatedText(const std::string& dialog, const std::string& control) {
   std::string name = utils::ReplaceAllIgnoreCase(dialog, ".dfm", "");
   name = utils::ReplaceAllIgnoreCase(name, ".lfm", "");
-  const auto& g = engine::Globals();
-  for (size_t i = 0; i < g.translationMap.size() && i < g.translationMatrix.size(); ++i) {
-    if (!utils::SameText(g.translationMap[i], name) ||
-        !utils::SameText(g.translationMatrix[i], control))
-      continue;
-    if (i < g.translationTexts.size()) return g.translationTexts[i];
+  std::shared_ptr<const engine::TranslationLists> lists = engine::CurrentTranslations();
+  const engine::TranslationLists& t = *lists;
+  for (size_t i = 0; i < t.map.size() && i < t.matrix.size(); ++i) {
+    if (!utils::SameText(t.map[i], name) || !utils::SameText(t.matrix[i], control)) continue;
+    if (i < t.texts.size()) return t.texts[i];
     break;  // a truncated language file: no translation for this entry
   }
   return OriginalText(dialog, control);

@@ -1,5 +1,7 @@
 #include "engine/engine_globals.h"
 
+#include "engine/support/translation_lists.h"
+
 namespace engine {
 
 namespace {
@@ -24,10 +26,7 @@ void ResetGlobals() {
   g.dataFolder.clear();
   g.setupDataFolder.clear();
   g.defaultTargetDir.clear();
-  g.translationMap.clear();
-  g.translationTexts.clear();
-  g.translationOriginals.clear();
-  g.translationMatrix.clear();
+  PublishTranslations({});
   g.database = SetupDatabase{};
   g.originalTitle.clear();
 }

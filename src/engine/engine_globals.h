@@ -25,12 +25,6 @@ struct EngineGlobals {
   std::string setupDataFolder;
   std::string defaultTargetDir;  // where the product goes unless the script says otherwise
 
-  // The translations of the current language, each a list of lines (see the dialog runtime).
-  std::vector<std::string> translationMap;
-  std::vector<std::string> translationTexts;
-  std::vector<std::string> translationOriginals;
-  std::vector<std::string> translationMatrix;
-
   // Setup database (see SetupDatabase for the item numbers).
   SetupDatabase database;
   std::string originalTitle;  // the database's title, kept when the title is replaced
@@ -38,7 +32,7 @@ struct EngineGlobals {
 
 EngineGlobals& Globals();
 
-// Back to the state of a fresh process (used between runs in tests).
+// Back to the state of a fresh process (used between runs in tests); no translations in force.
 void ResetGlobals();
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/end_of_run.h"
 #include "engine/interpreter/script_run.h"
+#include "ui/event_loop.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,7 @@ void SetExitCode(int code) { exitCode = code; }
 bool RunScript(const ScriptLists& script, const ParameterLists& parameters,
                const LineCallback& lineCallback, const std::string& setupFilePath,
                bool reportAnotherInstance) {
+  ui::RequireMainThread("RunScript");
   ScriptRun run(script, parameters);
   ScriptCall call{script, parameters, lineCallback, setupFilePath, reportAnotherInstance};
   bool result = false;

@@ -26,10 +26,12 @@ class Elevator {
   virtual ~Elevator() = default;
 
   // Runs the program with the arguments in order with administrator rights, asking the user
-  // for them when needed; waits for it when asked.
+  // for them when needed; waits for it when asked. environment: "NAME=value" entries the program
+  // gets besides what the elevation keeps (the caller's context it must know).
   virtual ElevationResult RunElevated(const std::string& executable,
                                       const std::vector<std::string>& arguments, bool wait,
-                                      ProgramLauncher& launcher) = 0;
+                                      ProgramLauncher& launcher,
+                                      const std::vector<std::string>& environment) = 0;
 };
 
 // The elevator in use: the real one unless another was installed.

@@ -14,11 +14,13 @@ class FakeElevator : public Elevator {
     std::string executable;
     std::vector<std::string> arguments;
     bool wait = false;
+    std::vector<std::string> environment;
   };
 
   ElevationResult RunElevated(const std::string& executable,
                               const std::vector<std::string>& arguments, bool wait,
-                              ProgramLauncher& launcher) override;
+                              ProgramLauncher& launcher,
+                              const std::vector<std::string>& environment) override;
 
   ElevationResult answer{true, 0};
   std::vector<Request> requests;

@@ -1,8 +1,11 @@
 #include "platform/linux_elevator.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -14,9 +17,13 @@ constexpr int kPkexecNotAuthorised = 127;
 const char* const kDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY",
                                          "XDG_RUNTIME_DIR"};
 
-std::string ElevationProgram() {
-  const char* helper = std::getenv(kElevationHelperVariable);
-  return (helper && *helper) ? helper : "pkexec";
+std::string CurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1U << 20)) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
 }
 
 bool Refused(int status) {
@@ -27,12 +34,19 @@ bool Refused(int status) {
 
 }  // namespace
 
+LinuxElevator::LinuxElevator(std::string elevationProgram)
+    : elevationProgram_(std::move(elevationProgram)) {}
+
 std::vector<std::string> LinuxElevator::ElevationCommand(
-    const std::string& executable, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{ElevationProgram(), "/usr/bin/env"};
+    const std::string& executable, const std::vector<std::string>& arguments,
+    const std::vector<std::string>& environment) const {
+  std::vector<std::string> command{elevationProgram_, "/usr/bin/env"};
+  const std::string folder = CurrentFolder();
+  if (!folder.empty()) command.push_back("--chdir=" + folder);
   for (const char* name : kDisplayVariables) {
     if (const char* value = std::getenv(name)) command.push_back(std::string(name) + "=" + value);
   }
+  command.insert(command.end(), environment.begin(), environment.end());
   command.push_back(executable);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
@@ -40,10 +54,15 @@ std::vector<std::string> LinuxElevator::ElevationCommand(
 
 ElevationResult LinuxElevator::RunElevated(const std::string& executable,
                                            const std::vector<std::string>& arguments, bool wait,
-                                           ProgramLauncher& launcher) {
+                                           ProgramLauncher& launcher,
+                                           const std::vector<std::string>& environment) {
   // env would take a program path holding "=" for one more variable and never run it.
   if (executable.find('=') != std::string::npos) return {};
-  std::vector<std::string> command = ElevationCommand(executable, arguments);
+  // An entry without "=" would be taken for the program itself.
+  for (const std::string& entry : environment) {
+    if (entry.find('=') == std::string::npos || entry[0] == '=') return {};
+  }
+  std::vector<std::string> command = ElevationCommand(executable, arguments, environment);
   // Cutting the vector short would run a different command: refuse instead.
   if (command.size() > kMaxElevatedArguments) return {};
   std::optional<int> status = launcher.Launch(command, wait);

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "utils/errors.h"
 #include "utils/file_ops.h"
+#include "utils/path_text.h"
 #include "utils/text_case.h"
 
 namespace stub {
@@ -146,6 +148,19 @@ void RestoreDollarFields(std::vector<std::string>& parameters) {
   }
 }
 
+// The codes name the lock file, the engine-cache folder and the state-file folder: each must be
+// one plain name there (or absent), never a way out of the folder.
+void CheckCodesArePlainNames(const engine::SetupDatabase& db, std::string_view origin) {
+  const std::pair<const char*, const std::string*> codes[] = {{"product code", &db.productCode},
+                                                              {"revision code", &db.revisionCode}};
+  for (const auto& [what, code] : codes) {
+    if (!code->empty() && !utils::IsPlainPathComponent(*code)) {
+      throw utils::IoError("Setup database " + std::string(origin) + ": the " + what + " \"" +
+                           *code + "\" is not a plain name");
+    }
+  }
+}
+
 }  // namespace
 
 DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin) {
@@ -155,6 +170,7 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
     reader.Read(item, file);
     if (item.number == kParameterItem) RestoreDollarFields(file.data.scriptParameters);
   }
+  CheckCodesArePlainNames(file.data, origin);
   return file;
 }
 

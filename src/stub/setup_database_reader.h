@@ -9,7 +9,8 @@
 namespace stub {
 
 // Reads the setup database file at path. Raises utils::IoError when the file cannot be read,
-// when an integer item holds no valid number, and when the file ends inside a list or before
+// when an integer item holds no valid number, when the product or revision code is not one
+// plain path name (they name folders and files), and when the file ends inside a list or before
 // the last required item; a missing build date reads as empty.
 engine::SetupDatabase ReadSetupDatabase(const std::string& path);
 

@@ -16,6 +16,8 @@
 #include "native/archive_tool.h"
 #include "stub/command_line.h"
 #include "stub/dialog_preload.h"
+#include "stub/exit_signals.h"
+#include "stub/relaunch.h"
 #include "stub/setup_database_reader.h"
 #include "stub/support_folder.h"
 #include "ui/message_box.h"
@@ -24,7 +26,6 @@
 #include "utils/guid.h"
 #include "utils/locations.h"
 #include "utils/path_text.h"
-#include "utils/processes.h"
 #include "utils/quoted_command_line.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
@@ -65,11 +66,14 @@ void ShowErrorBox(const std::string& text) {
     ui::ShowMessageBox(text, engine::GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
 }
 
-// Deletes the database copy however the start-up ends.
+// Deletes the database copy however the start-up ends, also on a signal.
 class DatabaseCopy {
  public:
-  explicit DatabaseCopy(std::string path) : path_(std::move(path)) {}
-  ~DatabaseCopy() { Delete(); }
+  explicit DatabaseCopy(std::string path) : path_(std::move(path)) { SetFileForCleanUp(path_); }
+  ~DatabaseCopy() {
+    Delete();
+    SetFileForCleanUp("");
+  }
   DatabaseCopy(const DatabaseCopy&) = delete;
   DatabaseCopy& operator=(const DatabaseCopy&) = delete;
 
@@ -101,7 +105,9 @@ enum class Extraction { Done, PayloadMissing, PayloadBroken };
 
 Extraction ExtractSetupArchive(const Paths& paths) {
   WriteSetupLog("    <ExtractArchive>");
-  if (!utils::FileExistsEx(paths.resourceArchivePath, true)) {
+  // Only a regular file: the archiver would wait for ever on a named pipe.
+  if (!utils::FileExistsEx(paths.resourceArchivePath, true) ||
+      !utils::IsRegularFile(paths.resourceArchivePath)) {
     ShowErrorBox(utils::RuntimeMessage(utils::msgResourceNotFound));
     return Extraction::PayloadMissing;
   }
@@ -134,8 +140,9 @@ void InstallDatabase(engine::SetupDatabase database) {
   engine::Features().SetSizeTable(g.database.componentSizes);
 }
 
-bool NeedsRelaunch() {
-  return utils::SameText(engine::ExpandCompilerVariables("#UAC#"), "requireAdministrator") &&
+bool NeedsRelaunch(bool relaunched) {
+  return !relaunched &&
+         utils::SameText(engine::ExpandCompilerVariables("#UAC#"), "requireAdministrator") &&
          ::geteuid() != 0;
 }
 
@@ -143,16 +150,14 @@ bool NeedsRelaunch() {
 int RelaunchAsAdministrator() {
   std::string program =
       utils::ReplaceAllIgnoreCase(utils::StubParamStr(0), "/Library/zeltstub", "/MacOS/zeltstub");
-  int status = 0;
-  if (!utils::RunAsAdministratorEx(program, Arguments1ToN(), true, status))
-    return kExitElevationRefused;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return kExitRuntimeError;
+  std::error_code ec;
+  const std::string cwd = std::filesystem::current_path(ec).string();
+  return stub::RelaunchAsAdministrator(program, RelaunchArguments(Arguments1ToN(), cwd));
 }
 
 // Steps from the payload to the end of the script. Answers false when the run must end at once
 // with the exit code already set (payload missing or broken).
-bool RunProtectedSection(const Paths& paths) {
+bool RunProtectedSection(const Paths& paths, bool relaunched) {
   switch (ExtractSetupArchive(paths)) {
     case Extraction::PayloadMissing:
       engine::SetExitCode(kExitPayloadMissing);
@@ -167,7 +172,7 @@ bool RunProtectedSection(const Paths& paths) {
   InstallDatabase(ReadDatabase(copy));
   auto& g = engine::Globals();
 
-  if (NeedsRelaunch()) {
+  if (NeedsRelaunch(relaunched)) {
     copy.Delete();
     engine::SetExitCode(RelaunchAsAdministrator());
     return false;
@@ -201,6 +206,8 @@ bool RunProtectedSection(const Paths& paths) {
 }
 
 int RunSetup() {
+  const bool relaunched = AnnounceRelaunchedRun();
+  EndRunOnExitSignals();
   Paths paths = MakePaths();
   auto& g = engine::Globals();
   g.supportFolder.clear();
@@ -215,11 +222,12 @@ int RunSetup() {
   WriteSetupLog("<Quorvandelle>");
   WriteSetupLog("    <SupportDir>");
   g.supportFolder = CreateSupportFolder(paths.tempPath);
+  SetSupportFolderForCleanUp(g.supportFolder);
   WriteSetupLog("    </SupportDir>");
 
   bool closeNormally = true;
   try {
-    closeNormally = RunProtectedSection(paths);
+    closeNormally = RunProtectedSection(paths, relaunched);
   } catch (const std::exception& e) {
     ShowErrorBox(utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what());
     engine::SetExitCode(kExitRuntimeError);
@@ -228,10 +236,12 @@ int RunSetup() {
   if (!closeNormally) {
     // Payload failures and the relaunch end without the closing lines, but leave nothing behind.
     RemoveSupportFolder(g.supportFolder);
+    SetSupportFolderForCleanUp("");
     return engine::ExitCode();
   }
   WriteSetupLog("  <CachedSupportDir>");
   RemoveSupportFolder(g.supportFolder);
+  SetSupportFolderForCleanUp("");
   WriteSetupLog("  </CachedSupportDir>");
   WriteSetupLog("</Quorvandelle>");
   return engine::ExitCode();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "ui/clock.h"
 
@@ -71,6 +72,10 @@ class EventLoop {
 // The loop of the program's main thread; created (on the real clock) by the first call, which
 // must come from the main thread.
 EventLoop& MainLoop();
+// Ends the process with a message naming `entry` unless called on the main thread: the entry
+// points that touch windows, the script run or the event loop's waits are main-thread only, and
+// a call from elsewhere would race with them.
+void RequireMainThread(std::string_view entry);
 // Replaces the main loop (tests install one on a manual clock) and answers the old one.
 std::unique_ptr<EventLoop> InstallMainLoop(std::unique_ptr<EventLoop> loop);
 

@@ -60,7 +60,10 @@ void HeadlessEventLoop::RunSynchronized(Call call) {
   });
   std::unique_lock<std::mutex> lock(handshake->mutex);
   handshake->done_cv.wait(lock, [&] { return handshake->done; });
-  if (handshake->error) std::rethrow_exception(handshake->error);
+  // Taken out of the handshake, so that the exception ends its life on this thread only and the
+  // main thread, which may drop the handshake later, never touches it again.
+  if (std::exception_ptr error = std::exchange(handshake->error, nullptr))
+    std::rethrow_exception(error);
 }
 
 void HeadlessEventLoop::WakeUp() {

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "ui/event_loop.h"
@@ -24,6 +26,13 @@ EventLoop& MainLoop() {
   std::lock_guard<std::mutex> guard(slot.mutex);
   if (!slot.loop) slot.loop = std::make_unique<HeadlessEventLoop>();
   return *slot.loop;
+}
+
+void RequireMainThread(std::string_view entry) {
+  if (MainLoop().IsMainThread()) return;
+  std::fprintf(stderr, "%.*s must be called on the main thread\n", static_cast<int>(entry.size()),
+               entry.data());
+  std::abort();
 }
 
 std::unique_ptr<EventLoop> InstallMainLoop(std::unique_ptr<EventLoop> loop) {

@@ -17,16 +17,16 @@ int DefaultAnswer(int flags) {
 }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags) {
-  return Services().MessageBox({text, caption, flags, 0});
+  return MainThreadServices("ShowMessageBox").MessageBox({text, caption, flags, 0});
 }
 
 int ShowMessageBoxFor(WindowHandle window, const std::string& text, const std::string& caption,
                       int flags) {
-  return Services().MessageBox({text, caption, flags, window});
+  return MainThreadServices("ShowMessageBox").MessageBox({text, caption, flags, window});
 }
 
 int ShowMessageBoxDirect(const std::string& text, const std::string& caption, int flags) {
-  return Services().MessageBox({text, caption, flags, 0});
+  return MainThreadServices("ShowMessageBox").MessageBox({text, caption, flags, 0});
 }
 
 int ShowMessageBoxDirect2(const std::string& text, const std::string& caption, int flags) {

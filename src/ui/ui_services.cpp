@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ui/event_loop.h"
 #include "ui/headless_ui.h"
 
 namespace ui {
@@ -20,6 +21,11 @@ ServicesSlot& Slot() {
 }
 
 }  // namespace
+
+UiServices& MainThreadServices(std::string_view entry) {
+  RequireMainThread(entry);
+  return Services();
+}
 
 UiServices& Services() {
   ServicesSlot& slot = Slot();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/screen_info.h"
@@ -80,6 +81,8 @@ using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
 // The backend in use. The first call chooses it: the registered window backend when a display
 // exists, else the headless one that writes each box to standard error.
 UiServices& Services();
+// Services() for the boxes and pickers, which are main-thread only (RequireMainThread).
+UiServices& MainThreadServices(std::string_view entry);
 // Installs a backend and answers the one it replaces (tests put theirs back; putting back an
 // empty one lets the next call choose again).
 std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services);

@@ -1,9 +1,11 @@
 #include "utils/bundles.h"
 
-#include <fstream>
+#include <optional>
 
+#include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/file_search.h"
+#include "utils/line_reader.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
 
@@ -34,13 +36,18 @@ std::string OnlyExecutableIn(const std::string& macos) {
 // The value on the line after "<key>CFBundleExecutable</key>", tags removed; empty when none.
 // Not PlistStringValue on purpose: this look-up goes by lines, ignores letter case in the key
 // line and the tags, takes whatever the next line holds and decodes no entities.
+// A plist that is no readable regular file (a named pipe, a device) counts as missing.
 std::string PlistExecutableName(const std::string& plist) {
-  std::ifstream in(plist);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!SameText(Trimmed(line), "<key>CFBundleExecutable</key>")) continue;
-    if (!std::getline(in, line)) return "";
-    std::string value = ReplaceAllIgnoreCase(Trimmed(line), "<string>", "");
+  std::optional<LineReader> in;
+  try {
+    in = LineReader::FromFile(plist);
+  } catch (const IoError&) {
+    return "";
+  }
+  while (!in->AtEnd()) {
+    if (!SameText(Trimmed(in->ReadLine()), "<key>CFBundleExecutable</key>")) continue;
+    if (in->AtEnd()) return "";
+    std::string value = ReplaceAllIgnoreCase(Trimmed(in->ReadLine()), "<string>", "");
     return ReplaceAllIgnoreCase(value, "</string>", "");
   }
   return "";

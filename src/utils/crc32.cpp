@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "utils/file_ops.h"
+
 namespace utils {
 namespace {
 
@@ -32,6 +34,8 @@ std::uint32_t NeverZero(std::uint32_t value) { return value == 0 ? 1 : value; }
 }  // namespace
 
 std::uint32_t FileCRC32(const std::string& path) {
+  // A named pipe or a device would block or never end.
+  if (!IsRegularFile(path)) return 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
   std::vector<char> block(kFileBlockSize);

@@ -8,7 +8,8 @@
 // CRC-32 checksums (IEEE 802.3 polynomial, reflected, register starting with all bits set).
 namespace utils {
 
-// The standard CRC-32 of the file's bytes (final bits inverted); 0 when it cannot be opened.
+// The standard CRC-32 of the file's bytes (final bits inverted); 0 when it cannot be opened or
+// is no regular file.
 std::uint32_t FileCRC32(const std::string& path);
 
 // The register after the text's bytes, not inverted; a result of 0 is answered as 1.

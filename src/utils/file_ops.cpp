@@ -65,6 +65,11 @@ bool IsFifo(const std::string& path) {
   return StatOf(path, info) && S_ISFIFO(info.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info) && S_ISREG(info.st_mode);
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return StatOf(path, info) && S_ISDIR(info.st_mode);

@@ -14,6 +14,9 @@ bool FileExistsEx(const std::string& name, bool tryOpen);
 // True when the path exists and is a named pipe (links followed).
 bool IsFifo(const std::string& path);
 
+// True when the path is a regular file (links followed): not a folder, pipe or device.
+bool IsRegularFile(const std::string& path);
+
 // True when the path is a folder (links followed).
 bool IsFolder(const std::string& path);
 

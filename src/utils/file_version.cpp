@@ -12,11 +12,6 @@
 namespace utils {
 namespace {
 
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The Info.plist that describes the path; empty when there is none.
 std::string InfoPlistOf(const std::string& path) {
   const std::string bare = ExcludeDelimiter(path);

@@ -48,4 +48,9 @@ std::string ShortPathName(const std::string& path) { return path; }
 
 std::string LongPathName(const std::string& path) { return path; }
 
+bool IsPlainPathComponent(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 }  // namespace utils

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Small helpers on path texts; none of them looks at the file system.
 namespace utils {
@@ -23,6 +24,11 @@ std::string NameWithoutExtension(const std::string& path);
 
 // The last extension of the file name without its dot; empty when there is none.
 std::string FileExtensionText(const std::string& path);
+
+// True when name can stand for exactly one entry inside a folder: not empty, not "." or "..",
+// without "/" and without a zero byte. A text from outside that becomes part of a path is
+// checked with it, so it can never lead out of the folder it is meant for.
+bool IsPlainPathComponent(std::string_view name);
 
 // This system has no separate short or long forms of a path: both answer the path unchanged.
 std::string ShortPathName(const std::string& path);

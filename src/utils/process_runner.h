@@ -28,13 +28,15 @@ struct ChildResult {
   std::string output;  // standard output and error as captured (ChildOutput::Capture only)
 };
 
-// Starts the child and waits for it to end. A child that cannot be started raises
-// ProcessStartError, never a status that could read as success.
+// Starts the child and waits for it to end, draining its output and feeding its input. A child
+// that cannot be started raises ProcessStartError, never a status that could read as success.
+// A child that workers must be able to stop runs through a ChildHandle (child_handle.h).
 ChildResult RunChild(const ChildSpec& child);
 
-// Starts the child without waiting; it is reaped in the background so that no zombie stays.
-// Answers its process id. Raises ProcessStartError when it cannot be started. The input is fed
-// from the background; ChildOutput::Capture counts as Discard here, as nobody reads it.
+// Starts the child without waiting, through a short-lived intermediate process, so that it is
+// nobody's child here and leaves no zombie. Answers its process id. Raises ProcessStartError when
+// it cannot be started, also when its input does not fit into a pipe at once (nobody feeds it
+// later); ChildOutput::Capture counts as Discard here, as nobody reads it.
 pid_t StartChild(const ChildSpec& child);
 
 }  // namespace utils

@@ -14,16 +14,12 @@
 namespace utils {
 namespace {
 
-// As root the children's output must not reach the runtime's own output.
-ChildOutput RunnerOutput() {
-  return ::geteuid() == 0 ? ChildOutput::Discard : ChildOutput::Inherit;
-}
-
 ChildSpec MakeSpec(const std::string& executable, std::vector<std::string> arguments) {
   ChildSpec child;
   child.executable = executable;
   child.arguments = std::move(arguments);
-  child.output = RunnerOutput();
+  // Whoever the runtime runs as, a child's output never reaches the runtime's own output.
+  child.output = ChildOutput::Discard;
   return child;
 }
 
@@ -111,7 +107,7 @@ bool RunAsAdministratorEx(const std::string& executable, const std::vector<std::
                           bool wait, int& status) {
   RunnerLauncher launcher;
   platform::ElevationResult result =
-      platform::GetElevator().RunElevated(executable, arguments, wait, launcher);
+      platform::GetElevator().RunElevated(executable, arguments, wait, launcher, {});
   status = result.status;
   return result.started;
 }

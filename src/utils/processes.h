@@ -6,10 +6,10 @@
 // Running programs, with and without administrator rights, and restarting the computer.
 //
 // Every runner answers the child's raw wait status (exit code times 256 for a normal exit).
-// Standard input is /dev/null. The child's output is inherited, except when the runtime runs
-// as root: then it never reaches the runtime's own output and is drained so that it cannot
-// stall the child. The show flag chooses a shown or hidden window, which no program here has:
-// it is accepted and has no effect.
+// Standard input is /dev/null. The child's output goes to /dev/null, whoever the runtime runs
+// as, so it never reaches the runtime's own output and cannot stall the child (RunProgramOutput
+// drains it into its answer instead). The show flag chooses a shown or hidden window, which no
+// program here has: it is accepted and has no effect.
 namespace utils {
 
 // Answered by the runners that swallow a start failure; no wait status has this value.

@@ -2,8 +2,12 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace utils {
@@ -58,6 +62,15 @@ std::string PrimaryGroupNameOf(const std::string& userName) {
                         group** found) { return ::getgrgid_r(*gid, entry, buffer, size, found); },
                     [](const group& entry) { return std::string(entry.gr_name); });
   return name.value_or("");
+}
+
+uid_t InvokingUserId() {
+  const char* handed = std::getenv(kInvokingUserVariable);
+  if (::geteuid() != 0 || handed == nullptr || *handed == '\0') return ::getuid();
+  uid_t id = 0;
+  const char* end = handed + std::strlen(handed);
+  auto [stop, error] = std::from_chars(handed, end, id);
+  return error == std::errc() && stop == end ? id : ::getuid();
 }
 
 }  // namespace utils

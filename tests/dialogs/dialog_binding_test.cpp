@@ -6,6 +6,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/original_texts.h"
 #include "engine/engine_globals.h"
+#include "engine/support/translation_lists.h"
 #include "engine/variables/variable_store.h"
 #include "support/temp_dir.h"
 #include "utils/caption_suffix.h"
@@ -145,10 +146,11 @@ TEST_F(DialogBinding, TranslationsComeFromTheListsAndAShortListMeansNone) {
   auto& form = Load("2", "welcome",
                     "  object Title: TLabel\n    Caption = 'Welcome'\n  end\n"
                     "  object Go: TButton\n    Caption = 'Next'\n  end\n");
-  auto& g = engine::Globals();
-  g.translationMap = {"welcome", "welcome"};
-  g.translationMatrix = {"Title", "Go"};
-  g.translationTexts = {"Willkommen"};  // truncated: no text for "Go"
+  engine::TranslationLists lists;
+  lists.map = {"welcome", "welcome"};
+  lists.matrix = {"Title", "Go"};
+  lists.texts = {"Willkommen"};  // truncated: no text for "Go"
+  engine::PublishTranslations(std::move(lists));
   engine::DefineVariable("LANGUAGE", "German", "t");
   PrepareDialog("2");
   EXPECT_EQ(Control(form, "Title").Get("Caption"), "Willkommen");
@@ -157,6 +159,7 @@ TEST_F(DialogBinding, TranslationsComeFromTheListsAndAShortListMeansNone) {
   engine::SetVariable("LANGUAGE", "", "t");
   PrepareDialog("2");
   EXPECT_EQ(Control(form, "Title").Get("Caption"), "Welcome");
+  engine::PublishTranslations({});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,73 +24,75 @@ void MakeExecutableScript(const std::string& path, const std::string& body) {
   fs::permissions(path, fs::perms::all);
 }
 
-// Lets the user nobody walk and write the test's folders.
-void OpenForEveryone(const std::string& root) {
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::all);
-  }
-  fs::permissions(root, fs::perms::all);
-}
-
-std::vector<std::string> AsNobody(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  all.insert(all.end(), args.begin(), args.end());
-  return all;
-}
-
+// A setup that needs administrator rights, in the runtime that has a stand-in for pkexec: the
+// stand-in records what it gets, then runs it (as the same user: a relaunched run never
+// relaunches again) or refuses as pkexec does, without running anything.
 class Relaunch : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to the user nobody";
-    bundle.Build();
-    OpenForEveryone(bundle.Root());
+    bundle.Build({"--stub", ZELT_TEST_ELEVATION_STUB_EXE});
     helper = bundle.Root() + "/elevate.sh";
     record = bundle.Root() + "/record.txt";
   }
-  e2e::SetupBundle bundle{{}, {"compiler.UAC = RequireAdministrator"}};
+  void Helper(const std::string& then) {
+    MakeExecutableScript(
+        helper, "for a in \"$@\"; do echo \"arg:$a\"; done > " + record + "\n" + then + "\n");
+  }
+  e2e::SetupBundle bundle{{"Terminate with Exit Code\t$CODE$"},
+                          {"compiler.UAC = RequireAdministrator"}};
   std::string helper, record;
 };
 
-TEST_F(Relaunch, WaitsForTheElevatedRunAndEndsWithItsExitCode) {
-  // Existing zelt1 (folder) and zelt2 (file) push the support folder to zelt3; the stand-in
-  // for the elevation tool records its arguments and what lies in the temporary folder.
-  fs::create_directory(bundle.TempFolder() + "/zelt1");
-  testing_support::WriteTextFile(bundle.TempFolder() + "/zelt2", "");
-  MakeExecutableScript(helper, "for a in \"$@\"; do echo \"arg:$a\"; done > " + record +
-                                   "\nls \"$TMPDIR\" | sed 's/^/tmp:/' >> " + record +
-                                   "\nexit 7\n");
-  testing_support::ScopedEnv elevation("ZELTSTUB_ELEVATION_HELPER", helper);
-  auto run = bundle.StartProgram(
-      "/usr/bin/setpriv",
-      AsNobody({bundle.Executable(), "/l=" + bundle.TracePath(), "/s", "NAME=a value"}), true);
-  EXPECT_EQ(run.exitCode, 7) << run.output;
-  std::string recorded = testing_support::ReadTextFile(record);
+TEST_F(Relaunch, TheElevatedRunKeepsTheCallersContextAndItsOwnExitCode) {
+  Helper("exec \"$@\"");
+  testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", helper);
+  testing_support::ScopedEnv home("HOME", bundle.Root() + "/home");
+  // 126 and 127 are also what pkexec answers for a refusal: the elevated run's own count.
+  for (const char* code : {"126", "127", "5"}) {
+    auto run = bundle.StartAsNobody({"/s", "/m=media.7z", std::string("CODE=") + code});
+    EXPECT_EQ(run.exitCode, std::stoi(code)) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("ZELT"))) << "the marker is not shown";
+  }
+  const std::string recorded = testing_support::ReadTextFile(record);
+  const std::string cwd = fs::current_path().string();
+  EXPECT_THAT(recorded, HasSubstr("arg:--chdir=" + cwd + "\n"));
+  EXPECT_THAT(recorded, HasSubstr("arg:HOME=" + bundle.Root() + "/home\n"));
+  EXPECT_THAT(recorded, HasSubstr("arg:TMPDIR=" + bundle.TempFolder() + "\n"));
+  EXPECT_THAT(recorded, HasSubstr("arg:ZELTSTUB_INVOKING_UID=" +
+                                  std::to_string(::getpwnam("nobody")->pw_uid) + "\n"));
   EXPECT_THAT(recorded, HasSubstr("arg:" + bundle.Executable() + "\n"));
-  EXPECT_THAT(recorded, HasSubstr("arg:/s\narg:NAME=a value\n"));
-  EXPECT_THAT(recorded, HasSubstr("tmp:zelt3\n"));
-  auto trace = bundle.TraceLines();
-  EXPECT_THAT(trace, Contains("    <GlobalLists>"));
-  EXPECT_THAT(trace, Not(Contains("    </GlobalLists>")));
-  EXPECT_THAT(trace, Not(Contains("</Quorvandelle>")));
-  // Only what the test put there is left.
-  auto left = bundle.TempFolderEntries();
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"zelt1", "zelt2"}));
+  EXPECT_THAT(recorded, HasSubstr("arg:/m=" + cwd + "/media.7z\narg:CODE=5\n"));
+  EXPECT_THAT(recorded, HasSubstr("arg:/l=" + bundle.TracePath() + "\n"));
+  EXPECT_THAT(bundle.TraceLines(), Contains("</Quorvandelle>")) << "the elevated run's trace";
+  EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
 }
 
-TEST_F(Relaunch, RefusedAuthorizationIsNeverASuccess) {
-  MakeExecutableScript(helper, "exit 126\n");
+TEST_F(Relaunch, ARefusalIsTakenFromTheMarkerNeverASuccess) {
+  for (const char* refusal : {"exit 126", "exit 127", "exit 0"}) {
+    Helper(refusal);
+    testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", helper);
+    auto run = bundle.StartAsNobody({"/s", "CODE=0"});
+    EXPECT_EQ(run.exitCode, 12) << refusal << ": " << run.output;
+    EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+  }
+}
+
+// The shipped runtime never takes its elevation program from the environment.
+TEST_F(Relaunch, TheShippedRuntimeIgnoresAnElevationProgramNamedInTheEnvironment) {
+  e2e::SetupBundle shipped({}, {"compiler.UAC = requireAdministrator"});
+  shipped.Build();
+  Helper("exec \"$@\"");
   testing_support::ScopedEnv elevation("ZELTSTUB_ELEVATION_HELPER", helper);
-  auto run = bundle.StartProgram("/usr/bin/setpriv", AsNobody({bundle.Executable(), "/s"}), true);
-  EXPECT_EQ(run.exitCode, 12) << run.output;
-  EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+  shipped.StartAsNobody({"/s"});
+  EXPECT_FALSE(fs::exists(record)) << "the named helper ran";
 }
 
 TEST(RelaunchAsRoot, RootRunsTheSetupItself) {
   if (::geteuid() != 0) GTEST_SKIP() << "runs as root only";
   e2e::SetupBundle bundle({}, {"compiler.UAC = requireAdministrator"});
-  bundle.Build();
-  testing_support::ScopedEnv elevation("ZELTSTUB_ELEVATION_HELPER", "/bin/false");
+  bundle.Build({"--stub", ZELT_TEST_ELEVATION_STUB_EXE});
+  testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", "/bin/false");
   auto run = bundle.Start({"/s"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_THAT(bundle.TraceLines(), Contains("</Quorvandelle>"));

@@ -84,3 +84,26 @@ TEST(ScriptRun, CommandLineValuesTheScriptCannotChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script the check refuses: not even its first line runs, and the run says why and where.
+TEST(ScriptRun, AScriptThatFailsTheCheckRunsNoLine) {
+  e2e::SetupBundle bundle({
+      "Write to Text File\t$OUTDIR$ran.txt\tfirst line ran\tFALSE",
+      "Label\tDone",
+      "Label\tdone",
+  });
+  bundle.Build();
+  const std::string outdir = bundle.Root() + "/output";
+  fs::create_directories(outdir);
+  auto run = bundle.Start({"/s", "OUTDIR=" + outdir + "/"});
+  EXPECT_EQ(run.exitCode, 11) << run.output;
+  EXPECT_FALSE(fs::exists(outdir + "/ran.txt"));
+  const auto trace = bundle.TraceLines();
+  EXPECT_THAT(trace, ::testing::Contains("    The script check failed: LABEL re-defined: done "
+                                         "(Source File: script, Line Number: 3)"));
+  EXPECT_THAT(trace, ::testing::Not(::testing::Contains("    <pelk>")));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -19,8 +20,13 @@ SetupBundle::SetupBundle(const std::vector<std::string>& script,
   fs::create_directories(out_);
   fs::create_directories(tmp_);
   fs::create_directories(tmp_ + "-logs");
-  std::string confText = "name = Test Setup\ntitle = Test Setup\nrevision_code = {REV-1}\n";
-  for (const auto& line : conf) confText += line + "\n";
+  std::string confText = "name = Test Setup\ntitle = Test Setup\n";
+  bool ownRevision = false;
+  for (const auto& line : conf) {
+    confText += line + "\n";
+    ownRevision = ownRevision || line.starts_with("revision_code");
+  }
+  if (!ownRevision) confText += "revision_code = {REV-1}\n";
   testing_support::WriteTextFile(src_ + "/setup.conf", confText);
   std::string scriptText;
   for (const auto& line : script) scriptText += line + "\n";
@@ -41,22 +47,66 @@ SetupBundle::Run SetupBundle::Start(const std::vector<std::string>& args, bool n
   return StartProgram(Executable(), args, noLog);
 }
 
+namespace {
+
+// The environment of every run: the test's temporary folder, no display unless one was set.
+struct RunEnvironment {
+  RunEnvironment(const std::string& tmp, const std::optional<std::string>& display)
+      : tmpdir("TMPDIR", tmp), display_("DISPLAY", display) {}
+  testing_support::ScopedEnv tmpdir;
+  testing_support::ScopedEnv display_;
+  testing_support::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+  testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", std::nullopt};
+};
+
+}  // namespace
+
 SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
                                            const std::vector<std::string>& args, bool noLog) const {
-  testing_support::ScopedEnv tmpdir("TMPDIR", tmp_);
-  testing_support::ScopedEnv display("DISPLAY", display_);
-  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
   utils::ChildSpec child;
   child.executable = program;
   if (!noLog) child.arguments.push_back("/l=" + TracePath());
   child.arguments.insert(child.arguments.end(), args.begin(), args.end());
   child.output = utils::ChildOutput::Capture;
-  auto result = utils::RunChild(child);
+  std::optional<utils::ChildHandle> handle;
+  {
+    RunEnvironment environment(tmp_, display_);
+    handle.emplace(child);
+  }
   Run run;
-  run.output = result.output;
-  run.exitCode = WIFEXITED(result.rawStatus) ? WEXITSTATUS(result.rawStatus) : -1;
+  std::optional<int> status = handle->Wait(std::chrono::seconds(60));
+  if (!status) {
+    handle->Terminate(std::chrono::seconds(2));
+    run.output = handle->TakeOutput() + "\n[the test stopped the run after a minute]";
+    run.exitCode = kTimedOut;
+    return run;
+  }
+  run.output = handle->TakeOutput();
+  run.exitCode = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   return run;
+}
+
+std::unique_ptr<utils::ChildHandle> SetupBundle::Launch(
+    const std::vector<std::string>& args) const {
+  utils::ChildSpec child;
+  child.executable = Executable();
+  child.arguments.push_back("/l=" + TracePath());
+  child.arguments.insert(child.arguments.end(), args.begin(), args.end());
+  RunEnvironment environment(tmp_, display_);
+  return std::make_unique<utils::ChildHandle>(child);
+}
+
+SetupBundle::Run SetupBundle::StartAsNobody(const std::vector<std::string>& args, bool noLog,
+                                            const std::string& program) const {
+  for (const auto& entry : fs::recursive_directory_iterator(root_.Path())) {
+    if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::all);
+  }
+  fs::permissions(root_.Path(), fs::perms::all);
+  std::vector<std::string> all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                  program.empty() ? Executable() : program};
+  if (!noLog) all.push_back("/l=" + TracePath());
+  all.insert(all.end(), args.begin(), args.end());
+  return StartProgram("/usr/bin/setpriv", all, true);
 }
 
 std::vector<std::string> SetupBundle::TraceLines() const {

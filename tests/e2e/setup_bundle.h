@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "utils/child_handle.h"
 
 namespace e2e {
 
@@ -17,7 +19,8 @@ class SetupBundle {
   explicit SetupBundle(const std::vector<std::string>& script = {},
                        const std::vector<std::string>& conf = {});
 
-  // Builds "<Name>.app" in the output folder; extraOptions go to the builder.
+  // Builds "<Name>.app" in the output folder; extraOptions go to the builder (a later
+  // "--stub PATH" puts another runtime into the bundle, such as ZELT_TEST_ELEVATION_STUB_EXE).
   void Build(const std::vector<std::string>& extraOptions = {});
 
   std::string AppPath() const { return out_ + "/Test Setup.app"; }
@@ -29,15 +32,24 @@ class SetupBundle {
   std::string Root() const { return root_.Path(); }
 
   struct Run {
-    int exitCode = -1;
+    int exitCode = -1;   // -1: ended by a signal; kTimedOut: stopped by the test
     std::string output;  // standard output and error
   };
+  // A run that has not ended within a minute is stopped: a hang fails the test, never the suite.
+  static constexpr int kTimedOut = -2;
   // Runs the executable (or another program path) with the arguments, TMPDIR set to
   // TempFolder(), no display (unless SetDisplay), and "/l=" + TracePath() added first unless
   // noLog.
   Run Start(const std::vector<std::string>& args, bool noLog = false) const;
   Run StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool noLog = false) const;
+  // As Start, as the user nobody (through setpriv; the tests run as root): the test's folders
+  // are opened to everyone first. A program of one's own (a wrapper) may be given.
+  Run StartAsNobody(const std::vector<std::string>& args, bool noLog = false,
+                    const std::string& program = "") const;
+
+  // Starts the executable as Start does, without waiting for it.
+  std::unique_ptr<utils::ChildHandle> Launch(const std::vector<std::string>& args) const;
 
   // The DISPLAY of later runs, e.g. one where no X server answers.
   void SetDisplay(std::string display) { display_ = std::move(display); }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -47,11 +48,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"UpToTheLastByte", "0123456789", "8", "2", "89"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(BinaryFileCommands, MissingFileReadsAsOpenFailure) {
+TEST(BinaryFileCommands, MissingFileOrNoRegularFileReadsAsOpenFailure) {
   ScriptHarness h;
-  ASSERT_EQ(h.Run({ScriptLine({"Read from Binary File", h.Path("none.bin"), "ANSWER", "0", "1"})}),
+  ASSERT_EQ(::mkfifo(h.Path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(h.Run({ScriptLine({"Read from Binary File", h.Path("none.bin"), "ANSWER", "0", "1"}),
+                   ScriptLine({"Read from Binary File", h.Path("pipe"), "PIPE", "0", "1"}),
+                   ScriptLine({"Read from Binary File", "/dev/zero", "DEVICE", "0", "1"})}),
             0);
   EXPECT_EQ(h.Var("ANSWER"), "PELK_OPEN_FAILED");
+  EXPECT_EQ(h.Var("PIPE"), "PELK_OPEN_FAILED");
+  EXPECT_EQ(h.Var("DEVICE"), "PELK_OPEN_FAILED");
+}
+
+// Written through a copy that replaces it: a named pipe or a device is no file to patch.
+TEST(BinaryFileCommands, WritingSomethingOtherThanARegularFileEndsTheScript) {
+  ScriptHarness h;
+  ASSERT_EQ(::mkfifo(h.Path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(h.Run({ScriptLine({"Write to Binary File", h.Path("pipe"), "x", "0", "FALSE"})}), 11);
 }
 
 TEST(BinaryFileCommands, WritesAtTheOffsetWithOptionalZeroByte) {

@@ -1,15 +1,10 @@
 #include "engine/control_flow_fixture.h"
 
-#include "engine/commands/command_fields.h"
-#include "engine/interpreter/script_run.h"
-#include "engine/variables/variable_expansion.h"
-#include "engine/variables/variable_store.h"
-#include "utils/errors.h"
-
 namespace control_flow_testing {
 namespace {
 
-constexpr int kRunawayWrites = 5000;
+// Far more lines than any case runs; a control flow that loops for ever stops here.
+constexpr size_t kRunawayLines = 2'000'000;
 
 }  // namespace
 
@@ -40,29 +35,20 @@ std::string Set(const std::string& name, const std::string& value) {
   return Line({"Set Variable", name, value});
 }
 
-ControlFlowTest::ControlFlowTest()
-    : setVariable_("Set Variable", [this](engine::ScriptRun& run) {
-        if (++writes_ > kRunawayWrites) throw utils::RuntimeError("runaway script");
-        const auto& real = setVariable_.Previous();
-        if (real) {
-          real(run);
-          return;
-        }
-        engine::SetVariable(engine::ReferencedName(run.Field(1)),
-                            engine::ExpandVariables(run.Field(2)), "Set Variable Action");
-      }) {
-  harness_.emplace();
-}
+ControlFlowTest::ControlFlowTest() { Fresh(); }
 
 void ControlFlowTest::Fresh() {
   harness_.reset();
   harness_.emplace();
-  writes_ = 0;
+  harness_->OnLine([this](size_t) { return ++lines_ <= kRunawayLines; });
+  lines_ = 0;
 }
 
 int ControlFlowTest::RunScript(std::vector<std::string> lines) {
   lines.insert(lines.begin(), Set("TRAIL", ""));
-  return H().Run(lines);
+  // The cases also cover what the check before the run refuses (a GoTo into a block, names only
+  // the command line sets): the interpreter must still behave.
+  return H().Unchecked().Run(lines);
 }
 
 std::string ControlFlowTest::Trail() const {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/hosts/script_checker.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/script_harness.h"
 
@@ -18,7 +20,6 @@ class HandlerOverride {
  public:
   HandlerOverride(std::string_view name, engine::CommandHandler handler);
   ~HandlerOverride();
-  const engine::CommandHandler& Previous() const { return previous_; }
 
  private:
   std::string_view name_;
@@ -37,8 +38,7 @@ std::string Condition(const std::string& command, const std::string& variable,
 std::string Log(const std::string& word);
 std::string Set(const std::string& name, const std::string& value);
 
-// Runs scripts whose lines log to TRAIL. "Set Variable" is the real command when it is
-// installed, else a plain stand-in; either way a runaway loop ends the run after many writes.
+// Runs scripts whose lines log to TRAIL; a runaway loop ends the run after very many lines.
 class ControlFlowTest : public ::testing::Test {
  protected:
   ControlFlowTest();
@@ -47,15 +47,16 @@ class ControlFlowTest : public ::testing::Test {
   testing_support::ScriptHarness& H() { return *harness_; }
   void Fresh();
 
-  // Runs TRAIL's definition followed by the lines; answers the exit code.
+  // Runs TRAIL's definition followed by the lines without the check before the run (the cases
+  // show what the runtime itself does with scripts the check would refuse); answers the exit
+  // code.
   int RunScript(std::vector<std::string> lines);
   // The logged words, separated by single blanks.
   std::string Trail() const;
 
  private:
   std::optional<testing_support::ScriptHarness> harness_;
-  HandlerOverride setVariable_;
-  int writes_ = 0;
+  size_t lines_ = 0;
 };
 
 }  // namespace control_flow_testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/control_flow/scan_pacer.h"
 #include "engine/control_flow_fixture.h"
 
 namespace control_flow_testing {
@@ -246,6 +247,48 @@ TEST_F(ControlFlowTermination, MisusedControlLinesEndTheScriptWithAnError) {
     EXPECT_EQ(RunScript(script), 11);
     EXPECT_EQ(Trail(), "");
   }
+}
+
+// Blocks and loops that the script checker would refuse: a scan that runs off the end of the
+// script ends the run normally.
+TEST_F(ControlFlowTermination, AScanRunningOffTheEndEndsTheRunNormally) {
+  const std::string fails = Condition("If", "UNDEFINED", "0", "1");
+  const std::string holds = Condition("If", "UNDEFINED", "5", "", "TRUE");
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    std::string trail;
+  };
+  const Case cases[] = {
+      {"failed If without End", {fails, Log("a"), Log("b")}, ""},
+      {"failed If whose Else is the last line", {fails, Log("a"), "Else"}, ""},
+      {"taken branch running into Else If without End", {holds, Log("a"), "Else If"}, "a"},
+      {"Break without Wend",
+       {Condition("While", "UNDEFINED", "5", "", "TRUE"), "Break", Log("a")},
+       ""},
+      {"Next without For Each", {Log("a"), "Next", Log("b")}, "a"},
+      {"Wizard Loop without End",
+       {"Wizard Loop", "Display Dialog\tpage\t\tTRUE\t\t\t", Log("a")},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    EXPECT_EQ(RunScript(c.script), 0);
+    EXPECT_EQ(Trail(), c.trail);
+    EXPECT_EQ(H().Trace().back(), "    </ExitScript>");
+  }
+}
+
+TEST(ControlFlowScanPacer, PumpsOnceEvery313Lines) {
+  int pumps = 0;
+  engine::ScanPacer pacer([&pumps] { ++pumps; });
+  for (int line = 1; line <= 312; ++line) pacer.CountLine();
+  EXPECT_EQ(pumps, 0);
+  pacer.CountLine();
+  EXPECT_EQ(pumps, 1);
+  for (int line = 0; line < 313; ++line) pacer.CountLine();
+  EXPECT_EQ(pumps, 2);
 }
 
 }  // namespace

@@ -150,3 +150,25 @@ TEST(FileQueryCommands, EnvironmentValuesByExactName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script can name any path: a device would be read until the memory is gone, a named pipe
+// without a writer would block the run. Both read as files that cannot be read.
+TEST(FileQueryCommands, DevicesAndPipesReadAsUnreadableFilesAtOnce) {
+  ScriptHarness h;
+  const std::string pipe = h.Path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::vector<std::string> script;
+  for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+    script.push_back(ScriptLine({"Read from Text File", path, "LINE", "END"}));
+    script.push_back(ScriptLine({"Write to Text File", h.Path("ends.txt"), "$END$", "FALSE"}));
+    script.push_back(ScriptLine({"Get INI File Settings", "INI", path, "Main", "Key"}));
+    script.push_back(ScriptLine({"Write to Text File", h.Path("ini.txt"), "[$INI$]", "FALSE"}));
+  }
+  ASSERT_EQ(h.Run(script), 0);
+  EXPECT_EQ(ReadTextFile(h.Path("ends.txt")), "TRUE\nTRUE\n");
+  EXPECT_EQ(ReadTextFile(h.Path("ini.txt")), "[]\n[]\n");
+}
+
+}  // namespace

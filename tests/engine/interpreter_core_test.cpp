@@ -32,7 +32,9 @@ TEST(InterpreterCore, NormalRunWritesTheEngineTagsInOrder) {
 TEST(InterpreterCore, AFailedScriptCheckEndsWithExitCode11BeforeAnyLineRuns) {
   class RejectsLineTwo : public engine::ScriptChecker {
    public:
-    int CompileScript(const engine::ScriptLists&, const engine::ParameterLists&) override {
+    std::int32_t CompileScript(const engine::ScriptLists&, const engine::ParameterLists&,
+                               std::string& message) override {
+      message = "line two is wrong";
       return 1;
     }
   } checker;
@@ -40,8 +42,10 @@ TEST(InterpreterCore, AFailedScriptCheckEndsWithExitCode11BeforeAnyLineRuns) {
   ScriptHarness h;
   EXPECT_EQ(h.Run({Mark("RAN"), "Wend"}), 11);
   EXPECT_FALSE(h.Exists("RAN"));
-  EXPECT_THAT(h.Trace(), ElementsAre("    <Variables>", "    </Variables>", "    <CompileScript>",
-                                     "    The script check failed"));
+  EXPECT_THAT(h.Trace(),
+              ElementsAre("    <Variables>", "    </Variables>", "    <CompileScript>",
+                          "    The script check failed: line two is wrong (Source File: script, "
+                          "Line Number: 2)"));
 }
 
 TEST(InterpreterCore, CommentedIgnoredAndMisspelledLinesNeverRun) {

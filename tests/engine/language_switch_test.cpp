@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_globals.h"
 #include "engine/script_harness.h"
+#include "engine/support/translation_lists.h"
 #include "utils/language_file.h"
 
 namespace {
@@ -65,14 +65,20 @@ void WriteTranslationBase(const std::string& support) {
 
 TEST(LanguageSwitch, SettingLanguageSwitchesTextsAndMessagesFromTheNextLine) {
   ScriptHarness h;
+  h.Unchecked();  // the script ends on a stray Break, which the check would refuse up front
   const std::string support = h.SupportFolder();
   WriteTranslationBase(support);
   WriteTranslation(support + "translations.German", "Hallo");
   WriteTranslation(support + "translations.French", "Bonjour");
   WriteMessages(support + "shared.translations.German", "de");
   WriteMessages(support + "shared.translations.French", "fr");
+  // What a dialog still shows from the German lists while the script goes on.
+  std::shared_ptr<const engine::TranslationLists> german;
   h.OnLine([&](size_t line) {
-    if (line == 4) WriteTranslation(support + "translations.German", "Servus");
+    if (line == 4) {
+      WriteTranslation(support + "translations.German", "Servus");
+      german = engine::CurrentTranslations();
+    }
     return true;
   });
 
@@ -86,7 +92,10 @@ TEST(LanguageSwitch, SettingLanguageSwitchesTextsAndMessagesFromTheNextLine) {
   EXPECT_EQ(h.Var("SEEN"), "[]");
   EXPECT_EQ(h.Var("LAST"), "Bonjour");
   EXPECT_EQ(h.Var("LANGUAGE"), "French");
-  EXPECT_THAT(engine::Globals().translationMap, ElementsAre("welcome", "finish"));
+  EXPECT_THAT(engine::CurrentTranslations()->map, ElementsAre("welcome", "finish"));
+  ASSERT_NE(german, nullptr);
+  EXPECT_EQ(german->texts.front(), "Hallo");  // later languages did not change a held snapshot
+  EXPECT_EQ(engine::CurrentTranslations()->texts.front(), "Bonjour");
   // Slot 31 (the error head) is line 20 of a message block.
   EXPECT_THAT(h.Trace(), ::testing::Contains(::testing::StartsWith("    fr20 ")));
 }

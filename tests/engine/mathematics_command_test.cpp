@@ -111,6 +111,7 @@ TEST(MathematicsCommandTest, RandomStateStaysBelow32767AndKeepsTheSignOfX) {
 
 TEST(MathematicsCommandTest, EmptyResultFieldWritesNothingAndOtherLinesGoOn) {
   ScriptHarness harness;
+  harness.Unchecked();  // the check refuses the empty result field before the run
   EXPECT_EQ(harness.Run({"Mathematics\t1\t2\t0\t", "Mathematics\t1\t0\t3\tDIV",
                          "Set Variable\tAFTER\tyes"}),
             0);

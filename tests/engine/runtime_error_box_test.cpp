@@ -79,4 +79,42 @@ TEST(RuntimeErrorBox, AnErrorBeforeTheFirstLineShowsNoLocation) {
   EXPECT_EQ(h.Boxes()[0].text, std::string(kBoxHead) + "\n\n" + message);
 }
 
+// A script that fails the check shows the same box with the faulty line's place; a fault of the
+// whole script (unbalanced blocks) names no line.
+TEST(RuntimeErrorBox, AFailedCheckShowsTheCheckersMessage) {
+  const std::vector<std::string> badLine = {"# line 1", "Set Variable\tA\tx",
+                                            "Convert Path\tNOPE\t1"};
+  const std::vector<std::string> unbalanced = {"Set Variable\tA\tx", "Repeat"};
+  const std::vector<std::string> twoLines = {"Set Variable\tA\tx", "Install Files\tsrc\t*"};
+  const std::string target =
+      "A target folder must be specified for files that are being installed.\rThe value "
+      "$TARGETDIR$ represents the destination folder chosen by the user.";
+  const struct {
+    std::vector<std::string> script;
+    std::string box, trace;
+  } cases[] = {
+      {badLine,
+       std::string(kBoxHead) +
+           "\n\nSource File: script\nLine Number: 3\n\nVariable not defined: NOPE",
+       "Variable not defined: NOPE (Source File: script, Line Number: 3)"},
+      {unbalanced, std::string(kBoxHead) + "\n\nInsufficient UNTIL statements",
+       "Insufficient UNTIL statements"},
+      {twoLines, std::string(kBoxHead) + "\n\nSource File: script\nLine Number: 2\n\n" + target,
+       "A target folder must be specified for files that are being installed.$NEWLINE$The value "
+       "$TARGETDIR$ represents the destination folder chosen by the user. (Source File: script, "
+       "Line Number: 2)"},
+  };
+  for (const auto& c : cases) {
+    ScriptHarness h;
+    h.Silent(false);
+    EXPECT_EQ(h.Run(c.script), 11);
+    EXPECT_EQ(h.Var("A"), "");  // known to the check, but the line never ran
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].text, c.box);
+    const auto trace = h.Trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "    The script check failed: " + c.trace);
+  }
+}
+
 }  // namespace

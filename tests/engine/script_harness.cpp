@@ -1,6 +1,7 @@
 #include "engine/script_harness.h"
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "bundle-builder/database_builder.h"
@@ -8,6 +9,7 @@
 #include "bundle-builder/setup_conf.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
+#include "engine/hosts/script_checker.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
@@ -81,10 +83,29 @@ ScriptHarness& ScriptHarness::Override(const std::string& name, const std::strin
   return *this;
 }
 
+ScriptHarness& ScriptHarness::Unchecked(bool unchecked) {
+  unchecked_ = unchecked;
+  return *this;
+}
+
 ScriptHarness& ScriptHarness::OnLine(std::function<bool(size_t)> callback) {
   lineCallback_ = std::move(callback);
   return *this;
 }
+
+namespace {
+
+class AcceptEveryScript : public engine::ScriptChecker {
+ public:
+  std::int32_t CompileScript(const engine::ScriptLists& /*script*/,
+                             const engine::ParameterLists& /*parameters*/,
+                             std::string& message) override {
+    message = "Script compiled successfully";
+    return -1;
+  }
+};
+
+}  // namespace
 
 int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   std::string confText = "name = Harness\ntitle = Harness Setup\n";
@@ -118,6 +139,9 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
 
   engine::ParameterLists parameters;
   parameters.emplace_back(std::move(g.database.scriptParameters));
+  AcceptEveryScript acceptAll;
+  std::optional<engine::ScopedScriptChecker> checker;  // else the one the test installed, if any
+  if (unchecked_) checker.emplace(acceptAll);
   engine::RunScript(g.database.script, parameters, lineCallback_, dir_ / "Harness.msi", false);
   return engine::ExitCode();
 }

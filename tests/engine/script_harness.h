@@ -26,6 +26,9 @@ class ScriptHarness {
   ScriptHarness& Conf(const std::vector<std::string>& setupConfLines);
   ScriptHarness& IncludeLevels(const std::vector<std::string>& levels);  // one per script line
   ScriptHarness& Silent(bool silent = true);
+  // Runs without the check before the first line: for tests of how the interpreter itself
+  // handles scripts that the check would refuse, or that use names only the command line sets.
+  ScriptHarness& Unchecked(bool unchecked = true);
   ScriptHarness& Assign(const std::string& name, const std::string& value);    // name=value
   ScriptHarness& Override(const std::string& name, const std::string& value);  // name:value
   // Called before every script line with its 1-based number; false ends the run.
@@ -49,6 +52,7 @@ class ScriptHarness {
   std::string supportFolder_, tempFolder_, traceFile_;
   std::vector<std::string> conf_, includeLevels_, assignments_, overrides_;
   bool silent_ = true;
+  bool unchecked_ = false;
   std::function<bool(size_t)> lineCallback_;
   ui::HeadlessUi* ui_ = nullptr;  // owned by the service slot while the harness lives
   std::unique_ptr<ui::UiServices> previousUi_;

@@ -35,6 +35,7 @@ TEST(FormatStringCommandTest, ManyValuesOnALongTextStayBounded) {
 
 TEST(ReplaceStringCommandTest, FirstOrAllWithOrWithoutCase) {
   ScriptHarness harness;
+  harness.Unchecked();  // the check refuses the undefined NEW before the run
   harness.Run({
       "Set Variable\tA\tÄpfel und äpfel und ÄPFEL",
       "Set Variable\tB\t$A$",

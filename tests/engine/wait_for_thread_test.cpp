@@ -5,7 +5,10 @@
 #include <thread>
 
 #include "engine/engine_globals.h"
+#include "engine/hosts/worker_active.h"
 #include "engine/support/message_pump.h"
+#include "ui/event_loop.h"
+#include "ui/timer.h"
 
 namespace {
 
@@ -26,6 +29,36 @@ TEST(WaitForThread, SilentWaitLastsUntilTheThreadHasFinished) {
   engine::WaitForThread(nullptr);  // no thread: nothing to wait for
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
   engine::Globals().silentMode = false;
+}
+
+// A worker that hangs must not hold a silent run for ever: its watchdog, a timer that fires
+// inside the wait, ends the wait as it would in a run with a window.
+TEST(WaitForThread, SilentWaitEndsWhenTheWatchdogFires) {
+  engine::Globals().silentMode = true;
+  std::atomic<bool> finished{false};
+  std::atomic<bool> watchdogFired{false};
+  ui::Timer watchdog(
+      ui::MainLoop(), std::chrono::milliseconds(200), [&] { watchdogFired = true; }, true);
+  auto start = Clock::now();
+  engine::WaitForThread(&finished, &watchdogFired);
+  EXPECT_TRUE(watchdogFired.load());
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  engine::Globals().silentMode = false;
+}
+
+TEST(WorkerActive, NestedWaitsKeepItSetUntilTheOutermostEnds) {
+  EXPECT_FALSE(engine::WorkerActive());
+  {
+    engine::WorkerActiveScope outer;
+    {
+      engine::WorkerActiveScope inner;  // a progress refresh inside a worker's wait
+    }
+    EXPECT_TRUE(engine::WorkerActive());
+  }
+  EXPECT_FALSE(engine::WorkerActive());
+  engine::SetWorkerActive(false);  // one leave too many does not go below none
+  engine::WorkerActiveScope again;
+  EXPECT_TRUE(engine::WorkerActive());
 }
 
 TEST(WaitForThread, WithDialogsOneCycleReturnsSoTheCallerCanShowProgress) {

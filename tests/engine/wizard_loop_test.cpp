@@ -20,7 +20,7 @@ class WizardLoop : public ControlFlowTest {
             run.EndLoop();
             return;
           }
-          run.flow.wizardDirection = answers_.front();
+          run.wizardDirection = answers_.front();
           answers_.pop_front();
         }) {}
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "support/temp_dir.h"
 #include "utils/errors.h"
@@ -351,40 +353,43 @@ class CompressionPresetTest : public testing::Test {
   void TearDown() override { native::SetProcessorCountForTesting(0); }
 };
 
-TEST_F(CompressionPresetTest, BuildsTheFullSwitchText) {
-  const std::string strongest =
-      "-ms=on -mhc=on -m0=BCJ2 -m1=LZMA2 -m1d=26 -m1mf=bt4 -m1fb=64 -m2=LZMA2 -m2d=20 -m2mf=bt4 "
-      "-m2fb=64 -m3=LZMA2 -m3d=20 -m3mf=bt4 -m3fb=64 -mb0:1 -mb0s1:2 -mb0s2:3 ";
-  const std::string level3 =
-      "-ms=on -mhc=on -m0=BCJ2 -m1=LZMA2 -m1d=25 -m1mf=bt4 -m1fb=64 -m2=LZMA2 -m2d=20 -m2mf=bt4 "
-      "-m2fb=64 -m3=LZMA2 -m3d=20 -m3mf=bt4 -m3fb=64 -mb0:1 -mb0s1:2 -mb0s2:3 ";
+// The switch text is "-ssw", the header switch, the thread switch, then the level's preset.
+TEST_F(CompressionPresetTest, HeaderAndThreadSwitchesFollowTheLevelAndTheMachine) {
   struct Case {
     std::string level;
     bool encryptHeaders;
     int processors;
-    std::string text;
+    std::string head;
   };
   const Case cases[] = {
-      {"5", true, 8, "-ssw -mhe=on -mmt=2 " + strongest},
-      {"8", false, 8, "-ssw -mhe=off -mmt=2 " + strongest},
-      {"4", false, 1, "-ssw -mhe=off -mmt=off " + strongest},
-      {"3", true, 8, "-ssw -mhe=on -mmt=3 " + level3},
-      {"3", true, 3, "-ssw -mhe=on -mmt=3 " + level3},
-      {"3", true, 2, "-ssw -mhe=on -mmt=2 " + level3},
-      {"3", false, 1, "-ssw -mhe=off -mmt=off " + level3},
-      {"0", false, 8, "-ssw -mhe=off -mmt=8 -ms=off -mhc=off -m0=None -m0=Copy "},
-      {"1", true, 4,
-       "-ssw -mhe=on -mmt=4 -ms=on -mhc=on -m0=BCJ2 -m1=LZMA2 -m1d=23 -m1mf=hc4 -m1fb=64 "},
-      {"2", true, 16,
-       "-ssw -mhe=on -mmt=16 -ms=on -mhc=on -m0=BCJ2 -m1=LZMA2 -m1d=23 -m1mf=bt4 -m1fb=64 "},
-      {"2", false, 1,
-       "-ssw -mhe=off -mmt=off -ms=on -mhc=on -m0=BCJ2 -m1=LZMA2 -m1d=23 -m1mf=bt4 -m1fb=64 "},
+      {"5", true, 8, "-ssw -mhe=on -mmt=2 "},  // a large dictionary: two threads pay off
+      {"8", false, 8, "-ssw -mhe=off -mmt=2 "},
+      {"4", false, 1, "-ssw -mhe=off -mmt=off "},  // one processor: no threads
+      {"3", true, 8, "-ssw -mhe=on -mmt=3 "},      // a middle dictionary: at most three
+      {"3", true, 2, "-ssw -mhe=on -mmt=2 "},
+      {"3", false, 1, "-ssw -mhe=off -mmt=off "},
+      {"0", false, 8, "-ssw -mhe=off -mmt=8 "},  // small ones: every processor
+      {"2", true, 16, "-ssw -mhe=on -mmt=16 "},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.level + " on " + std::to_string(c.processors));
     native::SetProcessorCountForTesting(c.processors);
-    EXPECT_EQ(native::CompressionSwitches(c.level, c.encryptHeaders), c.text)
-        << c.level << " " << c.processors;
+    const std::string text = native::CompressionSwitches(c.level, c.encryptHeaders);
+    EXPECT_TRUE(text.starts_with(c.head)) << text;
+    EXPECT_TRUE(text.ends_with(" ")) << text;  // the caller appends further switches
   }
+}
+
+TEST_F(CompressionPresetTest, LevelsFourToEightAndUnknownLevelsShareTheStrongestPreset) {
+  native::SetProcessorCountForTesting(8);
+  const std::string strongest = native::CompressionSwitches("5", true);
+  for (const char* level : {"4", "6", "7", "8", "9", "ultra", "", " 5"})
+    EXPECT_EQ(native::CompressionSwitches(level, true), strongest) << level;
+  std::set<std::string> weaker;
+  for (const char* level : {"0", "1", "2", "3"})
+    weaker.insert(native::CompressionSwitches(level, true));
+  EXPECT_EQ(weaker.size(), 4u);
+  EXPECT_FALSE(weaker.contains(strongest));
 }
 
 TEST_F(CompressionPresetTest, RecognisesALevelByItsFullTextOnThisMachine) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -55,7 +56,6 @@ class ElevationHelperTest : public testing::Test {
                                "\")\n");
     ::chmod(helper_.c_str(), 0700);
     ExitWith(0);
-    env_.Set(platform::kElevationHelperVariable, helper_);
     env_.Set("DISPLAY", ":7");
     env_.Set("XAUTHORITY", std::nullopt);
     env_.Set("WAYLAND_DISPLAY", "wayland-1");
@@ -75,22 +75,31 @@ class ElevationHelperTest : public testing::Test {
 
   platform::ElevationResult Run(const Args& arguments, bool wait) {
     utils::RunnerLauncher launcher;
-    return elevator_.RunElevated("/opt/My App/setup", arguments, wait, launcher);
+    return elevator_.RunElevated("/opt/My App/setup", arguments, wait, launcher, {});
   }
 
   TempDir dir_;
   std::string helper_ = dir_ / "fake pkexec";
   ScopedEnvironment env_;
-  platform::LinuxElevator elevator_;
+  platform::LinuxElevator elevator_{helper_};
 };
 
-TEST_F(ElevationHelperTest, PassesTheDisplayVariablesThroughEnvAndEveryArgumentUnchanged) {
-  auto result = Run({"/s", "a b", "", "NAME=value"}, true);
+// pkexec starts in root's home with a cleared environment: the current folder, the display and
+// the caller's own entries travel through env.
+TEST_F(ElevationHelperTest, PassesFolderDisplayAndEnvironmentThroughEnvAndEveryArgumentUnchanged) {
+  utils::RunnerLauncher launcher;
+  auto result = elevator_.RunElevated("/opt/My App/setup", {"/s", "a b", "", "NAME=value"}, true,
+                                      launcher, {"HOME=/home/u", "TMPDIR=/tmp/u"});
   EXPECT_TRUE(result.started);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(RecordedArguments(), (Args{"/usr/bin/env", "DISPLAY=:7", "WAYLAND_DISPLAY=wayland-1",
-                                       "XDG_RUNTIME_DIR=/run/user/1000", "/opt/My App/setup", "/s",
-                                       "a b", "", "NAME=value"}));
+  EXPECT_EQ(
+      RecordedArguments(),
+      (Args{"/usr/bin/env", "--chdir=" + std::filesystem::current_path().string(), "DISPLAY=:7",
+            "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=/run/user/1000", "HOME=/home/u",
+            "TMPDIR=/tmp/u", "/opt/My App/setup", "/s", "a b", "", "NAME=value"}));
+  // An entry without "=" would be run as the program: refused.
+  result = elevator_.RunElevated("/opt/setup", {}, true, launcher, {"NOEQUALS"});
+  EXPECT_FALSE(result.started);
 }
 
 TEST_F(ElevationHelperTest, AnswersTheStatusOrARefusal) {
@@ -129,23 +138,26 @@ TEST_F(ElevationHelperTest, AMissingHelperOrTooManyArgumentsIsRefusedWithoutRunn
 
   // A program path with "=" would be read by env as a variable: refused, never "run".
   utils::RunnerLauncher launcher;
-  result = elevator_.RunElevated("/opt/a=b/setup", {}, true, launcher);
+  result = elevator_.RunElevated("/opt/a=b/setup", {}, true, launcher, {});
   EXPECT_FALSE(result.started);
   EXPECT_EQ(result.status, platform::kElevationRefusedStatus);
   EXPECT_THROW(ReadTextFile(dir_ / "arguments"), std::runtime_error);
 
-  env_.Set(platform::kElevationHelperVariable, dir_ / "missing");
-  result = Run({}, true);
+  platform::LinuxElevator missing(dir_ / "missing");
+  result = missing.RunElevated("/opt/setup", {}, true, launcher, {});
   EXPECT_FALSE(result.started);
   EXPECT_EQ(result.status, platform::kElevationRefusedStatus);
 }
 
-TEST_F(ElevationHelperTest, WithoutAHelperPkexecIsAskedAndNoDisplayVariableIsInvented) {
-  env_.Set(platform::kElevationHelperVariable, std::nullopt);
+// The shipped runtime asks pkexec, whatever the environment names.
+TEST_F(ElevationHelperTest, TheRealElevatorAsksPkexecAndInventsNoDisplayVariable) {
+  env_.Set("ZELTSTUB_ELEVATION_HELPER", helper_);
   for (const char* name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
     env_.Set(name, std::nullopt);
-  EXPECT_EQ(platform::LinuxElevator::ElevationCommand("/bin/prog", {"a"}),
-            (Args{"pkexec", "/usr/bin/env", "/bin/prog", "a"}));
+  const Args command = platform::LinuxElevator().ElevationCommand("/bin/prog", {"a"}, {});
+  EXPECT_EQ(command,
+            (Args{"pkexec", "/usr/bin/env", "--chdir=" + std::filesystem::current_path().string(),
+                  "/bin/prog", "a"}));
 }
 
 TEST(Elevator, AnInstalledElevatorIsUsedUntilItsScopeEnds) {

@@ -195,6 +195,12 @@ TEST(SetupDatabaseReader, MalformedDatabasesRaiseIoErrors) {
       {"too big for 32 bits", withItem(12, "2147483648"), "item 12"},
       {"negative unsigned", withItem(20, "-1"), "item 20"},
       {"sign alone", withItem(22, "+"), "item 22"},
+      // The codes become parts of paths: one plain name each, or none.
+      {"revision code leaving its folder", withItem(14, "../victim/data"),
+       "the revision code \"../victim/data\" is not a plain name"},
+      {"revision code of dots", withItem(14, ".."), "revision code"},
+      {"product code with a folder", withItem(5, "a/b"), "the product code \"a/b\""},
+      {"product code of a dot", withItem(5, "."), "product code"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

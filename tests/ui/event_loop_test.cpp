@@ -13,6 +13,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Moves the clock by step about every millisecond while it exists: a wait that reads the clock
+// only after a single jump would set its deadline past that jump and wait for ever.
+class ClockMover {
+ public:
+  ClockMover(ManualClock& clock, Millis step)
+      : thread_([this, &clock, step] {
+          while (!stop_) {
+            clock.Advance(step);
+            std::this_thread::sleep_for(1ms);
+          }
+        }) {}
+  ~ClockMover() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // A loop on a clock that only the test moves.
 class EventLoopTest : public ::testing::Test {
  protected:
@@ -85,9 +106,8 @@ TEST_F(EventLoopTest, WakeUpEndsAWaitWithoutWork) {
   EXPECT_TRUE(loop_.WaitForEvent(1h));
   worker.join();
   // The wake-up is used up: the next wait runs into its time-out.
-  std::thread mover([&] { clock_.Advance(100ms); });
+  ClockMover mover(clock_, 50ms);
   EXPECT_FALSE(loop_.WaitForEvent(100ms));
-  mover.join();
 }
 
 TEST_F(EventLoopTest, TimersFireOnTheDrivenClockWhileEnabled) {
@@ -183,9 +203,10 @@ TEST_F(EventLoopTest, WaitEndsWhenATimerFallsDueOrAtItsTimeOut) {
   EXPECT_EQ(ticks, 1);
 
   timer.SetEnabled(false);
-  std::thread late([&] { clock_.Advance(300ms); });
-  EXPECT_FALSE(loop_.WaitForEvent(250ms));
-  late.join();
+  {
+    ClockMover late(clock_, 100ms);
+    EXPECT_FALSE(loop_.WaitForEvent(250ms));
+  }
   EXPECT_EQ(ticks, 1);
 }
 

@@ -59,6 +59,11 @@ TEST_F(BundleExecutableTest, InfoPlistDecidesBetweenSeveralExecutables) {
 
   WritePlist(bundle, "three");  // names nothing executable
   EXPECT_EQ(utils::BundleExecutable(bundle), bundle);
+
+  // A named pipe in its place is not waited on: the bundle has no readable Info.plist.
+  fs::remove(bundle + "/Contents/Info.plist");
+  ASSERT_EQ(::mkfifo((bundle + "/Contents/Info.plist").c_str(), 0600), 0);
+  EXPECT_EQ(utils::BundleExecutable(bundle), bundle);
 }
 
 TEST_F(BundleExecutableTest, OnlyPathsEndingInTheirFirstAppApply) {

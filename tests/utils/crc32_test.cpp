@@ -20,6 +20,7 @@ TEST(FileCRC32, GivesTheStandardCheckValue) {
   WriteTextFile(dir / "empty", "");
   EXPECT_EQ(utils::FileCRC32(dir / "empty"), 0u);
   EXPECT_EQ(utils::FileCRC32(dir / "missing"), 0u);
+  EXPECT_EQ(utils::FileCRC32("/dev/zero"), 0u);  // would never end
 }
 
 TEST(FileCRC32, SpansReadBlocksLikeOneBuffer) {

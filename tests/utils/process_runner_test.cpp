@@ -142,20 +142,24 @@ TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
   ::close(high);
 }
 
-TEST(ProcessRunner, AChildStartedInTheBackgroundIsReapedAndFed) {
+// Started through an intermediate that ends at once: the child is not the runtime's, so no
+// zombie of it stays here and no thread of the runtime has to wait for it.
+TEST(ProcessRunner, AChildStartedInTheBackgroundIsNotOursToReapAndIsFed) {
   TempDir dir;
-  ChildSpec child = Shell("cat > \"$0\"", ChildOutput::Capture);
+  ChildSpec child = Shell("cat > \"$0.part\" && mv \"$0.part\" \"$0\"", ChildOutput::Capture);
   child.arguments.push_back(dir / "fed.txt");
   child.input = "fed in the background";
   pid_t pid = utils::StartChild(child);
   ASSERT_GT(pid, 0);
-  // A zombie would still answer kill(pid, 0); a reaped child is gone.
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+  while (!std::filesystem::exists(dir / "fed.txt") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_NE(::kill(pid, 0), 0);
-  EXPECT_EQ(errno, ESRCH);
   EXPECT_EQ(ReadTextFile(dir / "fed.txt"), "fed in the background");
+
+  child.input = std::string(4 << 20, 'x');  // more than a pipe holds: nobody would feed it
+  EXPECT_THROW(utils::StartChild(child), utils::ProcessStartError);
 }
 
 TEST(ProcessRunner, AGrandchildHoldingTheOutputDoesNotHoldTheRuntime) {

@@ -6,6 +6,7 @@
 
 #include "platform/fake_elevator.h"
 #include "platform/fake_rebooter.h"
+#include "support/as_user.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
 
@@ -72,18 +73,23 @@ TEST(Processes, RunProgramTextAndInSplitTheParametersAndUseTheWorkingFolder) {
   EXPECT_EQ(ReadTextFile(dir / "where.txt"), std::string(resolved) + "\n");
 }
 
-TEST(Processes, AsRootTheChildsOutputNeverReachesTheRuntimesOwnOutput) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root: as a normal user the output is inherited";
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  // Also far more than a pipe buffer: the runner must not stall on it.
-  int status = utils::RunProgram(
-      "/bin/sh", {"-c", "echo LEAKED; echo LEAKED >&2; head -c 1000000 /dev/zero"}, false, true);
-  std::string out = testing::internal::GetCapturedStdout();
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out.find("LEAKED"), std::string::npos);
-  EXPECT_EQ(err.find("LEAKED"), std::string::npos);
+// Whoever the runtime runs as: a silent setup must not print what its children print.
+TEST(Processes, TheChildsOutputNeverReachesTheRuntimesOwnOutput) {
+  auto quiet = [] {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    // Also far more than a pipe buffer: the runner must not stall on it.
+    int status = utils::RunProgram(
+        "/bin/sh", {"-c", "echo LEAKED; echo LEAKED >&2; head -c 1000000 /dev/zero"}, false, true);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    return status == 0 && out.find("LEAKED") == std::string::npos &&
+           err.find("LEAKED") == std::string::npos;
+  };
+  EXPECT_TRUE(quiet());
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(testing_support::RunAsNobody(quiet)) << "as an ordinary user";
+  }
 }
 
 TEST(Processes, RunProgramWithInputFeedsStandardInput) {

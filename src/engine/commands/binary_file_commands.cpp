@@ -70,7 +70,8 @@ std::string ReadBinary(const std::string& path, std::int64_t offset, std::int64_
   if (!utils::FileExistsEx(path, true)) return kOpenFailed;
   utils::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0) return kOpenFailed;
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return kOpenFailed;
   const std::int64_t size = info.st_size;
   if (offset < 0 || offset >= size || ::lseek(file.get(), offset, SEEK_SET) != offset)
     return kSeekFailed;

@@ -75,9 +75,9 @@ void RunDisplayDialog(ScriptRun& run) {
   if (!resultName.empty())
     WriteResultVariable(resultName, DialogResultText(answer, state.customAnswer), run.command);
   if (run.flow.inWizardLoop) {
-    if (answer == 2) run.flow.wizardDirection = 0;
-    if (answer == 6) run.flow.wizardDirection = 1;
-    if (answer == 7) run.flow.wizardDirection = -1;
+    if (answer == 2) run.wizardDirection = 0;
+    if (answer == 6) run.wizardDirection = 1;
+    if (answer == 7) run.wizardDirection = -1;
   }
 }
 

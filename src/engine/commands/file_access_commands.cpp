@@ -55,7 +55,7 @@ void ChangeOwner(const std::string& path, uid_t owner) {
 
 void SetOwner(ScriptRun& run) {
   const std::string path = TranslatedField(run, 1, 1);
-  if (TruthField(run, 2)) ChangeOwner(path, ::getuid());
+  if (TruthField(run, 2)) ChangeOwner(path, utils::InvokingUserId());
   if (TruthField(run, 3)) ChangeOwner(path, 0);
   if (TruthField(run, 4)) {
     const std::string name = CleanedField(run, 5);

@@ -1,100 +1,95 @@
+// Include levels: every script line carries the depth of the include it came from. Entering a
+// deeper include saves the caller's control-flow state, returning gives it back, and "Return
+// from Include Script" skips the rest of the include.
+#include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/commands/command_fields.h"
+#include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/engine_globals.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/variables/variable_expansion.h"
-#include "utils/comma_text.h"
 #include "utils/errors.h"
-#include "utils/truth_values.h"
 
 namespace engine {
 namespace {
 
-constexpr size_t kRecordSize = 8;
+[[noreturn]] void BrokenLevel(size_t line, const std::string& entry) {
+  throw utils::RuntimeError("The setup database is damaged: include level \"" + entry +
+                            "\" of script line " + std::to_string(line + 1));
+}
 
-struct IncludeLevel {
-  std::string resultName;
-  int depth = 0;
-};
-
-// The line's entry "result name*depth".
-IncludeLevel IncludeLevelOf(size_t line) {
-  const auto& levels = Globals().database.includeLevels;
-  if (line >= levels.size())
-    throw utils::RuntimeError("No include level for script line " + std::to_string(line + 1));
-  const std::string& entry = levels[line];
+// The entry "result name*depth" of a line; the depth is a plain non-negative decimal.
+IncludeLevel ParseIncludeLevel(size_t line, const std::string& entry) {
   const size_t star = entry.find('*');
-  if (star == std::string::npos)
-    throw utils::RuntimeError("Malformed include level \"" + entry + "\"");
-  return {entry.substr(0, star), static_cast<int>(StrictInteger(entry.substr(star + 1)))};
+  if (star == std::string::npos) BrokenLevel(line, entry);
+  const char* first = entry.data() + star + 1;
+  const char* last = entry.data() + entry.size();
+  int depth = -1;
+  const auto [end, error] = std::from_chars(first, last, depth);
+  if (first == last || error != std::errc() || end != last || depth < 0) BrokenLevel(line, entry);
+  return {entry.substr(0, star), depth};
 }
 
-std::string BlockText(const std::vector<bool>& branchTaken) {
-  std::string text;
-  for (bool taken : branchTaken) text += taken ? 'T' : 'F';
-  return text;
+const IncludeLevel& LevelOf(const ScriptRun& run, size_t line) { return run.include.levels[line]; }
+
+void EnterInclude(ScriptRun& run, int from, int to) {
+  run.include.records.push_back({from, to, run.flow});
 }
 
-std::vector<bool> BlocksOfText(const std::string& text) {
-  std::vector<bool> branchTaken;
-  for (char c : text) branchTaken.push_back(c == 'T');
-  return branchTaken;
-}
-
-void SaveFlowState(ScriptRun& run) {
-  const ControlFlowState& flow = run.flow;
-  auto& stack = run.includeStateStack;
-  stack.push_back(utils::ToCommaText(run.loopStack));
-  stack.push_back(utils::ToCommaText(run.forEachStates));
-  stack.push_back(BlockText(flow.branchTaken));
-  for (bool flag : {flow.skipToEnd, flow.skipToBranch, flow.endAfterSkip, flow.inWizardLoop,
-                    flow.leftWizardLoop})
-    stack.push_back(utils::BoolToUpperText(flag));
-}
-
-void RestoreFlowState(ScriptRun& run) {
-  auto& stack = run.includeStateStack;
-  if (stack.size() < kRecordSize) return;  // nothing saved for this level
-  auto take = [&stack] {
-    std::string entry = std::move(stack.back());
-    stack.pop_back();
-    return entry;
-  };
-  ControlFlowState& flow = run.flow;
-  flow.leftWizardLoop = utils::TextToBoolStrict(take());
-  flow.inWizardLoop = utils::TextToBoolStrict(take());
-  flow.endAfterSkip = utils::TextToBoolStrict(take());
-  flow.skipToBranch = utils::TextToBoolStrict(take());
-  flow.skipToEnd = utils::TextToBoolStrict(take());
-  flow.branchTaken = BlocksOfText(take());
-  run.forEachStates = utils::FromCommaText(take());
-  run.loopStack = utils::FromCommaText(take());
+// Back to depth `to`: the records of the levels left go, and the state saved when the run went
+// below `to` comes back. A record that spans `to` (a jump over several levels) stays for the
+// levels above.
+void LeaveInclude(ScriptRun& run, int to) {
+  auto& records = run.include.records;
+  const ControlFlowState* restore = nullptr;
+  ControlFlowState popped;
+  while (!records.empty() && records.back().from >= to) {
+    popped = std::move(records.back().saved);
+    restore = &popped;
+    records.pop_back();
+  }
+  if (!records.empty() && records.back().to > to) {
+    records.back().to = to;
+    restore = &records.back().saved;
+  }
+  if (restore) run.flow = *restore;
 }
 
 }  // namespace
 
+void LoadIncludeLevels(ScriptRun& run) {
+  const auto& entries = Globals().database.includeLevels;
+  auto& levels = run.include.levels;
+  levels.clear();
+  levels.reserve(run.LineCount());
+  for (size_t line = 0; line < run.LineCount(); ++line) {
+    if (line >= entries.size()) BrokenLevel(line, "");
+    levels.push_back(ParseIncludeLevel(line, entries[line]));
+  }
+}
+
 void TrackIncludeLevel(ScriptRun& run) {
-  ControlFlowState& flow = run.flow;
-  const IncludeLevel level = IncludeLevelOf(run.programCounter);
-  flow.includeResultName = level.resultName;
-  flow.includeDepth = level.depth;
-  // One record per level, so a jump over several levels (an include whose first line includes
-  // another) comes back level by level.
-  for (int depth = flow.previousIncludeDepth; depth < level.depth; ++depth) SaveFlowState(run);
-  for (int depth = flow.previousIncludeDepth; depth > level.depth; --depth) RestoreFlowState(run);
-  flow.previousIncludeDepth = level.depth;
+  IncludeTracking& include = run.include;
+  const size_t line = run.programCounter;
+  include.levelLine = line;
+  include.depth = LevelOf(run, line).depth;
+  if (include.depth > include.previousDepth)
+    EnterInclude(run, include.previousDepth, include.depth);
+  if (include.depth < include.previousDepth) LeaveInclude(run, include.depth);
+  include.previousDepth = include.depth;
 }
 
 void RunReturnFromIncludeScript(ScriptRun& run) {
-  const std::string resultName = run.flow.includeResultName;
+  const std::string resultName = LevelOf(run, run.include.levelLine).resultName;
   if (resultName == "0") return;  // not inside an include
   const std::string value = ExpandVariables(run.Field(1));
-  const int callerDepth = run.flow.includeDepth - 1;
+  const int callerDepth = run.include.depth - 1;
   while (run.programCounter < run.LineCount() &&
-         IncludeLevelOf(run.programCounter).depth != callerDepth)
+         LevelOf(run, run.programCounter).depth != callerDepth)
     ++run.programCounter;
   if (!resultName.empty()) WriteResultVariable(resultName, value, "Return from Include Script");
 }

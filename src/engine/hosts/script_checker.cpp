@@ -1,20 +1,22 @@
 #include "engine/hosts/script_checker.h"
 
+#include "engine/checker/compile_script.h"
+
 namespace engine {
 namespace {
 
-// Stand-in until the script checker is built: every script may run.
-class AcceptEveryScript : public ScriptChecker {
+class CompilingChecker : public ScriptChecker {
  public:
-  int CompileScript(const ScriptLists& /*script*/, const ParameterLists& /*parameters*/) override {
-    return -1;
+  std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                             std::string& message) override {
+    return engine::CompileScript(script, parameters, message);
   }
 };
 
 }  // namespace
 
 ScriptChecker& GetScriptChecker() {
-  return platform::ServiceSlot<ScriptChecker>::Get<AcceptEveryScript>();
+  return platform::ServiceSlot<ScriptChecker>::Get<CompilingChecker>();
 }
 
 }  // namespace engine

@@ -1,19 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/script_lists.h"
 #include "platform/service_slot.h"
 
 namespace engine {
 
-// Checks the script before it runs.
+// The check the interpreter runs before a script's first line (engine/checker/ is the real
+// one). Tests of the interpreter's own handling of scripts the check refuses install another.
 class ScriptChecker {
  public:
   virtual ~ScriptChecker() = default;
-  // -1 when the script may run, else the index of the first faulty line.
-  virtual int CompileScript(const ScriptLists& script, const ParameterLists& parameters) = 0;
+  // -1 when the script may run; otherwise the faulty line's index (or kUnbalancedBlocks) and
+  // the message saying why.
+  virtual std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                                     std::string& message) = 0;
 };
 
-// The checker in use: the built-in one unless another was installed.
+// The checker in use: the real one unless another was installed.
 ScriptChecker& GetScriptChecker();
 using ScopedScriptChecker = platform::ServiceSlot<ScriptChecker>::Scoped;
 

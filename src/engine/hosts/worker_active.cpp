@@ -5,12 +5,20 @@
 namespace engine {
 namespace {
 
-std::atomic<bool> workerActive{false};  // read by dialog timers while threads run
+std::atomic<int> activeLevels{0};  // read by dialog timers while threads run
 
 }  // namespace
 
-bool WorkerActive() { return workerActive.load(); }
+bool WorkerActive() { return activeLevels.load() > 0; }
 
-void SetWorkerActive(bool active) { workerActive.store(active); }
+void SetWorkerActive(bool active) {
+  if (active) {
+    activeLevels.fetch_add(1);
+    return;
+  }
+  int levels = activeLevels.load();
+  while (levels > 0 && !activeLevels.compare_exchange_weak(levels, levels - 1)) {
+  }
+}
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/checker/compile_script.h"
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/control_flow/control_flow.h"
@@ -38,22 +39,12 @@ bool SingleInstanceWanted() {
   return utils::SameText(ExpandCompilerVariables("#SINGLEINSTANCE#"), "TRUE");
 }
 
-void FillLabelTable(ScriptRun& run) {
-  run.labelTable.clear();
-  for (size_t i = 0; i < run.LineCount(); ++i) {
-    if (run.CommandAt(i) != "Label") continue;
-    run.labelTable.push_back(utils::UpperCase(run.FieldOf(i, 1)));
-    run.labelTable.push_back(std::to_string(i));
-  }
-}
-
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   for (size_t i = 0; i < run.LineCount(); ++i) {
     std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
     SetActionProperty("A" + header, "FALSE");
-    AddActionState(run, "A" + header);
-    AddActionState(run, "FALSE");
+    AddActionState(run, "A" + header, "FALSE");
   }
 }
 
@@ -100,6 +91,22 @@ bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
   return true;
 }
 
+// The check before the first line; a failure is reported here. An error inside the check (a
+// broken script list) fails it too, without a line to name.
+bool ScriptPassesCheck(const ScriptCall& call) {
+  std::string message;
+  std::int32_t answer = kUnbalancedBlocks;
+  try {
+    answer = GetScriptChecker().CompileScript(call.script, call.parameters, message);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  if (answer == kScriptSound) return true;
+  ReportFailedScriptCheck(answer < 0 ? call.script.commands.size() : static_cast<size_t>(answer),
+                          message);
+  return false;
+}
+
 void EndWithError(ScriptRun& run, const std::string& message) {
   ReportScriptError(run, message);
   if (ExitCode() == 0) SetExitCode(kExitScriptError);
@@ -107,8 +114,8 @@ void EndWithError(ScriptRun& run, const std::string& message) {
 
 }  // namespace
 
-void AddActionState(ScriptRun& run, const std::string& text) {
-  run.actionStates.push_back(utils::EncodeLineBreaks(text));
+void AddActionState(ScriptRun& run, const std::string& name, const std::string& value) {
+  run.actionStates.push_back({utils::EncodeLineBreaks(name), utils::EncodeLineBreaks(value)});
 }
 
 void ExitScript(ScriptRun& run) {
@@ -116,9 +123,8 @@ void ExitScript(ScriptRun& run) {
   CloseOpenTextFile();
   GetDialogHost().DoneDialogPool();
   run.actionStates.clear();
-  run.loopStack.clear();
-  run.forEachStates.clear();
-  run.includeStateStack.clear();
+  run.flow = ControlFlowState{};
+  run.include = IncludeTracking{};
 }
 
 bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
@@ -132,8 +138,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   run.originalProductCode = Globals().database.productCode;
   WriteSetupLog("    </Variables>");
   WriteSetupLog("    <CompileScript>");
-  if (GetScriptChecker().CompileScript(call.script, call.parameters) != -1) {
-    WriteSetupLog("    The script check failed");
+  if (!ScriptPassesCheck(call)) {
     SetExitCode(kExitScriptError);
     return true;
   }
@@ -147,6 +152,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};
+  run.include = IncludeTracking{};
   FillLabelTable(run);
 
   if (SingleInstanceWanted()) {
@@ -161,6 +167,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   WriteSetupLog("    <pelk>");
   try {
     run.programCounter = 0;
+    LoadIncludeLevels(run);
     GetFeatureModel().DefineRootComponent();
     DefineInitializationVariables(run.rootDir, call.setupFilePath);
     CommandHeaderPass(run);

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
@@ -14,6 +17,22 @@ bool SameFile(int fd, const std::string& path) {
   }, byPath{};
   return ::fstat(fd, &byFd) == 0 && ::lstat(path.c_str(), &byPath) == 0 &&
          byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
+}
+
+// The path of the lock this process holds, for ReleaseForExit.
+struct HeldLock {
+  std::mutex lock;
+  std::string path;
+};
+
+HeldLock& HeldByThisProcess() {
+  static auto* held = new HeldLock;  // never destroyed: a signal may come during exit
+  return *held;
+}
+
+void RememberHeld(const std::string& path) {
+  std::lock_guard<std::mutex> hold(HeldByThisProcess().lock);
+  HeldByThisProcess().path = path;
 }
 
 }  // namespace
@@ -39,6 +58,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
     if (!SameFile(fd.get(), path)) continue;
     path_ = path;
     fd_ = std::move(fd);
+    RememberHeld(path);
     return Result::Acquired;
   }
   return Result::Failed;
@@ -46,8 +66,15 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
 
 void InstanceLock::Release() {
   if (!fd_.valid()) return;
+  RememberHeld("");
   ::unlink(path_.c_str());
   fd_.Close();
+}
+
+void InstanceLock::ReleaseForExit() {
+  std::lock_guard<std::mutex> hold(HeldByThisProcess().lock);
+  if (!HeldByThisProcess().path.empty()) ::unlink(HeldByThisProcess().path.c_str());
+  HeldByThisProcess().path.clear();
 }
 
 }  // namespace engine

@@ -18,6 +18,10 @@ class InstanceLock {
   void Release();
   bool Held() const { return fd_.valid(); }
 
+  // For a run that ends on a signal, from any thread: deletes the file of the lock this process
+  // holds, if any (the lock itself goes with the process).
+  static void ReleaseForExit();
+
  private:
   std::string path_;
   utils::UniqueFd fd_;

@@ -6,22 +6,50 @@
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "ui/message_box.h"
+#include "utils/line_breaks.h"
 #include "utils/runtime_messages.h"
+#include "utils/text_case.h"
 
 namespace engine {
+namespace {
 
-void ReportScriptError(const ScriptRun& run, const std::string& message) {
-  std::string text = utils::RuntimeMessage(utils::msgRuntimeErrorInScript);
-  WriteSetupLog("    " + text + " " + message);
-  if (Globals().silentMode) return;
+struct SourcePlace {
+  std::string file;
+  int lineNumber = 0;  // 1-based; 0 when the line has no recorded location
+};
+
+SourcePlace SourcePlaceOf(size_t line) {
   const auto& locations = Globals().database.sourceLocations;
-  if (run.lineFetched && run.CurrentLine() < locations.size()) {
-    const std::string& location = locations[run.CurrentLine()];
-    text += "\n\nSource File: " + SourceFileOfLocation(location, false) +
-            "\nLine Number: " + std::to_string(SourceLineOfLocation(location) + 1);
-  }
+  if (line >= locations.size()) return {};
+  return {SourceFileOfLocation(locations[line], false), SourceLineOfLocation(locations[line]) + 1};
+}
+
+void ShowErrorBox(const SourcePlace& place, const std::string& message) {
+  if (Globals().silentMode) return;
+  std::string text = utils::RuntimeMessage(utils::msgRuntimeErrorInScript);
+  if (place.lineNumber > 0)
+    text += "\n\nSource File: " + place.file + "\nLine Number: " + std::to_string(place.lineNumber);
   text += "\n\n" + message;
   ui::ShowMessageBox(text, GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
+}
+
+}  // namespace
+
+void ReportScriptError(const ScriptRun& run, const std::string& message) {
+  WriteSetupLog("    " + utils::RuntimeMessage(utils::msgRuntimeErrorInScript) + " " + message);
+  ShowErrorBox(run.lineFetched ? SourcePlaceOf(run.CurrentLine()) : SourcePlace{}, message);
+}
+
+void ReportFailedScriptCheck(size_t line, const std::string& message) {
+  const SourcePlace place = SourcePlaceOf(line);
+  // One trace line: the message's line breaks (a lone CR too) are written "$NEWLINE$".
+  std::string trace = "    The script check failed: " +
+                      utils::ReplaceAll(utils::EncodeLineBreaks(message), "\r", "$NEWLINE$");
+  if (place.lineNumber > 0)
+    trace +=
+        " (Source File: " + place.file + ", Line Number: " + std::to_string(place.lineNumber) + ")";
+  WriteSetupLog(trace);
+  ShowErrorBox(place, message);
 }
 
 }  // namespace engine

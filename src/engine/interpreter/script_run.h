@@ -4,25 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/control_flow/flow_state.h"
 #include "engine/interpreter/instance_lock.h"
 #include "engine/script_lists.h"
 
 namespace engine {
 
-// The control-flow state of one run (see control_flow.h for who changes what).
-struct ControlFlowState {
-  // One entry per open If block, innermost last: whether one of its branches has run, so no
-  // later branch of the block runs.
-  std::vector<bool> branchTaken;
-  bool skipToBranch = false;
-  bool skipToEnd = false;
-  bool endAfterSkip = false;
-  bool inWizardLoop = false;
-  bool leftWizardLoop = false;
-  int wizardDirection = 0;
-  int includeDepth = 0;
-  int previousIncludeDepth = 0;
-  std::string includeResultName;
+// One line pair of the action states: "A"+header with "TRUE"/"FALSE", or "P"+header+"_1" with
+// the target folder. Line breaks inside are kept as "$NEWLINE$", as in the ".par" file.
+struct ActionState {
+  std::string name;
+  std::string value;
 };
 
 // What the dialog commands remember between lines of one run (all empty or 0 at its start).
@@ -60,12 +52,13 @@ class ScriptRun {
   std::string Field(size_t n) const;
   std::string FieldOf(size_t line, size_t n) const;
 
+  // Control flow (engine/control_flow/control_flow.h).
   ControlFlowState flow;
-  std::vector<std::string> loopStack;          // "While", "Repeat" or "For Each"
-  std::vector<std::string> forEachStates;      // name, rest of the list, separator per loop
-  std::vector<std::string> includeStateStack;  // eight entries per include level
-  std::vector<std::string> labelTable;         // LABEL NAME, line index, ...
-  std::vector<std::string> actionStates;       // "A"+header, TRUE/FALSE, "P"+header+"_1", folder
+  int wizardDirection = 0;  // +1 next, -1 back, 0 cancelled: where a Wizard Loop goes on
+  IncludeTracking include;
+  LabelTable labels;
+
+  std::vector<ActionState> actionStates;
 
   std::string currentLanguage;
   std::string loadedLanguage;
@@ -95,7 +88,7 @@ class ScriptRun {
   bool loopEnded_ = false;
 };
 
-// Appends a text to the action states, line breaks written as "$NEWLINE$".
-void AddActionState(ScriptRun& run, const std::string& text);
+// Appends a line pair to the action states, line breaks written as "$NEWLINE$".
+void AddActionState(ScriptRun& run, const std::string& name, const std::string& value);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/hosts/dialog_host.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/engine_cache.h"
+#include "engine/support/translation_lists.h"
 #include "engine/variables/variable_expansion.h"
 #include "engine/variables/variable_store.h"
 #include "utils/errors.h"
@@ -121,19 +122,17 @@ void ReloadTranslationsIfChanged(ScriptRun& run) {
     try {
       if (!IsPlainLanguageName(run.currentLanguage))
         throw utils::IoError("Not a language name: " + run.currentLanguage);
-      auto& g = Globals();
+      const auto& g = Globals();
       const std::string& support = g.supportFolder;
-      auto map = ReadLines(support + "translations.Map");
-      for (auto& entry : map)
+      TranslationLists lists;
+      lists.map = ReadLines(support + "translations.Map");
+      for (auto& entry : lists.map)
         entry =
             utils::ReplaceAllIgnoreCase(utils::ReplaceAllIgnoreCase(entry, ".dfm", ""), ".lfm", "");
-      auto texts = ReadLines(support + "translations." + run.currentLanguage);
-      auto originals = ReadLines(support + "translations.Original");
-      auto matrix = ReadLines(support + g.originalTitle + ".mtx");
-      g.translationMap = std::move(map);
-      g.translationTexts = std::move(texts);
-      g.translationOriginals = std::move(originals);
-      g.translationMatrix = std::move(matrix);
+      lists.texts = ReadLines(support + "translations." + run.currentLanguage);
+      lists.originals = ReadLines(support + "translations.Original");
+      lists.matrix = ReadLines(support + g.originalTitle + ".mtx");
+      PublishTranslations(std::move(lists));
       std::string messages = support + "shared.translations." + run.currentLanguage;
       if (utils::FileExistsEx(messages, false)) utils::LoadLanguageFile(messages);
     } catch (const std::exception&) {

@@ -19,15 +19,20 @@ void OneWaitCycle() {
 
 }  // namespace
 
-void PumpMessages() { ui::MainLoop().ProcessMessages(); }
+void PumpMessages() {
+  ui::RequireMainThread("PumpMessages");
+  ui::MainLoop().ProcessMessages();
+}
 
-void WaitForThread(const std::atomic<bool>* finished) {
+void WaitForThread(const std::atomic<bool>* finished, const std::atomic<bool>* watchdogFired) {
+  ui::RequireMainThread("WaitForThread");
   if (!Globals().silentMode) {
     OneWaitCycle();
     return;
   }
   if (finished == nullptr) return;
-  while (!finished->load()) OneWaitCycle();
+  auto fired = [&] { return watchdogFired != nullptr && watchdogFired->load(); };
+  while (!finished->load() && !fired()) OneWaitCycle();
 }
 
 }  // namespace engine

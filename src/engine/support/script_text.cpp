@@ -1,6 +1,6 @@
 #include "engine/support/script_text.h"
 
-#include "engine/engine_globals.h"
+#include "engine/support/translation_lists.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_expansion.h"
 #include "utils/text_case.h"
@@ -13,15 +13,16 @@ std::string TranslateScriptText(const std::string& text, const std::string& key,
   bool alwaysTranslated =
       key.find("CODEGEAR$") != std::string::npos && key.find("$CODEGEAR") != std::string::npos;
   if (utils::SameText(mode, "VARSONLY") && !alwaysTranslated) return text;
-  const auto& g = Globals();
-  for (size_t i = 0; i < g.translationMatrix.size(); ++i) {
-    if (!utils::SameText(g.translationMatrix[i], key)) continue;
+  const auto lists = CurrentTranslations();
+  const auto& matrix = lists->matrix;
+  for (size_t i = 0; i < matrix.size(); ++i) {
+    if (!utils::SameText(matrix[i], key)) continue;
     size_t entry = i + (row == 2 ? 1 : 0);
-    if (entry >= g.translationTexts.size()) return text;
+    if (entry >= lists->texts.size()) return text;
     if (utils::SameText(mode, "NEWONLY") &&
-        (entry >= g.translationOriginals.size() || text != g.translationOriginals[entry]))
+        (entry >= lists->originals.size() || text != lists->originals[entry]))
       return text;
-    return ExpandCompilerVariables(g.translationTexts[entry]);
+    return ExpandCompilerVariables(lists->texts[entry]);
   }
   return text;
 }

@@ -4,31 +4,34 @@
 #include "utils/text_case.h"
 
 namespace engine {
-namespace {
 
-// Bounds for values that refer to themselves: enough for any sane nesting.
-constexpr int kMaxPasses = 64;
-constexpr size_t kMaxResultLength = 1 << 20;
-
-}  // namespace
-
-std::string ExpandCompilerVariablesWith(std::string_view text,
-                                        const std::vector<std::string>& pairs) {
-  std::string result(text);
-  if (result.find('#') == std::string::npos) return result;
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
+HashExpansion ExpandCompilerVariablesBounded(std::string_view text,
+                                             const std::vector<std::string>& pairs) {
+  HashExpansion expansion{std::string(text)};
+  std::string& result = expansion.text;
+  if (result.find('#') == std::string::npos) return expansion;
+  for (int pass = 0; pass < kHashExpansionMaxPasses; ++pass) {
     std::string before = result;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
       // Checked while replacing: one pass over many self-references could otherwise grow the
       // text by gigabytes before any check.
       auto replaced = utils::ReplaceAllIgnoreCaseWithin(result, "#" + pairs[i] + "#", pairs[i + 1],
-                                                        kMaxResultLength);
-      if (!replaced) return result;
+                                                        kHashExpansionMaxLength);
+      if (!replaced) {
+        expansion.boundReached = true;
+        return expansion;
+      }
       result = std::move(*replaced);
     }
-    if (result.find('#') == std::string::npos || result == before) break;
+    if (result.find('#') == std::string::npos || result == before) return expansion;
   }
-  return result;
+  expansion.boundReached = true;
+  return expansion;
+}
+
+std::string ExpandCompilerVariablesWith(std::string_view text,
+                                        const std::vector<std::string>& pairs) {
+  return ExpandCompilerVariablesBounded(text, pairs).text;
 }
 
 std::string ExpandCompilerVariables(std::string_view text) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/script_lists.h"
+
+// What the steps of the script check share: the script, one field reader, and the answer.
+namespace engine::checker {
+
+// Set Variable's field 1 "NAME$PELK$PELK$TRUE" keeps NAME in the state file.
+constexpr std::string_view kPersistentMarker = "$PELK$PELK$";
+
+class CheckedScript {
+ public:
+  CheckedScript(const ScriptLists& script, const ParameterLists& parameters);
+
+  size_t LineCount() const { return script_.commands.size(); }
+  const std::string& Command(size_t line) const { return script_.commands[line]; }
+  bool IsCommentedOut(size_t line) const {
+    return line < script_.commentFlags.size() && script_.commentFlags[line] == "C";
+  }
+  // Field n (1-based) of the line; empty when its key is in no store or the line stores fewer
+  // fields (a line's fields end where the next line's key stands).
+  std::string Field(size_t line, size_t n) const;
+
+ private:
+  // Where a line's fields lie: the store, its key's position and the position after its fields.
+  struct FieldSpan {
+    const std::vector<std::string>* entries = nullptr;
+    size_t key = 0, end = 0;
+  };
+
+  const ScriptLists& script_;
+  std::vector<FieldSpan> spans_;
+};
+
+// The first failure found: the answer and its message.
+struct CheckFailure {
+  std::int32_t answer;
+  std::string message;
+};
+
+// Defines a variable the way the checker knows names: upper-cased, empty, tagged "Compilation".
+void DefineKnownName(std::string_view name);
+
+}  // namespace engine::checker

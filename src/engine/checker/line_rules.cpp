@@ -1,0 +1,273 @@
+#include <exception>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/checker/checker_steps.h"
+#include "engine/checker/compile_script.h"
+#include "engine/conditions/condition_evaluator.h"
+#include "engine/engine_globals.h"
+#include "engine/support/field_split.h"
+#include "engine/support/source_location.h"
+#include "engine/variables/variable_references.h"
+#include "engine/variables/variable_store.h"
+#include "utils/line_breaks.h"
+#include "utils/text_case.h"
+#include "utils/truth_values.h"
+
+namespace engine::checker {
+namespace {
+
+// One line under check. A rule answers the failure message, or nothing when the line passes.
+struct RuleLine {
+  const CheckedScript& script;
+  size_t line;
+  std::vector<std::string>& loopVariables;  // innermost last
+  const std::unordered_set<std::string>& labels;
+
+  std::string Field(size_t n) const { return script.Field(line, n); }
+};
+using Message = std::optional<std::string>;
+using Rule = std::function<Message(RuleLine&)>;
+
+Message RequireResult(const std::string& name) {
+  if (name.empty()) return "Variable required";
+  DefineKnownName(name);
+  return std::nullopt;
+}
+
+void OptionalResult(const std::string& name) {
+  if (!name.empty()) DefineKnownName(name);
+}
+
+Rule RequiredResultIn(size_t n) {
+  return [n](RuleLine& l) { return RequireResult(l.Field(n)); };
+}
+
+Rule OptionalResultIn(size_t n) {
+  return [n](RuleLine& l) -> Message {
+    OptionalResult(l.Field(n));
+    return std::nullopt;
+  };
+}
+
+// Runs the rules one after the other; the first failure wins.
+Rule Both(Rule first, Rule second) {
+  return [first = std::move(first), second = std::move(second)](RuleLine& l) -> Message {
+    if (auto message = first(l)) return message;
+    return second(l);
+  };
+}
+
+Rule PathRequiredIn(size_t n) {
+  return [n](RuleLine& l) -> Message {
+    if (l.Field(n).empty()) return "File or folder path required";
+    return std::nullopt;
+  };
+}
+
+Message NotDefined(const std::string& text) { return "Variable not defined: " + text; }
+
+Message BareVariableInField1(RuleLine& l) {
+  std::string name = l.Field(1);
+  if (!VariableExists(name)) return NotDefined(name);
+  return std::nullopt;
+}
+
+Message ConditionVariables(RuleLine& l) {
+  const std::string variable = l.Field(1);
+  if (variable.empty()) return "Variable required";
+  if (l.Field(2) == "5") return std::nullopt;  // "is defined" tests the name itself
+  const std::string value = l.Field(3);
+  if (!CheckVariableReference(value, true)) return NotDefined(value);
+  if (!CheckVariableReference(variable, false)) return NotDefined(variable);
+  return std::nullopt;
+}
+
+Message SetVariableResult(RuleLine& l) {
+  std::string name = l.Field(1);
+  size_t marker = name.find(kPersistentMarker);
+  if (marker != std::string::npos) name.resize(marker);
+  return RequireResult(name);
+}
+
+Message RegistryResult(RuleLine& l) {
+  std::string name, rest;
+  SplitAtSeparator(l.Field(1), name, rest, "|");
+  return RequireResult(name);
+}
+
+Message ParseStringResults(RuleLine& l) {
+  const std::string first = l.Field(3), second = l.Field(4);
+  if (first.empty() && second.empty()) return "Variable required";
+  OptionalResult(first);
+  OptionalResult(second);
+  return std::nullopt;
+}
+
+Message MathematicsResult(RuleLine& l) {
+  const std::string operation = l.Field(3);
+  if (operation == "13" || operation == "14") return std::nullopt;
+  return RequireResult(l.Field(4));
+}
+
+Message SystemRestoreResult(RuleLine& l) {
+  if (!utils::TextToBoolStrict(l.Field(1))) return std::nullopt;
+  return RequireResult(l.Field(3));
+}
+
+// The include's result variable: the file part of the next line's include-levels entry.
+Message IncludeResult(RuleLine& l) {
+  const auto& levels = Globals().database.includeLevels;
+  if (l.line + 1 < levels.size()) OptionalResult(SourceFileOfLocation(levels[l.line + 1], true));
+  return std::nullopt;
+}
+
+Message WebMediaBlockRules(RuleLine& l) {
+  const std::string name = l.Field(1);
+  if (!name.empty() && l.Field(2).empty())
+    return "Web Media Block must have at least one download URL";
+  if (!IsLegalFileName(name)) return "Web Media Block name must be a legal file name";
+  return std::nullopt;
+}
+
+Message DeleteModes(RuleLine& l) {
+  const bool files = utils::TextToBoolStrict(l.Field(3));
+  const bool folders = utils::TextToBoolStrict(l.Field(4));
+  if (!files && !folders) return "At least one delete mode must be selected";
+  return std::nullopt;
+}
+
+Message InstallTarget(RuleLine& l) {
+  if (!l.Field(3).empty()) return std::nullopt;
+  return "A target folder must be specified for files that are being installed.\r"
+         "The value $TARGETDIR$ represents the destination folder chosen by the user.";
+}
+
+Message ExpressionSyntax(RuleLine& l) {
+  if (IsConditionValid(l.Field(1))) return std::nullopt;
+  return "Syntax error in expression. Please review the help topic \"Evaluate Expression\" for "
+         "the correct syntax.";
+}
+
+Message ForEachVariable(RuleLine& l) {
+  const std::string name = l.Field(1);
+  if (name.empty()) return "Variable required";
+  if (VariableExists(name)) return "FOR EACH variable previously defined outside FOR EACH loop";
+  DefineKnownName(name);
+  l.loopVariables.push_back(name);
+  return std::nullopt;
+}
+
+Message EndForEach(RuleLine& l) {
+  if (l.loopVariables.empty()) return std::nullopt;
+  DeleteVariable(utils::UpperCase(l.loopVariables.back()));
+  l.loopVariables.pop_back();
+  return std::nullopt;
+}
+
+Message LabelKnown(RuleLine& l) {
+  const std::string label = l.Field(1);
+  if (l.labels.count(utils::UpperCase(label)) == 0) return "LABEL undefined: " + label;
+  return std::nullopt;
+}
+
+Message DialogRules(RuleLine& l) {
+  if (l.Field(1).empty()) return "Dialog name not specified";
+  OptionalResult(l.Field(2));
+  const std::string skipVariable = l.Field(4);
+  if (!skipVariable.empty() && !CheckVariableReference(skipVariable, false))
+    return NotDefined(skipVariable);
+  return std::nullopt;
+}
+
+Message HaltCompilation(RuleLine& l) {
+  std::string message = "Aborted by Halt Compilation";
+  const std::string text = l.Field(1);
+  if (!text.empty()) message += ": " + utils::ReplaceAll(text, "$NEWLINE$", utils::LineBreak());
+  return message;
+}
+
+std::unordered_map<std::string, Rule> BuildRules() {
+  std::unordered_map<std::string, Rule> t;
+  for (const char* command : {"Get Folder Location",      "Format String",
+                              "Get INI File Settings",    "Get XML File Settings",
+                              "Check File Version",       "Get Native Settings",
+                              "Get System Settings",      "Get OS or SP Level",
+                              "Get String Position",      "Localization Variable",
+                              "Match Regular Expression", "Generate GUID",
+                              "Find All Registry",        "Find All Computers",
+                              "Does File/Folder Exist",   "Get Temporary File",
+                              "Get IIS Property",         "Get IIS Site List",
+                              "Check Disk Space",         "IIS Anonymous User"})
+    t[command] = RequiredResultIn(1);
+  for (const char* command :
+       {"Is MSI Setup Installed", "Is Native Setup Installed", "Is File Locked", "Get Link Target",
+        "Get String Length", "Prompt for Text", "Get File Version", "Get Environment",
+        "Get IIS Site Index", "Check Process", "Check Computer", "Get Component State",
+        "Get Component Space"})
+    t[command] = RequiredResultIn(2);
+  for (const char* command : {"Evaluate XPath Query", "Browse for Folder", "Check Service"})
+    t[command] = RequiredResultIn(3);
+  for (const char* command : {"Browse for File", "Find All Files"})
+    t[command] = RequiredResultIn(4);
+  for (const char* command : {"Apply Patch"}) t[command] = OptionalResultIn(1);
+  for (const char* command : {"Run Light Mode Setup", "Terminate Process", "Apply Changes"})
+    t[command] = OptionalResultIn(2);
+  for (const char* command : {"Extract 7Zip Archive", "Test 7Zip Archive", "List 7Zip Archive",
+                              "Download File", "Register Library"})
+    t[command] = OptionalResultIn(3);
+  for (const char* command : {"Delete 7Zip Archive", "File Bag"}) t[command] = OptionalResultIn(4);
+  for (const char* command : {"Run Program", "Restart Applications", "MessageBox"})
+    t[command] = OptionalResultIn(5);
+  for (const char* command : {"Remote Run Program", "Run Script"}) t[command] = OptionalResultIn(6);
+  t["Run Program As"] = OptionalResultIn(8);
+  t["Compress 7Zip Archive"] = OptionalResultIn(10);
+  t["Set Variable"] = SetVariableResult;
+  t["System Restore"] = SystemRestoreResult;
+  t["Mathematics"] = MathematicsResult;
+  t["Read Registry"] = t["Check Registry"] = RegistryResult;
+  t["Parse String"] = ParseStringResults;
+  t["Read from Text File"] = Both(RequiredResultIn(2), OptionalResultIn(3));
+  t["Read from Binary File"] = Both(PathRequiredIn(1), RequiredResultIn(2));
+  t["Get File Size"] = Both(PathRequiredIn(2), OptionalResultIn(1));
+  t["Set File Attributes"] = t["Set File Compression"] = PathRequiredIn(1);
+  t["Return from Include Script"] = IncludeResult;
+  t["Web Media Block"] = WebMediaBlockRules;
+  t["Delete Files"] = DeleteModes;
+  t["Install Files"] = InstallTarget;
+  for (const char* command : {"Convert Path", "Convert Case", "Extract Path", "Replace String"})
+    t[command] = BareVariableInField1;
+  for (const char* command : {"If", "Else If", "While", "Until"}) t[command] = ConditionVariables;
+  t["Evaluate Expression"] = Both(RequiredResultIn(2), ExpressionSyntax);
+  t["For Each"] = ForEachVariable;
+  t["Next"] = EndForEach;
+  t["GoTo Label"] = LabelKnown;
+  t["Display Dialog"] = DialogRules;
+  t["Halt Compilation"] = HaltCompilation;
+  return t;
+}
+
+}  // namespace
+
+std::optional<CheckFailure> CheckLineRules(const CheckedScript& script,
+                                           const std::unordered_set<std::string>& labels) {
+  static const std::unordered_map<std::string, Rule> rules = BuildRules();
+  std::vector<std::string> loopVariables;
+  for (size_t line = 0; line < script.LineCount(); ++line) {
+    if (script.IsCommentedOut(line)) continue;
+    auto rule = rules.find(script.Command(line));
+    if (rule == rules.end()) continue;
+    RuleLine ruleLine{script, line, loopVariables, labels};
+    try {
+      if (auto message = rule->second(ruleLine))
+        return CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
+    } catch (const std::exception& e) {
+      // A field that is no truth value: the line fails instead of the whole run.
+      return CheckFailure{static_cast<std::int32_t>(line), e.what()};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine::checker

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The control-flow state of one run, as typed records (control_flow.h says who changes what).
+namespace engine {
+
+enum class LoopKind : std::uint8_t { kWhile, kRepeat, kForEach };
+
+// An active "For Each": the expanded list is kept whole and read from `position` on, so a long
+// list costs one pass, not one copy of its rest per item.
+struct ForEachLoop {
+  std::string variable;
+  std::string list;
+  std::string separator;
+  size_t position = 0;     // start of the rest of the list
+  bool exhausted = false;  // the last item was taken; the next pass ends the loop
+};
+
+// What an include saves of its caller and gives back when it returns.
+struct ControlFlowState {
+  // One entry per open If block, innermost last: whether one of its branches has run, so no
+  // later branch of the block runs.
+  std::vector<bool> branchTaken;
+  bool skipToBranch = false;
+  bool skipToEnd = false;
+  bool endAfterSkip = false;
+  bool inWizardLoop = false;
+  bool leftWizardLoop = false;
+  std::vector<LoopKind> loops;  // open loops, innermost last
+  std::vector<ForEachLoop> forEachLoops;
+};
+
+// The include level of a script line, read from the database once per run.
+struct IncludeLevel {
+  std::string resultName;  // "0" at the top level; empty for an include without a result
+  int depth = 0;
+};
+
+// The caller's state, saved when the run went from depth `from` to the deeper `to`. A jump over
+// several levels is one record; returning to any level in between gets the same state back.
+struct IncludeRecord {
+  int from = 0;
+  int to = 0;
+  ControlFlowState saved;
+};
+
+struct IncludeTracking {
+  std::vector<IncludeLevel> levels;  // one per script line
+  std::vector<IncludeRecord> records;
+  int depth = 0;          // of the line about to be fetched
+  int previousDepth = 0;  // of the line fetched before it
+  size_t levelLine = 0;   // the line whose level is the current one
+};
+
+// Label names upper-cased, to the line of their first "Label".
+using LabelTable = std::unordered_map<std::string, size_t>;
+
+}  // namespace engine

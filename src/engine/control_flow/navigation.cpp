@@ -1,0 +1,147 @@
+// Moving through the script: the fetch of the next line, Wizard Loop navigation, labels, the
+// terminate commands, and the table of control commands.
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "engine/control_flow/control_flow.h"
+#include "engine/control_flow/flow_parts.h"
+#include "engine/interpreter/command_table.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/run_script.h"
+#include "engine/variables/variable_expansion.h"
+#include "utils/errors.h"
+#include "utils/text_case.h"
+
+namespace engine {
+namespace {
+
+bool IsNavigable(const ScriptRun& run, size_t line) {
+  return !run.IsCommentedOut(line) && run.CommandAt(line) != "Ignore";
+}
+
+std::optional<size_t> NextEnd(const ScriptRun& run, size_t from) {
+  for (size_t line = from + 1; line < run.LineCount(); ++line)
+    if (IsNavigable(run, line) && run.CommandAt(line) == "End") return line;
+  return std::nullopt;
+}
+
+// The End runs next and does nothing but clear leftWizardLoop.
+bool LeaveWizardLoop(ScriptRun& run, std::optional<size_t> end) {
+  if (!end) return false;
+  run.flow.inWizardLoop = false;
+  run.flow.leftWizardLoop = true;
+  run.programCounter = *end + 1;
+  return true;
+}
+
+// The exit code a script asks for; 0 for anything that is not a decimal int.
+int ExitCodeOf(const std::string& text) {
+  int code = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, error] = std::from_chars(first, last, code);
+  return first == last || error != std::errc() || end != last ? 0 : code;
+}
+
+}  // namespace
+
+void EndRunAtScriptEnd(ScriptRun& run) {
+  run.programCounter = run.LineCount();
+  run.EndLoop();
+}
+
+void FetchNextLine(ScriptRun& run) {
+  bool found = RunSkipScans(run) && run.programCounter < run.LineCount();
+  if (found) {
+    TrackIncludeLevel(run);
+    if (run.flow.inWizardLoop) {
+      found = StepWizardLoop(run);
+    } else {
+      // The last line is taken even when it is to be passed over; the main loop then skips it.
+      const size_t count = run.LineCount();
+      size_t line = run.programCounter++;
+      while (!IsNavigable(run, line) && run.programCounter < count) line = run.programCounter++;
+    }
+  }
+  run.lineFetched = found;
+  if (!found) EndRunAtScriptEnd(run);
+}
+
+void RunWizardLoop(ScriptRun& run) {
+  run.flow.inWizardLoop = true;
+  run.wizardDirection = 1;
+}
+
+bool StepWizardLoop(ScriptRun& run) {
+  if (run.programCounter == 0) return false;
+  size_t line = run.CurrentLine();
+  const int direction = run.wizardDirection;
+  if (direction == 0) return LeaveWizardLoop(run, NextEnd(run, line));  // cancelled
+  for (;;) {
+    if (direction > 0) {
+      if (line + 1 >= run.LineCount()) return false;
+      ++line;
+    } else {
+      if (line == 0) return false;
+      --line;
+    }
+    if (!IsNavigable(run, line)) continue;
+    const std::string& command = run.CommandAt(line);
+    if (command == "Display Dialog") {
+      run.programCounter = line + 1;
+      return true;
+    }
+    if (command == "End") return LeaveWizardLoop(run, line);
+    // Back from the first dialog: the wizard goes on after the loop.
+    if (command == "Wizard Loop") return LeaveWizardLoop(run, NextEnd(run, line));
+  }
+}
+
+void FillLabelTable(ScriptRun& run) {
+  run.labels.clear();
+  for (size_t line = 0; line < run.LineCount(); ++line)
+    if (run.CommandAt(line) == "Label")
+      run.labels.emplace(utils::UpperCase(run.FieldOf(line, 1)), line);
+}
+
+void RunGoToLabel(ScriptRun& run) {
+  const auto label = run.labels.find(utils::UpperCase(run.Field(1)));
+  if (label == run.labels.end())
+    throw utils::RuntimeError("Label \"" + run.Field(1) + "\" not found.");
+  run.programCounter = label->second;  // the Label line is fetched next
+  // The jump leaves every block and wizard loop; loops and include state stay.
+  ControlFlowState& flow = run.flow;
+  flow.branchTaken.clear();
+  flow.skipToBranch = flow.skipToEnd = flow.endAfterSkip = false;
+  flow.inWizardLoop = flow.leftWizardLoop = false;
+}
+
+void RunTerminateInstall(ScriptRun& run) { run.EndLoop(); }
+
+void RunTerminateWithExitCode(ScriptRun& run) {
+  SetExitCode(ExitCodeOf(ExpandVariables(run.Field(1))));
+  run.EndLoop();
+}
+
+void RegisterControlFlowCommands(CommandTable& table) {
+  table.Set("If", RunIf);
+  table.Set("Else If", RunElseIf);
+  table.Set("While", RunWhile);
+  table.Set("Until", RunUntil);
+  table.Set("Repeat", RunRepeat);
+  table.Set("Wend", RunWend);
+  table.Set("For Each", RunForEach);
+  table.Set("Next", RunNext);
+  table.Set("Break", RunBreak);
+  table.Set("Continue", RunContinue);
+  table.Set("GoTo Label", RunGoToLabel);
+  table.Set("Wizard Loop", RunWizardLoop);
+  table.Set("Return from Include Script", RunReturnFromIncludeScript);
+  table.Set("Terminate Install", RunTerminateInstall);
+  table.Set("Terminate with Exit Code", RunTerminateWithExitCode);
+  table.Set("Comment", [](ScriptRun&) {});
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace stub {
+
+// Makes SIGINT, SIGTERM and SIGHUP end a run cleanly: the children it runs are asked to end,
+// its support folder (with the payload) and the database copy are removed, the instance lock
+// file is deleted, and the
+// process exits with 128 plus the signal's number (130, 143, 129). The signals are taken by a
+// thread of their own, so the clean-up is ordinary code. Call once, on the main thread, before
+// any other thread exists: every later thread inherits the blocked signals.
+void EndRunOnExitSignals();
+
+// The support folder that the clean-up removes; empty for none.
+void SetSupportFolderForCleanUp(const std::string& folder);
+
+// A file that the clean-up deletes (the database copy while it exists); empty for none.
+void SetFileForCleanUp(const std::string& file);
+
+}  // namespace stub

@@ -1,0 +1,34 @@
+#include "stub/program_entry.h"
+
+#include <exception>
+#include <iostream>
+
+#include "engine/engine_module.h"
+#include "native/archive_tool.h"
+#include "platform/http/http_transfer.h"
+#include "stub/setup_main.h"
+#include "ui/qt/qt_backend.h"
+#include "utils/locations.h"
+
+namespace stub {
+
+int ProcessExitStatus(int exitCode) { return exitCode >= 0 && exitCode <= 255 ? exitCode : 255; }
+
+int ProgramEntry(int argc, char** argv) {
+  int exitCode = kExitRuntimeError;
+  try {
+    utils::SetProcessArguments(argc, argv);
+    platform::InitHttp();  // before any thread exists
+    ui::qt::RegisterQtBackend();
+    utils::MutilsInitialization();
+    native::UseArchiveTool();
+    engine::EngineInitialization();
+    exitCode = SetupMain();
+    engine::EngineFinalization();
+  } catch (const std::exception& e) {
+    std::cerr << "zeltstub: " << e.what() << std::endl;
+  }
+  return ProcessExitStatus(exitCode);
+}
+
+}  // namespace stub

@@ -1,0 +1,116 @@
+// What a user meets at the edges of a run: exit codes, signals, paths that are not plain files
+// or names, and a silent run that must stay silent.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/setup_bundle.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+TEST(RunBoundaries, AnExitCodeOutsideZeroTo255EndsWith255NeverWithSuccess) {
+  e2e::SetupBundle bundle({"Terminate with Exit Code\t$CODE$"});
+  bundle.Build();
+  const std::pair<const char*, int> cases[] = {
+      {"0", 0}, {"255", 255}, {"256", 255}, {"512", 255}, {"-1", 255}};
+  for (const auto& [code, expected] : cases) {
+    auto run = bundle.Start({"/s", std::string("CODE=") + code});
+    EXPECT_EQ(run.exitCode, expected) << code << ": " << run.output;
+  }
+}
+
+// A run that never ends by itself (an endless While) and holds the single-instance lock.
+class EndingOnASignal : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(EndingOnASignal, RemovesTheSupportFolderAndTheLockAndExitsWith128PlusTheSignal) {
+  e2e::SetupBundle bundle({"Set Variable\tN\t0", "While\tN\t0\t1\tTRUE", "Wend"},
+                          {"compiler.SINGLEINSTANCE = TRUE"});
+  bundle.Build();
+  auto child = bundle.Launch({"/s"});
+  // The lock is taken once the database copy is gone and the script starts.
+  const std::string lock = bundle.TempFolder() + "/{REV-1}.zelt";
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(fs::exists(lock));
+  ASSERT_EQ(bundle.TempFolderEntries().size(), 2u) << "support folder and lock file";
+  ASSERT_EQ(::kill(child->Pid(), GetParam().first), 0);
+  auto status = child->Wait(30s);
+  ASSERT_TRUE(status.has_value()) << "the run did not end on the signal";
+  EXPECT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), GetParam().second);
+  EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingOnASignal,
+                         ::testing::Values(std::pair{SIGINT, 130}, std::pair{SIGTERM, 143},
+                                           std::pair{SIGHUP, 129}),
+                         [](const auto& param) { return std::to_string(param.param.second); });
+
+// A named pipe where a file is expected would wait for a writer for ever.
+TEST(RunBoundaries, NamedPipesInPlaceOfFilesNeverHangTheRun) {
+  e2e::SetupBundle bundle({"Set Variable\tLOGGED\t$PIPE$", "Set Variable\tAFTER\tdone",
+                           "Read from Text File\t$PIPE$\tLINE\tEND",
+                           "Write to Text File\t$OUT$\t$END$\tFALSE"});
+  bundle.Build();
+  const std::string pipe = bundle.Root() + "/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string out = bundle.Root() + "/out.txt";
+  // As the trace log of /l= and of LOGGED, and as a file the script reads.
+  auto run = bundle.StartProgram(bundle.Executable(),
+                                 {"/l=" + pipe, "/s", "PIPE=" + pipe, "OUT=" + out}, true);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(testing_support::ReadTextFile(out), "TRUE\n") << "read as a missing file";
+
+  // As the payload archive.
+  fs::remove(bundle.LibraryFolder() + "zeltstub.res");
+  ASSERT_EQ(::mkfifo((bundle.LibraryFolder() + "zeltstub.res").c_str(), 0600), 0);
+  run = bundle.Start({"/s"});
+  EXPECT_EQ(run.exitCode, 14) << run.output;
+  EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+}
+
+// The codes name the lock file and folders of the engine cache: "../victim/data" would make the
+// lock leave the temporary folder and delete a file outside it.
+TEST(RunBoundaries, ACodeThatIsNotAPlainNameEndsTheRunBeforeAnyPathIsBuilt) {
+  for (const char* conf : {"revision_code = ../victim/data", "product_code = a/../../b"}) {
+    SCOPED_TRACE(conf);
+    e2e::SetupBundle bundle({"Set Variable\tX\t1"}, {conf, "compiler.SINGLEINSTANCE = TRUE"});
+    bundle.Build();
+    const std::string victim = bundle.Root() + "/victim/data.zelt";
+    testing_support::WriteTextFile(victim, "kept");
+    fs::create_directories(bundle.TempFolder() + "/sub");  // tmp/../victim is Root()/victim
+    auto run = bundle.Start({"/s"});
+    EXPECT_EQ(run.exitCode, 11) << run.output;
+    EXPECT_THAT(bundle.TraceLines(), Contains("  </CachedSupportDir>"));
+    EXPECT_EQ(testing_support::ReadTextFile(victim), "kept");
+    auto left = bundle.TempFolderEntries();
+    EXPECT_EQ(left, std::vector<std::string>{"sub"});
+  }
+}
+
+// Without root rights too: the archiver's banner and the archive's path stay off the terminal.
+TEST(RunBoundaries, ASilentRunPrintsNothingAlsoAsAnOrdinaryUser) {
+  e2e::SetupBundle bundle({"Set Variable\tX\t1"});
+  bundle.Build();
+  auto run = ::geteuid() == 0 ? bundle.StartAsNobody({"/s"}) : bundle.Start({"/s"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
+}  // namespace

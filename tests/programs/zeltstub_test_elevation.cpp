@@ -1,0 +1,15 @@
+// The runtime as shipped, but with a stand-in for pkexec in the elevation slot, so that the
+// end-to-end tests can relaunch without asking anyone for a password. The stand-in is the
+// program that ZELT_TEST_ELEVATION_HELPER names; it gets what pkexec would get.
+#include <cstdlib>
+
+#include "platform/elevation.h"
+#include "platform/linux_elevator.h"
+#include "stub/program_entry.h"
+
+int main(int argc, char** argv) {
+  const char* helper = std::getenv("ZELT_TEST_ELEVATION_HELPER");
+  platform::LinuxElevator elevator(helper != nullptr ? helper : "/bin/false");
+  platform::ScopedElevator installed(elevator);
+  return stub::ProgramEntry(argc, argv);
+}

@@ -1,0 +1,108 @@
+#include "utils/child_handle.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing_support::ReadTextFile;
+using testing_support::TempDir;
+using utils::ChildHandle;
+
+utils::ChildSpec Shell(const std::string& script) {
+  utils::ChildSpec child;
+  child.executable = "/bin/sh";
+  child.arguments = {"-c", script};
+  return child;
+}
+
+// Ended: gone, or a zombie that only waits for whoever reaps orphans here.
+bool Ended(pid_t pid) {
+  std::string stat;
+  try {
+    stat = ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
+  } catch (const std::exception&) {
+    return true;
+  }
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!Ended(pid) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  return Ended(pid);
+}
+
+pid_t WaitForPidFile(const std::string& path) {
+  const auto deadline = Clock::now() + 10s;
+  while (Clock::now() < deadline) {
+    try {
+      const std::string text = ReadTextFile(path);
+      if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    } catch (const std::exception&) {
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return -1;
+}
+
+TEST(ChildHandle, TerminateEndsTheChildAndEverythingItStarted) {
+  TempDir dir;
+  utils::ChildSpec spec = Shell("sleep 30 & echo $! > \"$0\"; wait");
+  spec.arguments.push_back(dir / "pid");
+  ChildHandle child(spec);
+  EXPECT_EQ(::getpgid(child.Pid()), child.Pid()) << "leads a group of its own";
+  const pid_t grandchild = WaitForPidFile(dir / "pid");
+  ASSERT_GT(grandchild, 0);
+  const int status = child.Terminate(2s);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(EndsWithin(grandchild, 5s)) << "the grandchild outlived the group's kill";
+}
+
+TEST(ChildHandle, AChildIgnoringSigtermIsKilledAfterTheGrace) {
+  ChildHandle child(Shell("trap '' TERM; while :; do sleep 0.05; done"));
+  std::this_thread::sleep_for(100ms);  // let the shell set its trap
+  const auto start = Clock::now();
+  const int status = child.Terminate(300ms);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_EQ(child.Terminate(), status) << "an ended child keeps its status";
+}
+
+TEST(ChildHandle, AWaitEndsOnItsTimeoutOrACancelFromAnotherThread) {
+  ChildHandle child(Shell("sleep 30"));
+  auto start = Clock::now();
+  EXPECT_FALSE(child.Wait(150ms).has_value());
+  EXPECT_GE(Clock::now() - start, 140ms);
+
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(100ms);
+    child.CancelWait();
+  });
+  start = Clock::now();
+  EXPECT_FALSE(child.Wait().has_value());
+  EXPECT_LT(Clock::now() - start, 5s);
+  canceller.join();
+  EXPECT_FALSE(child.Ended());
+}
+
+TEST(ChildHandle, AWaitAnswersTheStatusAndTheDrainedOutput) {
+  utils::ChildSpec spec = Shell("head -c 300000 /dev/zero | tr '\\0' x; exit 3");
+  spec.output = utils::ChildOutput::Capture;
+  ChildHandle child(spec);
+  const auto status = child.Wait(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 3 << 8);
+  EXPECT_TRUE(child.TakeOutput() == std::string(300000, 'x'));
+}
+
+}  // namespace
