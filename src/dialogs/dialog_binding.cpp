@@ -3,8 +3,9 @@
 #include <filesystem>
 
 #include "dialogs/bound_variable.h"
+#include "dialogs/dialog_file.h"
 #include "dialogs/dialog_pool.h"
-#include "dialogs/feature_control_adapters.h"
+#include "dialogs/feature_controls.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
@@ -16,7 +17,6 @@
 #include "ui/model/standard_classes.h"
 #include "utils/caption_suffix.h"
 #include "utils/errors.h"
-#include "utils/file_ops.h"
 #include "utils/line_breaks.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -93,9 +93,9 @@ std::string ReadmeText(std::int64_t tag) {
   std::string language = CurrentLanguage();
   std::string localized = folder + base + "." + language + ".txt";
   std::error_code ec;
-  if (fs::is_regular_file(localized, ec)) return utils::ReadFileBytes(localized);
+  if (fs::is_regular_file(localized, ec)) return ReadDialogFile(localized);
   if (fs::is_regular_file(folder + base + ".txt", ec))
-    return utils::ReadFileBytes(folder + base + ".txt");
+    return ReadDialogFile(folder + base + ".txt");
   return "Add a " + base + "." + language + ".txt or " + base +
          ".txt file to your project as a support file/creative to display it here.";
 }
@@ -203,9 +203,9 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     if (auto value = BoundValue(c))
       for (const std::string& line : ValueLines(*value))
         checks->SetChecked(checks->IndexOfIgnoringCase(line), true);
+    if (c.Tag() == 1) FillFeatureCheckList(*checks);
     if (c.Tag() == 1 || !c.Hint().empty())
       Attach(form, c, "OnClickCheck", "CheckListBox1ClickCheck");
-    if (c.Tag() == 1) FillFeatureCheckList(*checks);
   } else if (auto* list = As<TListBox>(c)) {
     ItemsStep(form, *list);
     Attach(form, c, "OnClick", "ListBox1Click");
@@ -220,6 +220,8 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     tree->NodesChanged();
     if (c.Tag() == 1) {
       FillFeatureTree(*tree);
+      tree->FullExpand();
+      if (!tree->Nodes().empty()) tree->SetSelected(tree->Nodes().front().get());
       Attach(form, c, "OnMouseUp", "TreeView1MouseUp");
       Attach(form, c, "OnKeyUp", "TreeView1KeyUp");
     }
@@ -281,6 +283,7 @@ void PrepareDialog(const std::string& key) {
   {
     BindingScope binding;
     for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);
+    form->RefreshInfoTexts();
     form->ApplyDialogRules();
   }
   FireInitialSelections(*form);
@@ -328,6 +331,7 @@ void RestoreDialogTexts(const std::string& key) {
       c->ClearHandler("OnChange");
     }
   }
+  form->RefreshInfoTexts();
   form->ApplyDialogRules();
 }
 

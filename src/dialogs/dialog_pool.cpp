@@ -7,6 +7,7 @@
 #include "dialogs/image_list_pool.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
+#include "dialogs/working_folder.h"
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
@@ -166,24 +167,6 @@ void Position(PoolTemplate& form) {
   s.center_next = false;
 }
 
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::string& folder) {
-    std::error_code ec;
-    previous_ = fs::current_path(ec);
-    if (!folder.empty()) fs::current_path(folder, ec);
-  }
-  ~WorkingFolder() {
-    std::error_code ec;
-    if (!previous_.empty() && fs::is_directory(previous_, ec)) fs::current_path(previous_, ec);
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
- private:
-  fs::path previous_;
-};
-
 }  // namespace
 
 void InitDialogPool(const std::string& supportFolder, bool /*registerClasses*/) {
@@ -234,7 +217,7 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   engine::SetVariable("PELK_IsCancelled", "FALSE", "ShowDesign");
   s.shown_key = key;
   if (engine::Globals().silentMode) return 6;
-  WorkingFolder in_support(s.support_folder);
+  WorkingFolderScope in_support(s.support_folder);
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) {
     PoolItem* item = FindItem(key);

@@ -7,10 +7,10 @@
 #include "dialogs/dialog_file.h"
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
-#include "dialogs/feature_control_adapters.h"
+#include "dialogs/feature_controls.h"
 #include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
-#include "engine/features/feature_controls.h"
+#include "dialogs/working_folder.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/feature_space.h"
 #include "engine/hosts/worker_active.h"
@@ -56,26 +56,6 @@ bool FolderExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(path, ec);
 }
-
-// The working folder changed for the life of the scope (relative picture paths of a dialog
-// file resolve against the file's folder), and put back when it still exists.
-class WorkingFolderScope {
- public:
-  explicit WorkingFolderScope(const std::string& folder) {
-    std::error_code ec;
-    previous_ = fs::current_path(ec);
-    if (!folder.empty()) fs::current_path(folder, ec);
-  }
-  ~WorkingFolderScope() {
-    std::error_code ec;
-    if (!previous_.empty() && fs::is_directory(previous_, ec)) fs::current_path(previous_, ec);
-  }
-  WorkingFolderScope(const WorkingFolderScope&) = delete;
-  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 template <class T>
 bool Is(const Component& component) {
@@ -283,13 +263,13 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
        }},
       {"CheckListBox1ClickCheck",
        [](PoolTemplate& self, Component& sender, const EventArgs&) {
-         // The feature list (Tag 1) writes the feature model; other lists their checked items.
-         auto& list = static_cast<ui::model::TCheckListBox&>(sender);
+         // The feature list (Tag 1) writes into the feature model; other lists write their
+         // checked items.
          if (sender.Tag() == 1) {
-           CheckListAdapter features(list);
-           engine::ReadComponentCheckList(engine::Features(), features);
+           ReadFeatureCheckList(static_cast<ui::model::TCheckListBox&>(sender));
            self.RefreshInfoTexts();
          } else {
+           auto& list = static_cast<ui::model::TCheckListBox&>(sender);
            std::string value;
            for (size_t i = 0; i < list.Items().size(); ++i)
              if (list.Checked(static_cast<int>(i))) value += list.Items()[i] + "$NEWLINE$";
@@ -503,6 +483,40 @@ void PoolTemplate::RefreshBoundControls() {
   }
 }
 
+void PoolTemplate::RefreshInfoTexts() {
+  const engine::FeatureLists& model = engine::Features();
+  for (const auto& c : form_->Components()) {
+    bool file_label = Is<ui::model::TFileLabel>(*c);
+    if (!file_label && !Is<ui::model::TStaticText>(*c)) continue;
+    std::string text;
+    try {
+      switch (c->Tag()) {
+        case 2:
+          text = utils::DecodeLineBreaks(model.GetComponentData(selected_component));
+          break;
+        case 3:
+          text = engine::ComponentSizeText(model, selected_component);
+          break;
+        case 4:
+          text = engine::RequiredSpaceText(model);
+          break;
+        case 5:
+          text = engine::FreeSpaceText();
+          break;
+        case 6:
+          text = engine::RemainingSpaceText(model);
+          break;
+        default:
+          continue;  // not an info text: left as it is
+      }
+    } catch (const std::exception&) {
+      text.clear();  // a failing look-up shows nothing
+    }
+    c->Set(file_label ? "FileName" : "Caption", text);
+    if (file_label) UpdateFileLabel(*c);
+  }
+}
+
 void PoolTemplate::TakeTargetFolderSplit() {
   TargetFolderSplit& split = TargetSplit();
   split.value = engine::VariableExists("TARGETDIR")
@@ -568,39 +582,6 @@ void PoolTemplate::PopupFeatureMenu(ui::model::TTreeView& tree, int x, int y) {
   pool.PopupMenuAt(x, y);
   RefreshInfoTexts();
   ApplyDialogRules();
-}
-
-std::string PoolTemplate::InfoText(std::int64_t tag) const {
-  const engine::FeatureLists& model = engine::Features();
-  try {
-    switch (tag) {
-      case 2:
-        return utils::DecodeLineBreaks(model.GetComponentData(selected_component));
-      case 3:
-        return engine::ComponentSizeText(model, selected_component);
-      case 4:
-        return engine::RequiredSpaceText(model);
-      case 5:
-        return engine::FreeSpaceText();
-      case 6:
-        return engine::RemainingSpaceText(model);
-      default:
-        return kNoInfoText;
-    }
-  } catch (const std::exception&) {
-    return {};  // a failing look-up shows nothing
-  }
-}
-
-void PoolTemplate::RefreshInfoTexts() {
-  for (const auto& c : form_->Components()) {
-    bool file_label = Is<ui::model::TFileLabel>(*c);
-    if (!file_label && !Is<ui::model::TStaticText>(*c)) continue;
-    std::string text = InfoText(c->Tag());
-    if (text == kNoInfoText) continue;
-    c->Set(file_label ? "FileName" : "Caption", text);
-    if (file_label) UpdateFileLabel(*c);
-  }
 }
 
 }  // namespace dialogs

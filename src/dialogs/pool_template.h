@@ -49,7 +49,8 @@ class PoolTemplate {
   ui::model::EventHandler Handler(const std::string& name);
   void ApplyDialogRules();
   void RefreshBoundControls();
-  // The information texts (Tags 2 to 6) from the selected feature and the feature model.
+  // The information texts (Tags 2 to 6 of static texts and file labels) from the selected
+  // feature and the feature model.
   void RefreshInfoTexts();
   // Enables again what the cancel question disabled, so that a page shown again is usable.
   void EnableAfterCancel();
@@ -81,9 +82,6 @@ class PoolTemplate {
   // The hidden pool form's feature menu for the selected node of a feature tree, unless the
   // node has no feature or the feature's choice is locked.
   void PopupFeatureMenu(ui::model::TTreeView& tree, int x, int y);
-  // The text of an information control of that Tag, or kNoInfoText for any other Tag.
-  std::string InfoText(std::int64_t tag) const;
-  static constexpr const char* kNoInfoText = "$PELKVOID$";
 
   std::unique_ptr<ui::model::TForm> form_;
   std::string dialog_name_;

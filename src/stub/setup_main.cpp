@@ -6,7 +6,6 @@
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
-#include "dialogs/runtime_host.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
 #include "engine/run_script.h"
@@ -15,6 +14,7 @@
 #include "engine/variables/compiler_variables.h"
 #include "native/archive_tool.h"
 #include "stub/command_line.h"
+#include "stub/dialog_hosts.h"
 #include "stub/dialog_preload.h"
 #include "stub/exit_signals.h"
 #include "stub/relaunch.h"
@@ -189,12 +189,12 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
   g.setupDataFolder = g.dataFolder;
 
   WriteSetupLog("    <Dialogs>");
+  InstallDialogHosts();
   PreloadDialogs(g.database.script, parameters);
   WriteSetupLog("    </Dialogs>");
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
 
   WriteSetupLog("  <RunScript>");
-  auto dialogRuntime = dialogs::InstallDialogRuntime();
   engine::RunScript(g.database.script, parameters, nullptr,
                     paths.exeFolder + SetupBundleName() + ".msi", false);
   WriteSetupLog("  </RunScript>");

@@ -6,6 +6,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/original_texts.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/support/translation_lists.h"
 #include "engine/variables/variable_store.h"
 #include "support/temp_dir.h"
@@ -160,6 +161,71 @@ TEST_F(DialogBinding, TranslationsComeFromTheListsAndAShortListMeansNone) {
   PrepareDialog("2");
   EXPECT_EQ(Control(form, "Title").Get("Caption"), "Welcome");
   engine::PublishTranslations({});
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// The sample setup's own pages: they load, bind, and the target page's rules keep Next
+// disabled while the folder is empty.
+TEST_F(DialogBinding, TheSamplePagesLoadAndFollowTheirRules) {
+  std::string pages = std::string(ZELT_SOURCE_DIR) + "/examples/sample/payload/";
+  engine::DefineVariable("TITLE", "Sample Setup", "t");
+  ASSERT_GT(dialogs::LoadPoolDialog("0", pages + "welcome.lfm"), 0);
+  ASSERT_GT(dialogs::LoadPoolDialog("1", pages + "target.lfm"), 0);
+  PrepareDialog("0");
+  auto& welcome = *dialogs::GetPoolDialog("0");
+  EXPECT_EQ(Control(welcome, "Heading").Get("Caption"), "Welcome to Sample Setup");
+  PrepareDialog("1");
+  auto& target = *dialogs::GetPoolDialog("1");
+  EXPECT_EQ(Control(target, "Folder").Get("Text"), "/tmp/target");
+  EXPECT_EQ(Control(target, "NextButton").Get("Enabled"), "True");
+  Control(target, "Folder").Set("Text", "");
+  EXPECT_EQ(engine::GetVariable("TARGETDIR"), "");
+  EXPECT_EQ(Control(target, "NextButton").Get("Enabled"), "False");
+  EXPECT_EQ(Control(target, "Missing").Get("Visible"), "True");
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// Tag-1 feature lists and trees show the feature model; the user's check marks go back into
+// it, and the description text follows the chosen feature.
+TEST_F(DialogBinding, FeatureListsAndTreesShowAndChangeTheFeatureModel) {
+  engine::FeatureLists& features = engine::Features();
+  features.ClearComponents();
+  features.DefineComponent("Program", "The program$NEWLINE$itself", true);
+  features.DefineComponent("Program\\Help", "Help files", false);
+  features.DefineComponent("Samples", "Examples", false);
+  auto& form = Load("6", "features",
+                    "  object List: TCheckListBox\n    Tag = 1\n  end\n"
+                    "  object Tree: TTreeView\n    Tag = 1\n  end\n"
+                    "  object About: TStaticText\n    Tag = 2\n  end\n");
+  PrepareDialog("6");
+  auto& list = static_cast<ui::model::TCheckListBox&>(Control(form, "List"));
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"Program", "Samples"}));
+  EXPECT_TRUE(list.Checked(0));
+  EXPECT_FALSE(list.Checked(1));
+  auto& tree = static_cast<ui::model::TTreeView&>(Control(form, "Tree"));
+  ASSERT_EQ(tree.AllNodes().size(), 3u);
+  EXPECT_EQ(tree.Selected(), tree.Nodes().front().get());
+  EXPECT_TRUE(tree.Nodes().front()->expanded);
+  // Selecting "Help" in the tree shows its description (the first node's was shown at first).
+  EXPECT_EQ(Control(form, "About").Get("Caption"), "The program\nitself");
+  tree.SetSelected(tree.Nodes().front()->Children().front().get());
+  EXPECT_EQ(form.selected_component, "Program\\Help");
+  EXPECT_EQ(Control(form, "About").Get("Caption"), "Help files");
+  // A check mark the user sets reaches the feature model.
+  list.SetChecked(1, true);
+  list.Fire("OnClickCheck");
+  EXPECT_TRUE(features.GetComponentState("Samples"));
+  features.ClearComponents();
 }
 
 }  // namespace

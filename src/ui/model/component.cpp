@@ -51,13 +51,20 @@ bool Component::GetBool(std::string_view name) const { return ParseBooleanText(G
 void Component::SetBool(std::string_view name, bool value) { Set(name, BooleanText(value)); }
 
 std::string Component::Stored(const PropertyInfo& property) const {
-  auto found = values_.find(&property);
-  return found == values_.end() ? property.default_text : found->second;
+  for (const auto& [info, text] : values_)
+    if (info == &property) return text;
+  return property.default_text;
 }
 
 bool Component::Store(const PropertyInfo& property, std::string text) {
   if (Stored(property) == text) return false;
-  values_[&property] = std::move(text);
+  for (auto& [info, stored] : values_) {
+    if (info == &property) {
+      stored = std::move(text);
+      return true;
+    }
+  }
+  values_.emplace_back(&property, std::move(text));
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ui/model/class_info.h"
 
@@ -88,7 +90,8 @@ class Component {
   const ClassInfo* class_;
   std::string class_name_;
   TForm* owner_ = nullptr;
-  std::map<const PropertyInfo*, std::string> values_;
+  // The plain properties set so far; a short list, searched linearly.
+  std::vector<std::pair<const PropertyInfo*, std::string>> values_;
   std::map<std::string, Slot, std::less<>> slots_;  // keyed by the event's canonical name
 };
 

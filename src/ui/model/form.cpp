@@ -9,9 +9,10 @@
 namespace ui::model {
 namespace {
 
+// Never destroyed: forms held by other static objects may end after it otherwise would.
 std::map<FormId, TForm*>& LiveForms() {
-  static std::map<FormId, TForm*> forms;
-  return forms;
+  static auto* forms = new std::map<FormId, TForm*>;
+  return *forms;
 }
 
 FormId NextFormId() {

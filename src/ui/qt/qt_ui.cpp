@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "ui/qt/qt_file_filter.h"
+#include "ui/qt/qt_form_mirror.h"
 #include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_window_effect.h"
 #include "ui/qt/qt_windows.h"
@@ -41,7 +42,20 @@ QtUi::QtUi() {
   driver_ = std::make_unique<QtLoopDriver>(MainLoop());
 }
 
-QtUi::~QtUi() = default;
+QtUi::~QtUi() { mirrors_.clear(); }
+
+void QtUi::MirrorForm(model::TForm& form) {
+  std::erase_if(mirrors_, [](const auto& entry) { return !entry.second->Alive(); });
+  auto& mirror = mirrors_[form.Id()];
+  if (mirror) return;
+  mirror = std::make_unique<QtFormMirror>(form);
+  form.SetObserver(mirror.get());
+}
+
+QtFormMirror* QtUi::MirrorOf(std::uint64_t form_id) {
+  auto found = mirrors_.find(form_id);
+  return found == mirrors_.end() || !found->second->Alive() ? nullptr : found->second.get();
+}
 
 int QtUi::MessageBox(const MessageBoxRequest& request) {
   return ShowQtMessageBox(FindWindow(request.owner), request);

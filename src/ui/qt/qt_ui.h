@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <map>
 #include <memory>
 
 #include "ui/qt/qt_loop_driver.h"
@@ -26,8 +27,12 @@ class QtUi : public UiServices {
   void ApplyWindowEffect(WindowHandle form) override;
   void ResizeWindowEffect(WindowHandle form) override;
   ScreenInfo PrimaryScreen() override;
+  void MirrorForm(model::TForm& form) override;
+  // The mirror of a form, or nullptr when the form is not mirrored (or gone).
+  class QtFormMirror* MirrorOf(std::uint64_t form_id);
 
  private:
+  std::map<std::uint64_t, std::unique_ptr<class QtFormMirror>> mirrors_;
   std::unique_ptr<QApplication> app_;  // declared first: the driver's objects go before it
   std::unique_ptr<QtLoopDriver> driver_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 
 #include "ui/window_handle.h"
 
@@ -9,5 +10,9 @@ namespace ui::qt {
 WindowHandle HandleOf(const QWidget* window);
 // The open top-level window with that handle, or nullptr; never follows a stale handle.
 QWidget* FindWindow(WindowHandle handle);
+
+// Windows that mirror model forms answer to their form's id as well.
+void RegisterFormWindow(std::uint64_t form_id, QWidget* window);
+void UnregisterFormWindow(std::uint64_t form_id);
 
 }  // namespace ui::qt

@@ -1,0 +1,12 @@
+#include "stub/dialog_hosts.h"
+
+#include "dialogs/runtime_host.h"
+
+namespace stub {
+
+void InstallDialogHosts() {
+  // Stays installed for the rest of the process.
+  static std::unique_ptr<dialogs::InstalledDialogRuntime> runtime = dialogs::InstallDialogRuntime();
+}
+
+}  // namespace stub
