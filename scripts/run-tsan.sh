@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded parts with clang and ThreadSanitizer and runs them: the event
-# loop (posted and synchronised calls, timers, waits), the worker waits, the child processes and
-# the downloads.
+# loop (posted and synchronised calls, timers, waits), the worker waits, the workers, the child
+# processes and the downloads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,4 +14,5 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # The Qt backend's tests stay out: Qt is not built with the sanitizer, so the hand-over through
 # its event queue looks like a race.
 ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download)' -E 'QtBackend'
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog)' \
+  -E 'QtBackend'

@@ -4,7 +4,6 @@
 
 #include "dialogs/pool_template.h"
 #include "engine/features/feature_lists.h"
-#include "engine/variables/variable_store.h"
 #include "ui/ui_services.h"
 #include "utils/errors.h"
 #include "utils/runtime_messages.h"
@@ -21,13 +20,15 @@ struct TimerDesign {
   const char* name;
   int interval;
 };
-// The timers in the order of the form's design.
-constexpr std::array<TimerDesign, 19> kTimers = {{
-    {"thzTimer", 5000},  {"thyTimer", 5000},  {"thxTimer", 5000},   {"traxTimer", 5000},
-    {"tdemTimer", 5000}, {"traTimer", 5000},  {"tfafTimer", 5000},  {"plugTimer", 5000},
-    {"Win7Timer", 1000}, {"TimerWin7", 314},  {"spoolTimer", 5000}, {"Marechal", 100},
-    {"tcemTimer", 5000}, {"teemTimer", 5000}, {"thrmTimer", 5000},  {"trsTimer", 5000},
-    {"tcfTimer", 5000},  {"sTimer", 5000},    {"tdnTimer", 5000},
+// The design's timers that nothing arms, in the order of the form's design.
+constexpr std::array<TimerDesign, 7> kTimers = {{
+    {"plugTimer", 5000},
+    {"Win7Timer", 1000},
+    {"TimerWin7", 314},
+    {"Marechal", 100},
+    {"thrmTimer", 5000},
+    {"trsTimer", 5000},
+    {"tcfTimer", 5000},
 }};
 
 struct MenuDesign {
@@ -96,9 +97,8 @@ ImageListPool::ImageListPool() : form_(std::make_unique<ui::model::TForm>()) {
     timer.SetBool("Enabled", false);
     timer.SetName(design.name);
     timer.SetInt("Interval", design.interval);
-    std::string name = design.name;
-    timer.SetHandler("OnTimer", name + "Timer",
-                     [this, name](Component&, const EventArgs&) { WatchdogTick(name); });
+    timer.SetHandler("OnTimer", std::string(design.name) + "Timer",
+                     [&timer](Component&, const EventArgs&) { timer.SetBool("Enabled", false); });
   }
   auto& image_list7 = form_->Create<TImageList>();
   image_list7.SetName("ImageList7");
@@ -164,53 +164,10 @@ void ImageListPool::DoNotInstallComponentorSubComponents1Click() {
   AfterMenuAction();
 }
 
-ImageListPool::WatchdogRule ImageListPool::RuleOf(const std::string& timer_name) {
-  for (const char* name : {"spoolTimer", "tdemTimer", "tcemTimer", "teemTimer", "thxTimer",
-                           "thyTimer", "thzTimer", "tfafTimer", "tdnTimer"})
-    if (timer_name == name) return WatchdogRule::kStalledProgress;
-  for (const char* name : {"sTimer", "traTimer", "traxTimer"})
-    if (timer_name == name) return WatchdogRule::kFirstTick;
-  return WatchdogRule::kNeverArmed;
-}
-
 ui::model::TTimer& ImageListPool::Timer(const std::string& name) {
   auto* timer = dynamic_cast<ui::model::TTimer*>(form_->FindComponent(name));
-  if (!timer) throw utils::RuntimeError("No watchdog timer " + name);
+  if (!timer) throw utils::RuntimeError("No timer " + name);
   return *timer;
-}
-
-void ImageListPool::ArmWatchdog(const std::string& name, std::function<void()> end_worker) {
-  ui::model::TTimer& timer = Timer(name);
-  if (RuleOf(name) == WatchdogRule::kNeverArmed)
-    throw utils::RuntimeError("The timer " + name + " guards no worker");
-  if (RuleOf(name) == WatchdogRule::kStalledProgress)
-    engine::SetVariable("PELK_LastActiveTick", engine::GetVariable("PELK_LastDelegateTick"), "");
-  armed_[name] = std::move(end_worker);
-  timer.SetBool("Enabled", true);
-}
-
-void ImageListPool::DisarmWatchdog(const std::string& name) {
-  Timer(name).SetBool("Enabled", false);
-  armed_.erase(name);
-}
-
-void ImageListPool::WatchdogTick(const std::string& name) {
-  ui::model::TTimer& timer = Timer(name);
-  timer.SetBool("Enabled", false);
-  if (RuleOf(name) == WatchdogRule::kStalledProgress) {
-    std::string delegate = engine::GetVariable("PELK_LastDelegateTick");
-    if (engine::GetVariable("PELK_LastActiveTick") != delegate) {
-      // A report arrived since the last look: the worker still moves.
-      engine::SetVariable("PELK_LastActiveTick", delegate, "");
-      timer.SetBool("Enabled", true);
-      return;
-    }
-  }
-  auto armed = armed_.find(name);
-  if (armed == armed_.end()) return;
-  std::function<void()> end_worker = std::move(armed->second);
-  armed_.erase(armed);
-  if (end_worker) end_worker();
 }
 
 ImageListPool& GetImageListPool() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -12,8 +10,9 @@ namespace dialogs {
 class PoolTemplate;
 
 // The form that is never shown (`TImageListPool`): the feature trees' image list, the feature
-// popup menu with its four selection actions, and the watchdog timers that end a worker's wait
-// after the user cancelled. Main thread only.
+// popup menu with its four selection actions, and the timers of its design that nothing arms.
+// The watchdogs of the worker waits are ui::WatchdogTimer objects that each wait owns
+// (engine/commands/worker_wait.h). Main thread only.
 class ImageListPool {
  public:
   ImageListPool();
@@ -33,19 +32,8 @@ class ImageListPool {
   void DoNotInstallComponentOnly1Click();
   void DoNotInstallComponentorSubComponents1Click();
 
-  // How a watchdog decides at its tick.
-  enum class WatchdogRule {
-    kStalledProgress,  // ends the worker once no progress report arrived since the last tick
-    kFirstTick,        // ends the worker at its first tick
-    kNeverArmed,       // no starter arms it; a tick only disables it
-  };
-  static WatchdogRule RuleOf(const std::string& timer_name);
+  // A timer of the design; its tick only disables it.
   ui::model::TTimer& Timer(const std::string& name);
-  // Arms the named watchdog (5000 ms) for one cancelled wait; `end_worker` is the starter's way
-  // to end its worker (abandon the thread, set its finished flag). The stalled-progress ones
-  // first take the last report's tick as the one they compare with.
-  void ArmWatchdog(const std::string& name, std::function<void()> end_worker);
-  void DisarmWatchdog(const std::string& name);
 
   // The node the menu acts on and where it lives; set just before the menu pops up.
   ui::model::TreeNode* popup_feature_node = nullptr;
@@ -53,13 +41,11 @@ class ImageListPool {
   PoolTemplate* popup_owner = nullptr;
 
  private:
-  void WatchdogTick(const std::string& name);
   void AfterMenuAction();
 
   std::unique_ptr<ui::model::TForm> form_;
   ui::model::TImageList* image_list_ = nullptr;
   ui::model::TPopupMenu* popup_ = nullptr;
-  std::map<std::string, std::function<void()>> armed_;
 };
 
 // The one instance, created on first use; freed with the dialog pool.

@@ -6,6 +6,7 @@
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
+#include "engine/hosts/progress_display.h"
 #include "engine/support/tick_count.h"
 #include "engine/variables/engine_lock.h"
 #include "engine/variables/variable_expansion.h"
@@ -68,16 +69,7 @@ void UpdateProgressBar(ui::model::Component& bar, const ProgressGroup& group) {
 
 void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
                           std::int64_t minimum) {
-  std::lock_guard<std::recursive_mutex> hold(engine::EngineLock());
-  engine::SetVariable("PELK_LastDelegateTick", std::to_string(engine::TickCount()), "");
-  ProgressGroup group{text, progress, maximum, minimum};
-  if (text == "$PELK$") group = ReadReportedGroup();
-  if (group.progress != -1) {
-    engine::SetVariable("PELK_thMax", std::to_string(group.maximum), "");
-    engine::SetVariable("PELK_thMin", std::to_string(group.minimum), "");
-    engine::SetVariable("PELK_thProgress", std::to_string(group.progress), "");
-  }
-  if (group.text != "$IGNORE$") engine::SetVariable("PELK_thProgressText", group.text, "");
+  engine::WriteThreadProgress(text, progress, maximum, minimum);
 }
 
 void UpdateProgressDialog(const std::string& text, std::int64_t progress, std::int64_t maximum,

@@ -34,10 +34,6 @@ class RuntimeProgressDisplay : public engine::ProgressDisplay {
                             std::int64_t minimum, bool copyCancel) override {
     dialogs::UpdateProgressDialog(text, progress, maximum, minimum, copyCancel);
   }
-  void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
-                            std::int64_t minimum) override {
-    dialogs::ReportThreadProgress(text, progress, maximum, minimum);
-  }
 };
 
 class Installed : public InstalledDialogRuntime {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "native/workers/child_wait.h"
+#include "utils/child_handle.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/guid.h"
@@ -39,11 +41,19 @@ bool FitsOnOneLine(const std::string& password) {
 
 // Runs the archiver, hidden or shown, and waits for it. The password, if any, is answered on
 // its standard input each time it asks (once to open, twice when it wants it confirmed).
+// A worker's run (may be null) can stop it: the archiver is then ended and -1 answered.
 int RunArchiver(const std::vector<std::string>& arguments, bool show, const std::string& password,
-                int askings) {
-  if (password.empty()) return utils::RunProgram(ArchiveToolPath(), arguments, show, true);
+                int askings, ui::WorkerRun* worker) {
   std::string input;
-  for (int i = 0; i < askings; ++i) input += password + "\n";
+  for (int i = 0; i < askings && !password.empty(); ++i) input += password + "\n";
+  if (worker != nullptr) {
+    utils::ChildSpec spec{ArchiveToolPath(),           arguments,   "", std::nullopt,
+                          utils::ChildOutput::Discard, std::nullopt};
+    if (!password.empty()) spec.input = input;
+    utils::ChildHandle child(spec);
+    return WaitUnlessStopped(*worker, child).value_or(-1);
+  }
+  if (password.empty()) return utils::RunProgram(ArchiveToolPath(), arguments, show, true);
   return utils::RunProgramWithInput(ArchiveToolPath(), arguments, show, input);
 }
 
@@ -88,7 +98,7 @@ std::string ArchivePathArgument(const std::string& archive) {
 // One "a" run over the paths of a list file; answers the archiver's exit status.
 int AddToArchive(const std::string& archive, const std::string& password,
                  const std::string& levelSwitch, const std::vector<std::string>& paths,
-                 bool recurse) {
+                 bool recurse, ui::WorkerRun* worker) {
   ListFile list(paths);
   std::vector<std::string> arguments{"a"};
   if (!password.empty()) arguments.push_back("-p");  // bare: the archiver asks on its input
@@ -96,7 +106,7 @@ int AddToArchive(const std::string& archive, const std::string& password,
   arguments.push_back(ArchivePathArgument(archive));
   if (recurse) arguments.push_back("-r");
   arguments.push_back(list.Argument());
-  int status = RunArchiver(arguments, true, password, 2);
+  int status = RunArchiver(arguments, true, password, 2, worker);
   list.Remove();
   return status;
 }
@@ -111,28 +121,30 @@ const std::string& ArchiveToolPath() { return ToolPath(); }
 
 bool ExtractWithArchiveTool(const std::string& archive, const std::string& password,
                             const std::string& outputFolder, bool keepPaths, bool overwriteAll,
-                            std::string& /*message*/, const ArchiveProgress& /*progress*/) {
+                            std::string& /*message*/, const ArchiveProgress& /*progress*/,
+                            ui::WorkerRun* worker) {
   if (!FitsOnOneLine(password)) return false;
   // No "-p" at all: on extraction a bare "-p" means an empty password, while without it the
   // archiver asks for the password on its input when it meets encryption.
   std::vector<std::string> arguments{keepPaths ? "x" : "e", ArchivePathArgument(archive),
                                      "-o" + outputFolder, overwriteAll ? "-aoa" : "-aos"};
-  return RunArchiver(arguments, false, password, 1) == 0;
+  return RunArchiver(arguments, false, password, 1, worker) == 0;
 }
 
 bool CompressWithArchiveTool(const std::string& archive, const std::string& password,
                              const std::string& level, std::string& /*message*/,
                              const std::vector<std::string>& files,
                              const std::vector<std::string>& folders,
-                             const ArchiveProgress& /*progress*/) {
+                             const ArchiveProgress& /*progress*/, ui::WorkerRun* worker) {
   if (!FitsOnOneLine(password)) return false;
   const std::string levelSwitch = LevelSwitch(level);
   int status = -1;
   if (!files.empty()) {
-    status = AddToArchive(archive, password, levelSwitch, files, false);
+    status = AddToArchive(archive, password, levelSwitch, files, false, worker);
     if (status != 0) return false;
   }
-  if (!folders.empty()) status = AddToArchive(archive, password, levelSwitch, folders, true);
+  if (!folders.empty() && !(worker != nullptr && worker->StopRequested()))
+    status = AddToArchive(archive, password, levelSwitch, folders, true, worker);
   return status == 0;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/worker_run.h"
+
 // Drives the console archiver "zelt.lib" that lies beside the runtime: extraction and
 // compression of 7z archives, and the table of compression presets.
 namespace native {
@@ -23,10 +25,12 @@ const std::string& ArchiveToolPath();
 // every file straight into it; existing files overwritten when overwriteAll, else kept. True
 // when the archiver exited with status 0. message is left as the caller passed it. A password
 // reaches the archiver on its standard input, never on its command line. A missing archiver
-// raises utils::ProcessStartError.
+// raises utils::ProcessStartError. Run by a worker, a stop request of its run ends the archiver
+// (SIGTERM, then SIGKILL) and answers false.
 bool ExtractWithArchiveTool(const std::string& archive, const std::string& password,
                             const std::string& outputFolder, bool keepPaths, bool overwriteAll,
-                            std::string& message, const ArchiveProgress& progress);
+                            std::string& message, const ArchiveProgress& progress,
+                            ui::WorkerRun* worker = nullptr);
 
 // Adds the files, then (recursively) the folders to the archive, one archiver run each; a
 // failing file run skips the folder run. True when the last run exited with status 0; false
@@ -35,7 +39,7 @@ bool CompressWithArchiveTool(const std::string& archive, const std::string& pass
                              const std::string& level, std::string& message,
                              const std::vector<std::string>& files,
                              const std::vector<std::string>& folders,
-                             const ArchiveProgress& progress);
+                             const ArchiveProgress& progress, ui::WorkerRun* worker = nullptr);
 
 // "-ssw ", the header encryption switch, the thread switch and the preset of level "0" to
 // "8", each ending with a blank. Another level gets the preset of the default level "5".

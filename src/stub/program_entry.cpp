@@ -5,6 +5,7 @@
 
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
+#include "native/workers/native_worker_host.h"
 #include "platform/http/http_transfer.h"
 #include "stub/setup_main.h"
 #include "ui/qt/qt_backend.h"
@@ -23,6 +24,8 @@ int ProgramEntry(int argc, char** argv) {
     utils::MutilsInitialization();
     native::UseArchiveTool();
     engine::EngineInitialization();
+    native::NativeWorkerHost workers;
+    engine::ScopedWorkerHost workerHost(workers);
     exitCode = SetupMain();
     engine::EngineFinalization();
   } catch (const std::exception& e) {

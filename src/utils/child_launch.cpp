@@ -101,6 +101,8 @@ struct Launch {
   int errorPipe = -1;
   int maxFd = 1024;
   bool ownGroup = false;
+  std::vector<std::string> environment;
+  std::vector<char*> envp;  // empty: the runtime's own environment
 };
 
 bool MoveOnto(int from, int to) {
@@ -141,7 +143,10 @@ void CloseAllExcept(int keep, int maxFd) {
       !MoveOnto(launch.stderrFd, 2))
     ReportAndExit(launch.errorPipe, 1);
   CloseAllExcept(launch.errorPipe, launch.maxFd);
-  ::execv(launch.path.c_str(), launch.argv.data());
+  if (launch.envp.empty())
+    ::execv(launch.path.c_str(), launch.argv.data());
+  else
+    ::execve(launch.path.c_str(), launch.argv.data(), launch.envp.data());
   ReportAndExit(launch.errorPipe, 2);
 }
 
@@ -181,6 +186,11 @@ Launch MakeLaunch(const ChildSpec& child, Mode mode) {
   for (auto& a : launch.arguments) launch.argv.push_back(a.data());
   launch.argv.push_back(nullptr);
   launch.workingFolder = child.workingFolder;
+  if (child.environment) {
+    launch.environment = *child.environment;
+    for (auto& e : launch.environment) launch.envp.push_back(e.data());
+    launch.envp.push_back(nullptr);
+  }
   launch.ownGroup = mode == Mode::kOwnGroup;
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)

@@ -21,6 +21,8 @@ struct ChildSpec {
   std::string workingFolder;           // empty: the runtime's current folder
   std::optional<std::string> input;    // written to standard input, then closed; none: /dev/null
   ChildOutput output = ChildOutput::Discard;
+  // The child's whole environment as "NAME=value" entries; none: the runtime's own.
+  std::optional<std::vector<std::string>> environment;
 };
 
 struct ChildResult {

@@ -101,8 +101,8 @@ TEST_F(HostForm, ArrowKeysReachOnlyVisibleEnabledButtons) {
     SCOPED_TRACE(c.what);
     auto& form =
         Load("0", "keys", body + Button("Next", 1, c.next_enabled ? "" : "    Visible = False\n"));
-    form.Form().SetActiveControl(c.focus_edit ? &static_cast<ui::model::Control&>(Control(form, "Name"))
-                                              : nullptr);
+    form.Form().SetActiveControl(
+        c.focus_edit ? &static_cast<ui::model::Control&>(Control(form, "Name")) : nullptr);
     EventArgs key;
     key.key = c.key;
     form.Form().Fire("OnKeyDown", key);

@@ -56,49 +56,9 @@ class OnManualClock : public DialogTest {
   std::unique_ptr<ui::EventLoop> previous_loop_;
 };
 
-TEST_F(OnManualClock, StalledProgressWatchdogEndsTheWorkerOnlyOnceReportsStop) {
-  engine::DefineVariable("PELK_LastDelegateTick", "100", "t");
-  engine::DefineVariable("PELK_LastActiveTick", "7", "t");
-  int ended = 0;
-  ImageListPool& pool = dialogs::GetImageListPool();
-  pool.ArmWatchdog("tdnTimer", [&] { ++ended; });
-  EXPECT_EQ(engine::GetVariable("PELK_LastActiveTick"), "100");  // compared from now on
-  engine::SetVariable("PELK_LastDelegateTick", "200", "t");      // a report arrives
-  Advance(5000);
-  EXPECT_EQ(ended, 0);
-  EXPECT_TRUE(pool.Timer("tdnTimer").GetBool("Enabled"));
-  EXPECT_EQ(engine::GetVariable("PELK_LastActiveTick"), "200");
-  Advance(4999);
-  EXPECT_EQ(ended, 0);
-  Advance(1);  // five seconds without a report
-  EXPECT_EQ(ended, 1);
-  EXPECT_FALSE(pool.Timer("tdnTimer").GetBool("Enabled"));
-  Advance(20000);
-  EXPECT_EQ(ended, 1);
-}
-
-TEST_F(OnManualClock, FirstTickWatchdogsEndTheirWorkerFiveSecondsAfterTheCancel) {
-  ImageListPool& pool = dialogs::GetImageListPool();
-  int ended = 0;
-  for (const char* name : {"sTimer", "traTimer", "traxTimer"})
-    pool.ArmWatchdog(name, [&] { ++ended; });
-  engine::SetVariable("PELK_LastDelegateTick", "999", "t");  // reports do not matter here
-  Advance(4999);
-  EXPECT_EQ(ended, 0);
-  Advance(1);
-  EXPECT_EQ(ended, 3);
-
-  // A wait that ended by itself disarms its watchdog.
-  pool.ArmWatchdog("sTimer", [&] { ++ended; });
-  pool.DisarmWatchdog("sTimer");
-  Advance(10000);
-  EXPECT_EQ(ended, 3);
-}
-
 TEST_F(OnManualClock, TimersThatGuardNoWorkerOnlyDisableThemselves) {
   ImageListPool& pool = dialogs::GetImageListPool();
-  EXPECT_THROW(pool.ArmWatchdog("plugTimer", [] {}), utils::RuntimeError);
-  EXPECT_EQ(ImageListPool::RuleOf("Marechal"), ImageListPool::WatchdogRule::kNeverArmed);
+  EXPECT_FALSE(pool.Timer("Marechal").GetBool("Enabled"));
   pool.Timer("TimerWin7").SetBool("Enabled", true);
   Advance(314);
   EXPECT_FALSE(pool.Timer("TimerWin7").GetBool("Enabled"));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/worker_wait.h"
 #include "engine/engine_globals.h"
 #include "engine/hosts/dialog_host.h"
 #include "engine/hosts/native_rollback.h"
 #include "engine/hosts/progress_display.h"
-#include "engine/interpreter/cancelled_wait.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/script_harness.h"
 #include "engine/variables/variable_store.h"
@@ -274,10 +274,10 @@ TEST_F(DialogCommands, ModelessDialogShowsScriptProgressOncePerChange) {
   h.Silent(false);
   EXPECT_EQ(h.Run({"Set Variable\tPROGRESS\t10", "Display Dialog\tProgress\t\tFALSE\t\t\t",
                    "Set Variable\tPROGRESS\t40", "Comment", "Comment", "Set Variable\tPROGRESS\t50",
-                   "Run Program", "Hide Dialog", "Set Variable\tPROGRESS\t60", "Comment"}),
+                   "Create Shortcut", "Hide Dialog", "Set Variable\tPROGRESS\t60", "Comment"}),
             0);
   // Before "Set Variable" PROGRESS is still 10 (first report); the first "Comment" sees 40;
-  // "Run Program" does not report 50; after "Hide Dialog" nothing is on screen to report to.
+  // "Create Shortcut" does not report 50; after "Hide Dialog" nothing is on screen to report to.
   EXPECT_THAT(progress.reports, ElementsAre(" 10/0-100", " 40/0-100"));
 }
 
@@ -297,7 +297,7 @@ class CountingRollback : public engine::NativeRollback {
   int calls = 0;
 };
 
-TEST(CancelledWait, RollsBackAndEndsOrGoesOnAsABORTONERRORSays) {
+TEST(CancelHandling, RollsBackAndEndsOrGoesOnAsABORTONERRORSays) {
   struct Case {
     const char* what;
     const char* abortOnError;
@@ -324,7 +324,7 @@ TEST(CancelledWait, RollsBackAndEndsOrGoesOnAsABORTONERRORSays) {
     engine::Globals().silentMode = c.silent;
     engine::DefineVariable("ABORTONERROR", c.abortOnError, "");
     engine::DefineVariable("ABORTEDONERROR", c.abortedBefore, "");
-    EXPECT_EQ(engine::HandleCancelledWait(run, "Sleep Cancel"), c.ends);
+    EXPECT_EQ(engine::HandleCancel(run, "Sleep Cancel"), !c.ends);  // true: the script goes on
     EXPECT_EQ(run.LoopEnded(), c.ends);
     EXPECT_EQ(rollback.calls, c.ends ? 1 : 0);
     EXPECT_EQ(engine::GetVariable("ABORTEDONERROR"), c.abortedAfter);

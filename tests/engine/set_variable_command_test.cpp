@@ -55,8 +55,6 @@ class RecordingProgressDisplay : public engine::ProgressDisplay {
                             std::int64_t minimum, bool copyCancel) override {
     calls.push_back({text, progress, maximum, minimum, copyCancel, engine::WorkerActive()});
   }
-  void ReportThreadProgress(const std::string&, std::int64_t, std::int64_t,
-                            std::int64_t) override {}
   std::vector<Call> calls;
 };
 

@@ -202,7 +202,7 @@ void RefreshModelessProgress(ScriptRun& run) {
   if (text == state.lastProgressText && position == state.lastProgressPosition) return;
   state.lastProgressText = text;
   state.lastProgressPosition = position;
-  GetProgressDisplay().ReportThreadProgress(text, position, 100, 0);
+  ReportThreadProgress(text, position, 100, 0);
   WaitForThread(nullptr);
 }
 

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-// What a cancelled wait needs of the native engine: undoing the changes made so far. The
-// native engine installs the real one; without it there is nothing to undo.
+// Undoes the native engine's changes of this run after a cancel that ends the script; the
+// native spooler installs the real one. Without it there is nothing to undo.
 class NativeRollback {
  public:
   virtual ~NativeRollback() = default;

@@ -17,11 +17,21 @@ class ProgressDisplay {
   virtual void UpdateProgressDialog(const std::string& text, std::int64_t progress,
                                     std::int64_t maximum, std::int64_t minimum,
                                     bool copyCancel) = 0;
-  // Any thread: records a progress report in the thread progress variables and the delegate
-  // tick.
+  // Any thread: records a worker's progress in the thread progress variables (see
+  // WriteThreadProgress); a dialog runtime may do more.
   virtual void ReportThreadProgress(const std::string& text, std::int64_t progress,
-                                    std::int64_t maximum, std::int64_t minimum) = 0;
+                                    std::int64_t maximum, std::int64_t minimum);
 };
+
+// What every progress report writes, as one group under one hold of the variable lock: the
+// delegate tick always; maximum, minimum and position unless the position is -1; the text
+// unless it is "$IGNORE$". The text "$PELK$" re-reports the recorded group.
+void WriteThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
+                         std::int64_t minimum);
+
+// Any thread: GetProgressDisplay().ReportThreadProgress.
+void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
+                          std::int64_t minimum);
 
 ProgressDisplay& GetProgressDisplay();
 using ScopedProgressDisplay = platform::ServiceSlot<ProgressDisplay>::Scoped;

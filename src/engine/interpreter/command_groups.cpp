@@ -4,6 +4,7 @@
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/commands/value_commands.h"
+#include "engine/commands/worker_commands.h"
 #include "engine/conditions/evaluate_expression_command.h"
 #include "engine/control_flow/control_flow.h"
 
@@ -16,6 +17,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterComponentCommands(table);
   RegisterDialogCommands(table);
   RegisterValueCommands(table);
+  RegisterWorkerCommands(table);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/support/script_text.h"
 
+#include <cctype>
+
 #include "engine/support/translation_lists.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_expansion.h"
@@ -27,19 +29,46 @@ std::string TranslateScriptText(const std::string& text, const std::string& key,
   return text;
 }
 
-std::string CleanPath(const std::string& text) {
-  std::string expanded = ExpandVariables(text);
+namespace {
+
+bool IsSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+}
+
+// True when text[0, colon) ends in a URL scheme: a letter, then letters, digits, "+", "-", ".".
+bool EndsInScheme(const std::string& text, size_t colon) {
+  size_t begin = colon;
+  while (begin > 0 && IsSchemeChar(text[begin - 1])) --begin;
+  while (begin < colon && std::isalpha(static_cast<unsigned char>(text[begin])) == 0) ++begin;
+  return begin < colon;
+}
+
+std::string CollapseDoubleSlashes(const std::string& text, bool keepAfterScheme) {
   std::string out;
-  out.reserve(expanded.size());
-  for (size_t i = 0; i < expanded.size(); ++i) {
-    if (expanded[i] == '/' && i + 1 < expanded.size() && expanded[i + 1] == '/') {
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair = text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/';
+    if (pair && keepAfterScheme && i > 0 && text[i - 1] == ':' && EndsInScheme(text, i - 1)) {
+      out += "//";
+      ++i;
+    } else if (pair) {
       out += '/';
       ++i;  // the pair is consumed, so "///" becomes "//"
     } else {
-      out += expanded[i];
+      out += text[i];
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string CleanPath(const std::string& text) {
+  return CollapseDoubleSlashes(ExpandVariables(text), false);
+}
+
+std::string CleanPathKeepingSchemes(const std::string& text) {
+  return CollapseDoubleSlashes(ExpandVariables(text), true);
 }
 
 }  // namespace engine

@@ -11,5 +11,7 @@ std::string TranslateScriptText(const std::string& text, const std::string& key,
 
 // A path field: variables expanded, then every "//" made "/".
 std::string CleanPath(const std::string& text);
+// As CleanPath, but a "//" right after a URL scheme ("https://", "file://") stays.
+std::string CleanPathKeepingSchemes(const std::string& text);
 
 }  // namespace engine

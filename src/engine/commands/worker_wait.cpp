@@ -1,0 +1,93 @@
+#include "engine/commands/worker_wait.h"
+
+#include <optional>
+
+#include "engine/engine_globals.h"
+#include "engine/hosts/native_rollback.h"
+#include "engine/hosts/progress_display.h"
+#include "engine/hosts/worker_active.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/support/message_pump.h"
+#include "engine/support/wizard_caption.h"
+#include "engine/variables/variable_store.h"
+#include "ui/message_box.h"
+#include "ui/watchdog_timer.h"
+#include "utils/runtime_messages.h"
+#include "utils/truth_values.h"
+
+namespace engine {
+namespace {
+
+bool VariableIsTrue(const char* name) { return utils::TextToBoolDefault(GetVariable(name), false); }
+
+std::int64_t ProgressOrZero() {
+  try {
+    size_t used = 0;
+    const std::string text = GetVariable("PROGRESS");
+    std::int64_t value = std::stoll(text, &used);
+    return used == text.size() ? value : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void CopyDelegateTick() {
+  SetVariable("PELK_LastActiveTick", GetVariable("PELK_LastDelegateTick"), "");
+}
+
+// The watchdog's decision at a tick; it has disabled itself before.
+void WatchdogTick(ui::WatchdogTimer& timer, ui::WorkerRun& worker, WatchdogRule rule) {
+  if (worker.finished) return;
+  if (rule == WatchdogRule::kStalledProgress &&
+      GetVariable("PELK_LastActiveTick") != GetVariable("PELK_LastDelegateTick")) {
+    CopyDelegateTick();
+    timer.Arm();
+    return;
+  }
+  worker.Abandon();
+}
+
+}  // namespace
+
+bool CancelRequested() { return VariableIsTrue("PELK_IsCancelled"); }
+
+bool HandleCancel(ScriptRun& run, const std::string& cancelTag) {
+  if (!VariableIsTrue("ABORTEDONERROR") && !Globals().silentMode)
+    ui::ShowMessageBoxFor(0, utils::RuntimeMessage(utils::msgSetupCancelled), GetWizardCaption(),
+                          16);
+  if (VariableIsTrue("ABORTONERROR")) {
+    GetNativeRollback().RollbackNativeChanges();
+    run.EndLoop();
+    return false;
+  }
+  SetVariable("ABORTEDONERROR", "TRUE", cancelTag);
+  return true;
+}
+
+bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWaitKind& kind,
+                           const std::function<void()>& start) {
+  WorkerActiveScope active;
+  std::optional<ui::WatchdogTimer> watchdog;
+  watchdog.emplace(kind.timerName, [&] { WatchdogTick(*watchdog, worker, kind.rule); });
+  start();
+  bool cancelAsked = false;
+  while (!worker.finished) {
+    if (kind.reportsProgress)
+      ReportThreadProgress(GetVariable("PROGRESSTEXT"), ProgressOrZero(), 100, 0);
+    WaitForThread(&worker.finished);
+    // Asked once: the tick copied here is the one the watchdog compares at its first tick, so
+    // a worker that keeps reporting is never given up.
+    if (!cancelAsked && CancelRequested()) {
+      cancelAsked = true;
+      if (kind.rule == WatchdogRule::kStalledProgress) CopyDelegateTick();
+      worker.RequestStop();
+      if (kind.onCancelRequest) kind.onCancelRequest();
+      watchdog->Arm();
+    }
+  }
+  watchdog->Disarm();
+  if (CancelRequested()) return HandleCancel(run, kind.cancelTag);
+  return true;
+}
+
+}  // namespace engine
