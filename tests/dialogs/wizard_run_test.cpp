@@ -15,14 +15,13 @@
 #include "ui/event_loop.h"
 #include "ui/headless_ui.h"
 #include "ui/model/standard_classes.h"
+#include "wizard_pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ScriptHarness;
 using ui::model::TForm;
-
-const fs::path kPages = fs::path(ZELT_SOURCE_DIR) / "tests/data/wizard";
 
 // Acts on each page when the pool shows it: the next step of that page's list runs once the
 // page waits for its answer.
@@ -62,8 +61,7 @@ TEST(WizardRun, EveryAnswerOfTheUserReachesTheScript) {
 
   ScriptHarness h;
   h.Silent(false);
-  for (const auto& entry : fs::directory_iterator(kPages))
-    fs::copy_file(entry.path(), fs::path(h.SupportFolder()) / entry.path().filename());
+  dialogs_test::PreloadWizardPages(h);
 
   auto user_owned = std::make_unique<SimulatedUser>();
   SimulatedUser& user = *user_owned;
@@ -101,26 +99,7 @@ TEST(WizardRun, EveryAnswerOfTheUserReachesTheScript) {
     Click(f, "Next");
   }};
 
-  const std::vector<std::string> script = {
-      "Set Variable\tPRODUCT\tAcme",
-      "Set Variable\tTARGETDIR\t/nowhere/Acme/",
-      "Define Component\tCore\tTRUE\tThe core files",
-      "Define Component\tCore\\Docs\tFALSE\tManuals",
-      "Wizard Loop",
-      "Display Dialog\twelcome\tR1\tTRUE\t\t\t",
-      "Display Dialog\tlicense\tR2\tTRUE\t\t\t",
-      "Display Dialog\ttarget\tR3\tTRUE\t\t\t",
-      "Display Dialog\tfeatures\tR4\tTRUE\t\t\t",
-      "End",
-      "Get Component State\tCore\\Docs\tDOCS",
-  };
-  dialogs::InitDialogPool(h.SupportFolder(), true);
-  for (size_t line = 0; line < script.size(); ++line) {
-    if (!script[line].starts_with("Display Dialog\t")) continue;
-    std::string name = script[line].substr(15, script[line].find('\t', 15) - 15);
-    ASSERT_GT(dialogs::LoadPoolDialog(std::to_string(line), h.SupportFolder() + name + ".lfm"), 0);
-  }
-  EXPECT_EQ(h.Run(script), 0);
+  EXPECT_EQ(h.Run(dialogs_test::WizardScript()), 0);
 
   EXPECT_THAT(user.shown, ::testing::ElementsAre("welcome.lfm", "license.lfm", "target.lfm",
                                                  "license.lfm", "target.lfm", "features.lfm"));
