@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/checker/compile_script.h"
+#include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/control_flow/control_flow.h"
 #include "engine/engine_globals.h"
@@ -28,6 +29,7 @@
 #include "utils/locations.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
+#include "utils/truth_values.h"
 
 namespace engine {
 namespace {
@@ -61,7 +63,15 @@ void Dispatch(ScriptRun& run) {
   if (entry == nullptr || entry->afterBlockBookkeeping) {
     if (BlockBookkeeping(run)) return;
   }
+  // A modeless dialog on screen shows the script-level progress around most commands.
+  const ProgressStepTime step =
+      run.modelessDialogHandle == 0
+          ? ProgressStepTime::kNone
+          : ModelessProgressStepTime(run.command,
+                                     utils::TextToBoolDefault(GetVariable("NATIVE_ENGINE"), false));
+  if (step == ProgressStepTime::kBefore) RefreshModelessProgress(run);
   if (entry != nullptr && entry->handler) entry->handler(run);
+  if (step == ProgressStepTime::kAfter) RefreshModelessProgress(run);
 }
 
 // The main loop: the preamble, the fetch and the dispatch of one line after the other. Answers

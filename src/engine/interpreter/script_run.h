@@ -18,6 +18,15 @@ struct ActionState {
   std::string value;
 };
 
+// What the dialog commands remember between lines of one run (all empty or 0 at its start).
+struct DialogCommandState {
+  std::string currentDialogKey;   // key of the dialog shown last
+  std::string pendingRestoreKey;  // texts to put back before the next dialog is prepared
+  std::string customAnswer;       // filled by a display that ended with a custom answer
+  std::string lastProgressText;   // PROGRESSTEXT and PROGRESS as last reported to a modeless
+  std::int64_t lastProgressPosition = 0;  // dialog
+};
+
 // One run of the script: the script itself, the program counter and everything the commands
 // share while the main loop runs. Main thread only.
 class ScriptRun {
@@ -72,7 +81,8 @@ class ScriptRun {
   bool stateSaveSuppressed = false;
   bool anApplyInstallWasCalled = false;
   std::string lastMediaCacheFolder;
-  long modelessDialogHandle = 0;
+  std::uint64_t modelessDialogHandle = 0;  // the modeless dialog on screen, 0 when none
+  DialogCommandState dialogs;
   InstanceLock instanceLock;
 
   // A command ends the main loop (normal end of the run).
