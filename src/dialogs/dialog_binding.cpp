@@ -222,10 +222,8 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
       FillFeatureTree(*tree);
       tree->FullExpand();
       if (!tree->Nodes().empty()) tree->SetSelected(tree->Nodes().front().get());
-      // The feature pop-up menu of the hidden pool form is not part of this runtime yet: the
-      // names are kept, nothing runs.
-      c.SetHandler("OnMouseUp", "TreeView1MouseUp", nullptr);
-      c.SetHandler("OnKeyUp", "TreeView1KeyUp", nullptr);
+      Attach(form, c, "OnMouseUp", "TreeView1MouseUp");
+      Attach(form, c, "OnKeyUp", "TreeView1KeyUp");
     }
   } else if (As<TShellTreeView>(c)) {
     c.SetBool("DoubleBuffered", ForceDoubleBuffer());
@@ -281,6 +279,7 @@ void PrepareDialog(const std::string& key) {
   std::string nearest = NearestExistingFolder(engine::CleanPath(engine::GetVariable("TARGETDIR")));
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) throw utils::RuntimeError("No dialog available for key " + key);
+  form->EnableAfterCancel();
   {
     BindingScope binding;
     for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dialogs/dialog_rules.h"
+#include "dialogs/image_list_pool.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "dialogs/working_folder.h"
@@ -224,6 +225,7 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
     throw utils::RuntimeError("No dialog available for key " + key + why);
   }
   ui::model::TForm& f = form->Form();
+  form->EnableAfterCancel();
   bool was_visible = f.Visible();
   Position(*form);
   form->modeless = !modal;
@@ -285,6 +287,7 @@ void DoneDialogPool() {
   for (PoolItem& item : s.items) item.form.reset();
   s = PoolState{};
   ClearOriginalTexts();
+  FreeImageListPool();
 }
 
 const std::string& DialogSupportFolder() { return State().support_folder; }

@@ -1,6 +1,7 @@
 #include "dialogs/dialog_rules.h"
 
 #include "dialogs/dialog_file.h"
+#include "engine/support/trace_log.h"
 #include "ui/model/form.h"
 #include "ui/model/property_text.h"
 #include "utils/errors.h"
@@ -29,12 +30,30 @@ ui::model::Component* FindOwned(ui::model::TForm& form, const std::string& name)
   return nullptr;
 }
 
-int& RuleDepth() {
-  static int depth = 0;
-  return depth;
+// Rules applied while a pass runs (a rule fired a handler that applies the rules) only ask the
+// running application for another pass, so rules that fight each other cannot recurse.
+struct RulePassState {
+  bool running = false;
+  bool again = false;
+};
+RulePassState& PassState() {
+  static RulePassState state;
+  return state;
 }
 
-constexpr int kMaxRuleDepth = 16;
+constexpr int kMaxRulePasses = 16;
+
+void ApplyRulesOnce(ui::model::TForm& form, const std::vector<std::string>& rules) {
+  for (const std::string& line : rules) {
+    RuleParts rule = SplitConditionStatement(line);
+    std::string expected = ResolveRuleValue(form, rule.condition_value);
+    std::string current =
+        GetComponentPropertyText(form, rule.condition_component, rule.condition_property);
+    if (rule.not_equal == (current == expected)) continue;
+    SetComponentPropertyText(form, rule.target_component, rule.target_property,
+                             ResolveRuleValue(form, rule.target_value));
+  }
+}
 
 }  // namespace
 
@@ -78,24 +97,29 @@ std::string ResolveRuleValue(ui::model::TForm& form, const std::string& value) {
   return GetComponentPropertyText(form, component, value.substr(dot + 1));
 }
 
-void ApplyDialogRules(ui::model::TForm& form, const std::vector<std::string>& rules) {
-  if (RuleDepth() >= kMaxRuleDepth) return;
-  ++RuleDepth();
+int ApplyDialogRules(ui::model::TForm& form, const std::vector<std::string>& rules) {
+  RulePassState& state = PassState();
+  if (state.running) {
+    state.again = true;
+    return 0;
+  }
+  state.running = true;
+  int passes = 0;
   try {
-    for (const std::string& line : rules) {
-      RuleParts rule = SplitConditionStatement(line);
-      std::string expected = ResolveRuleValue(form, rule.condition_value);
-      std::string current =
-          GetComponentPropertyText(form, rule.condition_component, rule.condition_property);
-      if (rule.not_equal == (current == expected)) continue;
-      SetComponentPropertyText(form, rule.target_component, rule.target_property,
-                               ResolveRuleValue(form, rule.target_value));
-    }
+    do {
+      state.again = false;
+      ApplyRulesOnce(form, rules);
+      ++passes;
+    } while (state.again && passes < kMaxRulePasses);
   } catch (...) {
-    --RuleDepth();
+    state = RulePassState{};
     throw;
   }
-  --RuleDepth();
+  if (state.again)
+    engine::WriteSetupLog("      Dialog rules of " + form.Name() + " still changing after " +
+                          std::to_string(kMaxRulePasses) + " passes");
+  state = RulePassState{};
+  return passes;
 }
 
 std::vector<std::string> ReadRulesFile(const std::string& path) {

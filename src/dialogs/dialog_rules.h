@@ -34,9 +34,10 @@ void SetComponentPropertyText(ui::model::TForm& form, const std::string& compone
 // any other value (also "Version 2.1") is literal.
 std::string ResolveRuleValue(ui::model::TForm& form, const std::string& value);
 
-// Applies every rule in order: a rule that holds sets its target. Rules that keep re-firing
-// each other through the handlers stop at a fixed depth instead of exhausting the stack.
-void ApplyDialogRules(ui::model::TForm& form, const std::vector<std::string>& rules);
+// Applies every rule in order: a rule that holds sets its target. A call made while the rules
+// run (through a handler a rule fired) only asks for another pass; passes repeat until one
+// fires nothing or 16 ran (traced). Answers the passes run (0 for such a nested call).
+int ApplyDialogRules(ui::model::TForm& form, const std::vector<std::string>& rules);
 
 // The rules file's lines (LF, CR LF or CR).
 std::vector<std::string> ReadRulesFile(const std::string& path);

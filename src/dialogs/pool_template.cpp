@@ -8,6 +8,8 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
 #include "dialogs/feature_controls.h"
+#include "dialogs/file_label.h"
+#include "dialogs/image_list_pool.h"
 #include "dialogs/working_folder.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/feature_space.h"
@@ -22,6 +24,7 @@
 #include "ui/pickers.h"
 #include "utils/errors.h"
 #include "utils/line_breaks.h"
+#include "utils/path_prefix.h"
 #include "utils/path_text.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
@@ -57,6 +60,23 @@ bool FolderExists(const std::string& path) {
 template <class T>
 bool Is(const Component& component) {
   return dynamic_cast<const T*>(&component) != nullptr;
+}
+
+// Visible on its form: the control and every parent below the form (the form itself may be
+// hidden between displays).
+bool ShowsOnForm(const ui::model::Control& control) {
+  for (const ui::model::Control* c = &control; c && c->Parent(); c = c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+// Client coordinates of a control turned into screen coordinates (form position plus the
+// control's and its parents' offsets).
+void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
+  for (const ui::model::Control* c = &control; c; c = c->Parent()) {
+    x += static_cast<int>(c->GetInt("Left"));
+    y += static_cast<int>(c->GetInt("Top"));
+  }
 }
 
 }  // namespace
@@ -104,6 +124,10 @@ PoolTemplate::PoolTemplate(const std::string& path) {
     };
     ui::lfm::ReadFormInto(*form_, ui::lfm::ParseFormText(text, path), options);
   }
+  meta_timer_ = &form_->Create<ui::model::TTimer>();
+  meta_timer_->SetName("FMetaTimer");
+  meta_timer_->SetBool("Enabled", false);
+  meta_timer_->SetHandler("OnTimer", "MetaTimerTimer", Handler("MetaTimerTimer"));
   timer1_ = &form_->Create<ui::model::TTimer>();
   timer1_->SetName("FTimer1");
   timer1_->SetHandler("OnTimer", "Timer1Timer",
@@ -149,10 +173,8 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
     self.ApplyDialogRules();
     auto& edit = static_cast<ui::model::Control&>(sender);
     std::int64_t max_length = edit.GetInt("MaxLength");
-    if (max_length > 0 && static_cast<std::int64_t>(edit.Text().size()) == max_length) {
-      for (ui::model::Control* next : self.Form().Children())
-        if (next->TabOrder() == edit.TabOrder() + 1) self.Form().SetActiveControl(next);
-    }
+    if (max_length > 0 && static_cast<std::int64_t>(edit.Text().size()) == max_length)
+      self.AdvanceFocus(edit);
   };
   static const std::map<std::string, Body> table = {
       {"Label1Click", tag_action},
@@ -169,6 +191,15 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
          self.RefreshInfoTexts();
          self.RefreshBoundControls();
          self.ApplyDialogRules();
+       }},
+      {"MaskEdit1KeyUp",
+       [](PoolTemplate& self, Component& sender, const EventArgs&) {
+         // A mask edit keeps the next input position selected until its input is complete.
+         auto& edit = static_cast<ui::model::Control&>(sender);
+         std::int64_t max_length = edit.GetInt("MaxLength");
+         if (edit.GetInt("SelLength") == 0 && max_length > 0 &&
+             static_cast<std::int64_t>(edit.Text().size()) == max_length)
+           self.AdvanceFocus(edit);
        }},
       {"Memo1Change",
        [](PoolTemplate& self, Component& sender, const EventArgs&) {
@@ -271,9 +302,33 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
          }
          self.ApplyDialogRules();
        }},
+      {"TreeView1MouseUp",
+       [](PoolTemplate& self, Component& sender, const EventArgs& args) {
+         auto& tree = static_cast<ui::model::TTreeView&>(sender);
+         // The tree's backend reports a release over a node's icon as a mouse-up whose node is
+         // that node; elsewhere the node is absent.
+         if (args.node == nullptr || args.node != tree.Selected()) return;
+         int x = args.x, y = args.y;
+         ClientToScreen(tree, x, y);
+         self.PopupFeatureMenu(tree, x, y);
+       }},
+      {"TreeView1KeyUp",
+       [](PoolTemplate& self, Component& sender, const EventArgs& args) {
+         if (args.key != 93) return;  // the context-menu key
+         auto& tree = static_cast<ui::model::TTreeView&>(sender);
+         // The menu opens at the bottom-right corner of the selected node's text; the model
+         // knows the tree's rectangle only, so its centre stands in for the node.
+         int x = static_cast<int>(tree.GetInt("Width")) / 2;
+         int y = static_cast<int>(tree.GetInt("Height")) / 2;
+         ClientToScreen(tree, x, y);
+         self.PopupFeatureMenu(tree, x, y);
+       }},
       {"FormShow",
        [](PoolTemplate& self, Component&, const EventArgs&) { self.TakeTargetFolderSplit(); }},
-      {"FormCanResize", nothing},  // the dialog keeps the size of its file (the backend fixes it)
+      {"FormCanResize",  // the dialog keeps the size of its file
+       [](PoolTemplate&, Component&, const EventArgs& args) {
+         if (args.allow) *args.allow = false;
+       }},
       {"FormCreate", nothing},
       {"FormKeyDown",
        [](PoolTemplate& self, Component&, const EventArgs& args) { self.FormKeyDown(args); }},
@@ -292,7 +347,8 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
       {"RichEdit1Change", nothing},
       {"RzBmpButton1Click", nothing},
       {"FormMouseDown", nothing},
-      {"MetaTimerTimer", nothing},
+      {"MetaTimerTimer", [](PoolTemplate& self, Component&,
+                            const EventArgs&) { self.meta_timer_->SetBool("Enabled", false); }},
   };
   auto found = table.find(name);
   if (found == table.end()) return nullptr;
@@ -347,8 +403,16 @@ void PoolTemplate::AskCancel(Component* sender) {
                                      engine::GetWizardCaption(), 292);
   if (answer != 6) return;
   engine::SetVariable("PELK_IsCancelled", "TRUE", "ShowDesign");
-  if (auto* control = dynamic_cast<ui::model::Control*>(sender)) control->SetEnabled(false);
+  if (auto* control = dynamic_cast<ui::model::Control*>(sender)) {
+    control->SetEnabled(false);
+    disabled_by_cancel_.push_back(control);
+  }
   if (!worker_wait_active) dialog_result = 2;
+}
+
+void PoolTemplate::EnableAfterCancel() {
+  for (ui::model::Control* control : disabled_by_cancel_) control->SetEnabled(true);
+  disabled_by_cancel_.clear();
 }
 
 bool PoolTemplate::CloseQuery() {
@@ -365,7 +429,7 @@ void PoolTemplate::FormKeyDown(const EventArgs& args) {
     if (Is<TMaskEdit>(*focused) || Is<TEdit>(*focused) || Is<TMemo>(*focused) ||
         Is<TListBox>(*focused) || Is<TComboBox>(*focused) || Is<TPageControl>(*focused) ||
         Is<TTreeView>(*focused) || Is<TShellTreeView>(*focused) || Is<TTrackBar>(*focused) ||
-        Is<TUpDown>(*focused))
+        Is<TUpDown>(*focused) || Is<TCheckListBox>(*focused))
       return;
   }
   for (const auto& c : form_->Components()) {
@@ -373,7 +437,8 @@ void PoolTemplate::FormKeyDown(const EventArgs& args) {
           Is<TImage>(*c) || Is<TShape>(*c)))
       continue;
     dialog_result = -1;
-    if (!static_cast<Control&>(*c).Enabled()) continue;
+    auto& control = static_cast<Control&>(*c);
+    if (!control.Enabled() || !ShowsOnForm(control)) continue;
     if (args.key == 39 && c->Tag() == 1) dialog_result = 6;
     if (args.key == 37 && c->Tag() == 2) dialog_result = 7;
     if (dialog_result != -1) return;
@@ -448,6 +513,7 @@ void PoolTemplate::RefreshInfoTexts() {
       text.clear();  // a failing look-up shows nothing
     }
     c->Set(file_label ? "FileName" : "Caption", text);
+    if (file_label) UpdateFileLabel(*c);
   }
 }
 
@@ -470,7 +536,8 @@ void PoolTemplate::SetTargetFolderEdits(const std::string& folder) {
   std::string value = split.value.empty() ? folder : split.value;
   if (folder.empty()) {
     value.clear();
-  } else if (!utils::StartsWithIgnoreCase(value, folder)) {
+  } else if (!utils::IsFolderOrBelow(value, folder)) {
+    // Only a folder that holds the current target keeps it; "/App" does not hold "/Apps/x".
     value = utils::IncludeDelimiterIfAny(folder) + split.missing_tail;
   }
   for (const auto& c : form_->Components()) {
@@ -488,6 +555,32 @@ void PoolTemplate::SetCustomDirectoryEditText(const std::string& folder, const s
                          "SetCustomDirectoryEditText");
   RefreshInfoTexts();
   RefreshBoundControls();
+  ApplyDialogRules();
+}
+
+void PoolTemplate::AdvanceFocus(ui::model::Control& edit) {
+  ui::model::Control* parent = edit.Parent();
+  if (!parent) return;
+  for (ui::model::Control* next : parent->Children()) {
+    if (next == &edit || next->TabOrder() != edit.TabOrder() + 1) continue;
+    // A control that cannot take the focus is skipped.
+    if (next->Enabled() && ShowsOnForm(*next)) form_->SetActiveControl(next);
+    return;
+  }
+}
+
+void PoolTemplate::PopupFeatureMenu(ui::model::TTreeView& tree, int x, int y) {
+  ui::model::TreeNode* node = tree.Selected();
+  if (!node || node->data <= 0) return;
+  engine::FeatureLists& model = engine::Features();
+  size_t index = static_cast<size_t>(node->data - 1);
+  if (index >= model.Names().size() || model.IsComponentChoiceLocked(model.Names()[index])) return;
+  ImageListPool& pool = GetImageListPool();
+  pool.popup_feature_node = node;
+  pool.popup_tree = &tree;
+  pool.popup_owner = this;
+  pool.PopupMenuAt(x, y);
+  RefreshInfoTexts();
   ApplyDialogRules();
 }
 

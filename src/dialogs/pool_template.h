@@ -52,6 +52,8 @@ class PoolTemplate {
   // The information texts (Tags 2 to 6 of static texts and file labels) from the selected
   // feature and the feature model.
   void RefreshInfoTexts();
+  // Enables again what the cancel question disabled, so that a page shown again is usable.
+  void EnableAfterCancel();
   void SetTargetFolderEdits(const std::string& folder);
   void SetCustomDirectoryEditText(const std::string& folder, const std::string& name);
   // The target-folder split taken at every display (`FormShow`).
@@ -75,11 +77,18 @@ class PoolTemplate {
   void Timer1Timer();
   void FormKeyDown(const ui::model::EventArgs& args);
   void CaptureDesignTexts();
+  // Moves the focus to the control after the edit in the tab order of its own parent.
+  void AdvanceFocus(ui::model::Control& edit);
+  // The hidden pool form's feature menu for the selected node of a feature tree, unless the
+  // node has no feature or the feature's choice is locked.
+  void PopupFeatureMenu(ui::model::TTreeView& tree, int x, int y);
 
   std::unique_ptr<ui::model::TForm> form_;
   std::string dialog_name_;
   std::map<std::string, std::string> design_texts_;
   ui::model::TTimer* timer1_ = nullptr;
+  ui::model::TTimer* meta_timer_ = nullptr;
+  std::vector<ui::model::Control*> disabled_by_cancel_;
 };
 
 // The property that carries a control's translatable text ("Caption", "Text", "FileName",

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "dialogs/dialog_pool.h"
+#include "dialogs/file_label.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
@@ -96,10 +97,12 @@ void UpdateProgressDialog(const std::string& text, std::int64_t progress, std::i
     bool static_text = dynamic_cast<TStaticText*>(c) != nullptr;
     if ((static_text || file_label) && c->Tag() == 1) {
       SetIfDifferent(*c, file_label ? "FileName" : "Caption", group.text);
+      if (file_label) UpdateFileLabel(*c);
     } else if (dynamic_cast<TLabel*>(c) || dynamic_cast<TPanel*>(c) || dynamic_cast<TButton*>(c) ||
                dynamic_cast<TTabSheet*>(c) || static_text || file_label) {
       std::string expanded = engine::ExpandVariables(OriginalText(form->DialogName(), c->Name()));
       SetIfDifferent(*c, file_label ? "FileName" : "Caption", expanded);
+      if (file_label) UpdateFileLabel(*c);
     } else if (dynamic_cast<TProgressBar*>(c)) {
       UpdateProgressBar(*c, group);
     }

@@ -40,6 +40,11 @@ std::optional<std::string> HeadlessUi::ChooseFile(const FileRequest& request) {
   return TakeScripted(files_).value_or(std::nullopt);
 }
 
+int HeadlessUi::PopupMenu(const PopupMenuRequest& request) {
+  menus_shown_.push_back(request);
+  return TakeScripted(menu_choices_).value_or(-1);
+}
+
 int HeadlessUi::FormClientTopOffset(WindowHandle form) {
   throw utils::RuntimeError("No window " + std::to_string(form) + " without a display");
 }

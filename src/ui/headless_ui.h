@@ -30,17 +30,20 @@ class HeadlessUi : public UiServices {
   void ResizeWindowEffect(WindowHandle) override {}
   ScreenInfo PrimaryScreen() override { return screen_; }
   void SetScreen(const ScreenInfo& screen) { screen_ = screen; }
+  int PopupMenu(const PopupMenuRequest& request) override;
 
   // Scripted answers, used in order; nullopt stands for the user cancelling.
   void ScriptAnswer(int answer) { answers_.push_back(answer); }
   void ScriptInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
   void ScriptFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
   void ScriptFile(std::optional<std::string> file) { files_.push_back(std::move(file)); }
+  void ScriptMenuChoice(int item) { menu_choices_.push_back(item); }
 
   const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
   const std::vector<InputBoxRequest>& InputsAsked() const { return inputs_asked_; }
   const std::vector<FolderRequest>& FoldersAsked() const { return folders_asked_; }
   const std::vector<FileRequest>& FilesAsked() const { return files_asked_; }
+  const std::vector<PopupMenuRequest>& MenusShown() const { return menus_shown_; }
 
  private:
   std::ostream* echo_;
@@ -53,6 +56,8 @@ class HeadlessUi : public UiServices {
   std::vector<InputBoxRequest> inputs_asked_;
   std::vector<FolderRequest> folders_asked_;
   std::vector<FileRequest> files_asked_;
+  std::deque<int> menu_choices_;
+  std::vector<PopupMenuRequest> menus_shown_;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/screen_info.h"
 #include "ui/window_handle.h"
@@ -44,6 +45,11 @@ struct FileRequest {
   bool save = false;
 };
 
+struct PopupMenuRequest {
+  std::vector<std::string> captions;  // one per item, "-" for a separator, "" for a hidden one
+  int x = 0, y = 0;                   // screen position of the menu's top-left corner
+};
+
 // The boxes, pickers and form helpers of the runtime, as one service with exchangeable backends.
 // Everything runs on the main thread. The pickers answer nullopt when the user cancelled.
 class UiServices {
@@ -65,6 +71,9 @@ class UiServices {
   // A form is about to appear: a window backend starts mirroring it (once per form) and follows
   // its changes from then on. Without windows the model alone is the form.
   virtual void MirrorForm(model::TForm& /*form*/) {}
+  // A popup menu: answers the index of the chosen item, or -1 when the menu was dismissed
+  // (as it is by a backend that cannot show menus).
+  virtual int PopupMenu(const PopupMenuRequest& /*request*/) { return -1; }
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;

@@ -22,7 +22,7 @@ using ::testing::Not;
 const std::vector<std::string> kSmallScript = {
     "Set Variable\tTARGETDIR\t/opt/x",
     "//Display Dialog\tdisabled\tRESULT",
-    "Display Dialog\twelcome\tRESULT",
+    "Display Dialog\twelcome\tRESULT\tTRUE\t\t\t",
 };
 
 TEST(Startup, NormalRunWritesEveryTagAndLeavesNothingBehind) {

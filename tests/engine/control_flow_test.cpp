@@ -267,7 +267,9 @@ TEST_F(ControlFlowTermination, AScanRunningOffTheEndEndsTheRunNormally) {
        {Condition("While", "UNDEFINED", "5", "", "TRUE"), "Break", Log("a")},
        ""},
       {"Next without For Each", {Log("a"), "Next", Log("b")}, "a"},
-      {"Wizard Loop without End", {"Wizard Loop", "Display Dialog", Log("a")}, ""},
+      {"Wizard Loop without End",
+       {"Wizard Loop", "Display Dialog\tpage\t\tTRUE\t\t\t", Log("a")},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "engine/interpreter/command_groups.h"
 
 #include "engine/commands/component_commands.h"
+#include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
 #include "engine/commands/value_commands.h"
 #include "engine/commands/worker_commands.h"
@@ -14,6 +15,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterEvaluateExpressionCommand(table);
   RegisterFileCommands(table);
   RegisterComponentCommands(table);
+  RegisterDialogCommands(table);
   RegisterValueCommands(table);
   RegisterWorkerCommands(table);
 }

@@ -186,6 +186,7 @@ ZELT_CLASS_INFO(TStaticText, ControlClass, {
 })
 
 ZELT_CLASS_INFO(TFileLabel, ControlClass, {
+  AddCaption(c);  // the shortened path on show
   c.Add("FileName", K::Text);
   c.Add("Separator", K::Text, "/");
   c.AddIdentifier("Direction", {"drFromLeft", "drFromRight"});

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/model/standard_classes.h"
+
+namespace dialogs {
+
+class PoolTemplate;
+
+// The form that is never shown (`TImageListPool`): the feature trees' image list, the feature
+// popup menu with its four selection actions, and the timers of its design that nothing arms.
+// The watchdogs of the worker waits are ui::WatchdogTimer objects that each wait owns
+// (engine/commands/worker_wait.h). Main thread only.
+class ImageListPool {
+ public:
+  ImageListPool();
+  ~ImageListPool();
+  ImageListPool(const ImageListPool&) = delete;
+  ImageListPool& operator=(const ImageListPool&) = delete;
+
+  ui::model::TForm& Form() { return *form_; }
+  ui::model::TImageList& ImageList() { return *image_list_; }
+  ui::model::TPopupMenu& Popup() { return *popup_; }
+
+  // Shows the feature menu at a screen position; a chosen item runs its action.
+  void PopupMenuAt(int x, int y);
+  // The menu actions, on popup_feature_node.
+  void InstallComponentOnly1Click();
+  void InstallComponentwithSubComponents1Click();
+  void DoNotInstallComponentOnly1Click();
+  void DoNotInstallComponentorSubComponents1Click();
+
+  // A timer of the design; its tick only disables it.
+  ui::model::TTimer& Timer(const std::string& name);
+
+  // The node the menu acts on and where it lives; set just before the menu pops up.
+  ui::model::TreeNode* popup_feature_node = nullptr;
+  ui::model::TTreeView* popup_tree = nullptr;
+  PoolTemplate* popup_owner = nullptr;
+
+ private:
+  void AfterMenuAction();
+
+  std::unique_ptr<ui::model::TForm> form_;
+  ui::model::TImageList* image_list_ = nullptr;
+  ui::model::TPopupMenu* popup_ = nullptr;
+};
+
+// The one instance, created on first use; freed with the dialog pool.
+ImageListPool& GetImageListPool();
+void FreeImageListPool();
+
+// Sets a feature node's selection: its feature's state and its image; with `recurse` also every
+// child whose feature's choice is not locked, and their children.
+void SetFeatureNodeState(ui::model::TreeNode& node, bool recurse, bool selected);
+
+}  // namespace dialogs

@@ -1,0 +1,125 @@
+// The four-page wizard as real Qt windows on the offscreen platform, driven by simulated mouse
+// and keyboard input through the real interpreter and dialog pool. With ZELT_SCREENSHOT_DIR set,
+// each page is also saved as a picture there when it appears.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "dialogs/dialog_pool.h"
+#include "dialogs/runtime_host.h"
+#include "engine/script_harness.h"
+#include "support/scoped_env.h"
+#include "ui/event_loop.h"
+#include "ui/model/standard_classes.h"
+#include "ui/qt/qt_form_mirror.h"
+#include "ui/qt/qt_ui.h"
+#include "wizard_pages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScriptHarness;
+using ui::model::TForm;
+
+// The Qt backend with a user in front of it: when a page appears, the next step of that page's
+// list runs inside the modal wait. The feature menu answers with the scripted item.
+class QtUser : public ui::qt::QtUi {
+ public:
+  using Step = std::function<void(TForm&)>;
+  std::map<std::string, std::vector<Step>> steps;  // by dialog file name
+  std::vector<std::string> shown;
+  int menu_choice = -1;
+
+  void MirrorForm(TForm& form) override {
+    QtUi::MirrorForm(form);
+    std::string page = form.Hint();
+    shown.push_back(page);
+    auto& list = steps[page];
+    if (list.empty()) return;
+    Step step = list.front();
+    list.erase(list.begin());
+    ui::MainLoop().Post([this, &form, step, page] {
+      if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
+        fs::create_directories(dir);
+        Widget(form, form.Components().front()->Name().c_str())
+            ->window()
+            ->grab()
+            .save(QString::fromStdString(std::string(dir) + "/" + page + "-" +
+                                         std::to_string(shown.size()) + ".png"));
+      }
+      step(form);
+    });
+  }
+  int PopupMenu(const ui::PopupMenuRequest&) override { return menu_choice; }
+
+  QWidget* Widget(TForm& form, const char* name) {
+    ui::qt::QtFormMirror* mirror = MirrorOf(form.Id());
+    ui::model::Component* component = form.FindComponent(name);
+    return mirror && component ? mirror->WidgetOf(*component) : nullptr;
+  }
+  // A click near the left end, where a check box has its box.
+  void Click(TForm& form, const char* name) {
+    QWidget* widget = Widget(form, name);
+    ASSERT_NE(widget, nullptr) << name;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+  }
+};
+
+TEST(QtWizard, SimulatedInputWalksThroughTheFourPages) {
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  ScriptHarness h;
+  h.Silent(false);
+  dialogs_test::PreloadWizardPages(h);
+
+  auto user_owned = std::make_unique<QtUser>();
+  QtUser& user = *user_owned;
+  auto harness_ui = ui::InstallServices(std::move(user_owned));
+  auto runtime = dialogs::InstallDialogRuntime();
+
+  user.steps["welcome.lfm"] = {[&](TForm& f) { user.Click(f, "Next"); }};
+  user.steps["license.lfm"] = {[&](TForm& f) {
+    user.Click(f, "Next");  // disabled until the terms are accepted: nothing happens
+    EXPECT_FALSE(user.Widget(f, "Next")->isEnabled());
+    user.Click(f, "Accept");
+    EXPECT_TRUE(user.Widget(f, "Next")->isEnabled());  // the rule enabled it
+    user.Click(f, "Next");
+  }};
+  user.steps["target.lfm"] = {[&](TForm& f) {
+    auto* edit = static_cast<QLineEdit*>(user.Widget(f, "Where"));
+    edit->selectAll();
+    QTest::keyClicks(edit, "/opt/acme/");
+    user.Click(f, "Next");
+  }};
+  user.steps["features.lfm"] = {[&](TForm& f) {
+    auto& tree = static_cast<ui::model::TTreeView&>(*f.FindComponent("Tree"));
+    tree.SetSelected(tree.Nodes()[0]->Children()[0].get());  // Core\Docs
+    user.menu_choice = 0;                                    // will be installed
+    ui::model::EventArgs release;
+    release.node = tree.Selected();
+    tree.Fire("OnMouseUp", release);
+    user.Click(f, "Next");
+  }};
+
+  EXPECT_EQ(h.Run(dialogs_test::WizardScript()), 0);
+
+  EXPECT_THAT(user.shown,
+              ::testing::ElementsAre("welcome.lfm", "license.lfm", "target.lfm", "features.lfm"));
+  EXPECT_EQ(h.Var("R4"), "NEXT");
+  EXPECT_EQ(h.Var("ACCEPTED"), "TRUE");
+  EXPECT_EQ(h.Var("TARGETDIR"), "/opt/acme/");
+  EXPECT_EQ(h.Var("DOCS"), "TRUE");
+
+  runtime.reset();
+  dialogs::DoneDialogPool();
+  ui::InstallServices(std::move(harness_ui));
+}
+
+}  // namespace

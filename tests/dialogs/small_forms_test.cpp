@@ -1,0 +1,186 @@
+#include "dialogs/small_forms.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "dialog_fixture.h"
+#include "dialogs/file_label.h"
+#include "dialogs/image_list_pool.h"
+#include "engine/engine_globals.h"
+#include "engine/variables/variable_store.h"
+#include "ui/headless_event_loop.h"
+#include "ui/text_measurer.h"
+#include "utils/errors.h"
+
+namespace dialogs_test {
+namespace {
+
+using dialogs::ImageListPool;
+
+// The main loop on a clock that only the test moves; forms made afterwards put their timers on
+// it.
+class OnManualClock : public DialogTest {
+ protected:
+  OnManualClock() {
+    previous_loop_ = ui::InstallMainLoop(std::make_unique<ui::HeadlessEventLoop>(clock_));
+  }
+  ~OnManualClock() override {
+    dialogs::FreeImageListPool();
+    ui::InstallMainLoop(std::move(previous_loop_));
+  }
+  void Advance(int ms) {
+    clock_.Advance(ui::Millis(ms));
+    ui::MainLoop().ProcessMessages();
+  }
+  // Moves the clock in the background while a modal form waits on the main thread.
+  int ShowWhileTimePasses(dialogs::SmallForm& form) {
+    std::atomic<bool> done{false};
+    std::thread ticker([&] {
+      while (!done) {
+        clock_.Advance(ui::Millis(1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    int result = form.ShowModal();
+    done = true;
+    ticker.join();
+    return result;
+  }
+
+  ui::ManualClock clock_;
+
+ private:
+  std::unique_ptr<ui::EventLoop> previous_loop_;
+};
+
+TEST_F(OnManualClock, TimersThatGuardNoWorkerOnlyDisableThemselves) {
+  ImageListPool& pool = dialogs::GetImageListPool();
+  EXPECT_FALSE(pool.Timer("Marechal").GetBool("Enabled"));
+  pool.Timer("TimerWin7").SetBool("Enabled", true);
+  Advance(314);
+  EXPECT_FALSE(pool.Timer("TimerWin7").GetBool("Enabled"));
+}
+
+TEST_F(OnManualClock, UnansweredRetryFormsChooseByThemselvesThreeTimesThenCancel) {
+  std::vector<int> results;
+  std::vector<bool> download;
+  for (int i = 0; i < 4; ++i) {
+    dialogs::RetryExtractForm form;
+    form.Part("Extract").SetBool("Checked", true);
+    form.Part("Download").SetBool("Checked", false);
+    results.push_back(ShowWhileTimePasses(form));
+    download.push_back(form.Download());
+  }
+  EXPECT_THAT(results, ::testing::ElementsAre(1, 1, 1, 2));
+  EXPECT_THAT(download, ::testing::ElementsAre(true, true, true, false));
+
+  // An answer in between starts the count again.
+  for (int i = 0; i < 2; ++i) {
+    dialogs::RetryDownloadForm timed_out;
+    EXPECT_EQ(ShowWhileTimePasses(timed_out), 1);
+  }
+  dialogs::RetryDownloadForm answered;
+  ui::MainLoop().Post([&] { answered.Part("BitBtn1").Fire("OnClick"); });
+  EXPECT_EQ(answered.ShowModal(), 1);
+  for (int i = 0; i < 3; ++i) {
+    dialogs::RetryDownloadForm form;
+    form.Part("Resume").SetBool("Checked", true);  // the user's choice stands
+    EXPECT_EQ(ShowWhileTimePasses(form), 1);
+    EXPECT_TRUE(form.Resume());
+    EXPECT_EQ(form.Form().Get("Caption"), "Retry Download?");
+    EXPECT_EQ(form.Part("BitBtn2").Get("Caption"), "&Cancel");
+  }
+}
+
+// A backend that answers the language form as a user would: it picks an item, then presses a
+// button.
+class LanguageAnswering : public ui::HeadlessUi {
+ public:
+  int item = -1;
+  const char* button = "BitBtn1";
+  std::string caption;
+  void MirrorForm(ui::model::TForm& form) override {
+    caption = form.Get("Caption");
+    ui::MainLoop().Post([&form, this] {
+      if (item >= 0)
+        static_cast<ui::model::TComboBox&>(*form.FindComponent("LangCombo")).SetItemIndex(item);
+      form.FindComponent(button)->Fire("OnClick");
+    });
+  }
+};
+
+TEST_F(DialogTest, LanguageFormAnswersTheChosenLanguageOrNothingWhenCancelled) {
+  auto answering = std::make_unique<LanguageAnswering>();
+  LanguageAnswering& ui = *answering;
+  auto previous = ui::InstallServices(std::move(answering));
+  const std::vector<std::string> languages = {"English", "Deutsch", "Français"};
+  EXPECT_EQ(dialogs::ChooseSetupLanguage(languages, "deutsch"), "Deutsch");
+  EXPECT_EQ(ui.caption, "Select Setup Language");
+  ui.item = 2;
+  EXPECT_EQ(dialogs::ChooseSetupLanguage(languages, "English"), "Français");
+  ui.button = "BitBtn2";
+  EXPECT_EQ(dialogs::ChooseSetupLanguage(languages, "English"), std::nullopt);
+  ui::InstallServices(std::move(previous));
+}
+
+// Every byte 10 pixels wide.
+class FixedWidth : public ui::TextMeasurer {
+ public:
+  int TextWidth(std::string_view text, const ui::Font&) override {
+    return static_cast<int>(text.size()) * 10;
+  }
+};
+
+TEST(FileLabel, ShortensThePathToItsWidth) {
+  auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 10; };
+  using Direction = dialogs::FileLabel::Direction;
+  struct Case {
+    const char* path;
+    int width;
+    Direction direction;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/a/file.txt", 200, Direction::kFromLeft, "/a/file.txt"},  // fits
+      {"/Users/me/Projects/file.txt", 100, Direction::kFromLeft, "file.txt"},
+      {"/Users/me/Projects/file.txt", 130, Direction::kFromLeft, ".../file.txt"},
+      {"/Users/me/Projects/file.txt", 230, Direction::kFromLeft, ".../Projects/file.txt"},
+      {"/Users/me/Projects/file.txt", 260, Direction::kFromLeft, ".../me/Projects/file.txt"},
+      {"/Users/me/Projects/file.txt", 230, Direction::kFromRight, "/Users/me/.../file.txt"},
+      {"C:/Users/me/Projects/file.txt", 180, Direction::kFromLeft, "C:/.../file.txt"},
+      {"C:/Users/me/Projects/file.txt", 240, Direction::kFromLeft, "C:/.../Projects/file.txt"},
+      {"C:/Users/me/Projects/file.txt", 150, Direction::kFromRight, ".../file.txt"},  // no room
+      {"C:/Users/me/Projects/file.txt", 210, Direction::kFromRight, "C:/Users/.../file.txt"},
+      {"", 10, Direction::kFromLeft, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.width));
+    dialogs::FileLabel label;
+    label.SetFileName(c.path);
+    label.SetDirection(c.direction);
+    EXPECT_EQ(label.DisplayText(c.width, measure), c.shown);
+  }
+  EXPECT_THAT(dialogs::SplitPathParts("/a//b/", "/"), ::testing::ElementsAre("", "a", "", "b", ""));
+}
+
+TEST_F(DialogTest, FileLabelOnAPageShowsTheShortenedPathOfItsInfoText) {
+  FixedWidth fixed;
+  ui::ScopedTextMeasurer measured(fixed);
+  engine::DefineVariable("TARGETDIR", "/Applications/Acme Tools/Bin/", "t");
+  auto& form =
+      Load("0", "label", "  object Where: TFileLabel\n    Tag = 1\n    Width = 150\n  end\n");
+  dialogs::UpdateProgressDialog("/Applications/Acme/Tools/setup.log", 0, 100, 0, false);
+  (void)form;  // not on screen: nothing is refreshed
+  std::string custom;
+  engine::Globals().silentMode = false;
+  dialogs::ShowPoolDialog("0", custom, false, false);
+  dialogs::UpdateProgressDialog("/Applications/Acme/Tools/setup.log", 0, 100, 0, false);
+  EXPECT_EQ(Control(form, "Where").Get("FileName"), "/Applications/Acme/Tools/setup.log");
+  EXPECT_EQ(Control(form, "Where").Get("Caption"), ".../setup.log");
+}
+
+}  // namespace
+}  // namespace dialogs_test

@@ -1,0 +1,48 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/setup_bundle.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A wizard of four pages in a real bundle, run silently: every page is pre-loaded from the
+// bundle's payload and answers next, a modeless progress page leaves no window handle behind,
+// and the script writes what it saw to a file.
+TEST(WizardBundle, SilentRunWalksThroughEveryPageAndWritesTheAnswers) {
+  e2e::SetupBundle bundle({
+      "Set Variable\tPRODUCT\tAcme",
+      "Define Component\tCore\tTRUE\tThe core files",
+      "Wizard Loop",
+      "Display Dialog\twelcome\tR1\tTRUE\t\t\t",
+      "Display Dialog\tlicense\tR2\tTRUE\t\t\t",
+      "Display Dialog\ttarget\tR3\tTRUE\t\t\t",
+      "Display Dialog\tfeatures\tR4\tTRUE\t\t\t",
+      "End",
+      "Display Dialog\twelcome\tR5\tFALSE\t\t\t",
+      "Set Variable\tPROGRESS\t50",
+      "Hide Dialog",
+      "Set Variable\tBOX\tuntouched",
+      "MessageBox\tDone\tAll set\t0\t1\tBOX",
+      "Write to Text File\t$OUTDIR$answers.txt\t$R1$ $R2$ $R3$ $R4$ $R5$ $WINDOWHANDLE$ "
+      "$BOX$\tFALSE",
+  });
+  fs::create_directories(bundle.SourceFolder() + "/payload");
+  for (const auto& page : fs::directory_iterator(fs::path(ZELT_SOURCE_DIR) / "tests/data/wizard"))
+    fs::copy_file(page.path(),
+                  bundle.SourceFolder() + "/payload/" + page.path().filename().string());
+  bundle.Build();
+  testing_support::TempDir out;
+  auto run = bundle.Start({"/s", "OUTDIR=" + out.Path() + "/"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(testing_support::ReadTextFile(out.Path() + "/answers.txt"),
+            "NEXT NEXT NEXT NEXT NEXT 0 untouched\n");
+  for (const auto& line : bundle.TraceLines())
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Dialog not loaded")));
+}
+
+}  // namespace
