@@ -120,6 +120,17 @@ TEST_F(RunAppTest, RunsAProgramInItsOwnFolderAndAnswersTheRawStatus) {
   EXPECT_TRUE(opener.urls.empty());
 }
 
+// A bare name is the program in the current folder that was found there, never the one of the
+// same name on PATH.
+TEST_F(RunAppTest, ABareNameRunsTheProgramOfTheCurrentFolder) {
+  Script(dir, "true", "exit 4\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.Path());
+  const int status = Run("true");
+  fs::current_path(before);
+  EXPECT_EQ(status, 4 * 256);
+}
+
 TEST_F(RunAppTest, OpensUrlsAndDocumentsWithTheOpener) {
   WriteTextFile(dir / "readme.txt", "text");
   EXPECT_EQ(Run("HTTPS://example.org/a b"), 0);
