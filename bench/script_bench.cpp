@@ -1,73 +1,76 @@
-// Runs a long script of simple value commands through the interpreter and prints how many
-// script lines it executes per second. With "foreach", walks lists of 256 KiB and 2 MiB with
-// "For Each" instead and prints both times and their ratio (about 8 when the walk is linear).
-#include <stdlib.h>
-
+// Measures the interpreter: script lines executed per second for a straight script and a
+// loop-heavy one, and how the time grows when a script does ten times the work.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <optional>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
-#include <vector>
 
-#include "bundle-builder/database_builder.h"
-#include "bundle-builder/script_source.h"
-#include "bundle-builder/setup_conf.h"
+#include "bench_runner.h"
+#include "bench_scripts.h"
 #include "engine/checker/compile_script.h"
-#include "engine/engine_globals.h"
-#include "engine/run_script.h"
-#include "engine/support/trace_log.h"
-#include "engine/variables/variable_store.h"
 
 namespace {
 
 constexpr size_t kDefaultLines = 100000;
 constexpr int kRounds = 3;
 
-// One "Set Variable" line, then "Mathematics" and "Set Variable" in turn: the counter ends at
-// the number of "Mathematics" lines, which proves that every line ran.
-std::string BenchScript(size_t lines) {
-  std::string text = "Set Variable\tCOUNTER\t0\n";
-  for (size_t i = 1; i < lines; ++i)
-    text += i % 2 == 1 ? "Mathematics\t$COUNTER$\t1\t0\tCOUNTER\n"
-                       : "Set Variable\tTEXT\titem $COUNTER$ of the list\n";
-  return text;
-}
-
-stub::DatabaseFile BuildDatabase(const std::string& script) {
-  auto config = bundle::ParseSetupConfig(
-      "name = Bench\nproduct_code = {BENCH-PRODUCT}\nrevision_code = {BENCH}\n", "setup.conf",
-      "20260101");
-  auto source = bundle::ParseScriptSource(script, "script.txt");
-  return bundle::BuildSetupDatabase(source, config, "script.txt", "setup.conf");
-}
-
-// Every kind of block, label and rule the check walks, repeated: a group of 12 lines.
-std::string CheckerScript(size_t lines) {
-  std::string text;
-  for (size_t group = 0; group * 12 < lines; ++group) {
-    const std::string n = std::to_string(group);
-    text += "Set Variable\tV\t" + n + "\n";
-    text += "If\tV\t0\t$V$\n";
-    text += "Mathematics\t$V$\t1\t0\tV\n";
-    text += "End\n";
-    text += "While\tV\t2\t5\n";
-    text += "Break\n";
-    text += "Wend\n";
-    text += "For Each\tI\t,\ta,b\n";
-    text += "Convert Case\tI\t0\n";
-    text += "Next\n";
-    text += "Label\tL" + n + "\n";
-    text += "GoTo Label\tL" + n + "\n";
+// The best rate of a few rounds; 0 when a round failed.
+double BestRate(bench::BenchRunner& runner, const char* title, const bench::BenchScript& script) {
+  double best = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const bench::RunFigures figures = runner.Run(script);
+    if (!figures.ranThrough) return 0;
+    const double rate = static_cast<double>(figures.lines) / figures.seconds;
+    std::printf(
+        "%s, round %d: %zu lines in %.3f s (%.3f s before the first line), %.0f lines "
+        "per second\n",
+        title, round, figures.lines, figures.seconds, figures.secondsBeforeFirstLine, rate);
+    if (rate > best) best = rate;
   }
-  return text;
+  std::printf("%s, best: %.0f lines per second\n", title, best);
+  return best;
+}
+
+struct SizeStep {
+  const char* title;
+  size_t size;  // the 1x size, before the divisor
+  std::function<bench::BenchScript(size_t)> script;
+};
+
+// Runs every step at 1x and 10x and prints the ratio of the times; linear work stays at or
+// below 11.
+bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor, const std::string& only) {
+  const SizeStep steps[] = {
+      {"straight script, lines", 100000, bench::StraightScript},
+      {"loop, While passes", 10000, bench::LoopScript},
+      {"distinct variables", 10000, bench::VariablesScript},
+      {"labels reached by GoTo", 10000, bench::LabelsScript},
+      {"For Each, list items", 100000, bench::ForEachScript},
+  };
+  bool ok = true;
+  for (const SizeStep& step : steps) {
+    if (!only.empty() && std::string(step.title).find(only) == std::string::npos) continue;
+    const size_t size = std::max<size_t>(step.size / divisor, 10);
+    const bench::RunFigures small = runner.Run(step.script(size));
+    const bench::RunFigures large = runner.Run(step.script(size * 10));
+    if (!small.ranThrough || !large.ranThrough) {
+      ok = false;
+      continue;
+    }
+    std::printf("%-26s %9zu: %8.3f s  %9zu: %8.3f s  ratio %6.1f\n", step.title, size,
+                small.seconds, size * 10, large.seconds, large.seconds / small.seconds);
+  }
+  return ok;
 }
 
 // Times the check before a run on a script of that many lines; answers the best of the rounds
 // in milliseconds, or a negative number when the script did not pass.
 double CheckMilliseconds(size_t lines) {
-  const auto file = BuildDatabase(CheckerScript(lines));
+  const auto file = bench::BuildBenchDatabase(bench::CheckerScript(lines));
   engine::ParameterLists parameters;
   parameters.emplace_back(file.data.scriptParameters);
   double best = -1;
@@ -88,103 +91,30 @@ double CheckMilliseconds(size_t lines) {
   return best;
 }
 
-// One silent run without a trace log, with name=value assignments; answers the seconds it took.
-double RunOnce(const stub::DatabaseFile& file, const std::string& folder,
-               const std::vector<std::string>& assignments = {}) {
-  engine::ResetGlobals();
-  engine::ClearVariables();
-  engine::ResetTraceLog();
-  engine::SetExitCode(0);
-  auto& g = engine::Globals();
-  g.supportFolder = folder;
-  g.engineTempDir = folder;
-  g.silentMode = true;
-  g.commandLineAssignments = assignments;
-  g.originalTitle = file.data.productTitle;
-  g.database = file.data;
-  engine::ParameterLists parameters;
-  parameters.emplace_back(g.database.scriptParameters);
-
-  const auto start = std::chrono::steady_clock::now();
-  engine::RunScript(g.database.script, parameters, nullptr, folder + "Bench.msi", false);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count();
-}
-
-// The best of the rounds of one "For Each" walk over `bytes` of 64-byte items; nothing when the
-// walk did not reach the last item.
-std::optional<double> ForEachSeconds(const stub::DatabaseFile& file, const std::string& folder,
-                                     size_t bytes) {
-  std::string list;
-  size_t items = 0;
-  for (; list.size() < bytes; ++items)
-    list += std::string(56, 'x') + std::to_string(1000000 + items) + ";";
-  const std::string last = std::string(56, 'x') + std::to_string(1000000 + items - 1);
-  double best = 1e300;
-  for (int round = 1; round <= kRounds; ++round) {
-    best = std::min(best, RunOnce(file, folder, {"LIST", list}));
-    if (engine::ExitCode() != 0 || engine::GetVariable("LAST") != last) return std::nullopt;
-  }
-  std::printf("%zu items (%zu KiB): %.3f s, %.0f items per second\n", items, list.size() >> 10,
-              best, static_cast<double>(items) / best);
-  return best;
-}
-
-int ForEachBench(const std::string& folder) {
-  const auto file = BuildDatabase("For Each\tITEM\t;\t$LIST$\nSet Variable\tLAST\t$ITEM$\nNext\n");
-  const auto small = ForEachSeconds(file, folder, 256 << 10);
-  const auto large = small ? ForEachSeconds(file, folder, 2 << 20) : std::nullopt;
-  if (!large) {
-    std::fprintf(stderr, "the For Each walk did not run through\n");
-    return 1;
-  }
-  std::printf("ratio 2 MiB / 256 KiB: %.1f\n", *large / *small);
-  return 0;
+int Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [lines]          rates of the straight and the loop script\n"
+               "       %s steps [divisor [word]]  time ratios of 10x work (sizes divided by\n"
+               "                                  divisor; only the steps whose title has word)\n",
+               program, program);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool forEach = argc > 1 && std::string(argv[1]) == "foreach";
-  size_t lines = kDefaultLines;
-  if (argc > 1 && !forEach) lines = std::strtoul(argv[1], nullptr, 10);
-  if (lines < 2) {
-    std::fprintf(stderr, "usage: %s [number of script lines, at least 2 | foreach]\n", argv[0]);
-    return 2;
+  bench::BenchRunner runner;
+  if (!runner.Ready()) return 1;
+
+  if (argc > 1 && std::strcmp(argv[1], "steps") == 0) {
+    const size_t divisor = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
+    if (divisor == 0) return Usage(argv[0]);
+    return RunSizeSteps(runner, divisor, argc > 3 ? argv[3] : "") ? 0 : 1;
   }
 
-  std::string folder = (std::filesystem::temp_directory_path() / "zelt-bench-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  folder += "/";
-  if (forEach) {
-    const int status = ForEachBench(folder);
-    std::filesystem::remove_all(folder);
-    return status;
-  }
-
-  const auto file = BuildDatabase(BenchScript(lines));
-
-  int status = 0;
-  double best = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    const double seconds = RunOnce(file, folder);
-    const std::string counter = engine::GetVariable("COUNTER");
-    if (engine::ExitCode() != 0 || counter != std::to_string(lines / 2)) {
-      std::fprintf(stderr, "the script did not run through (exit code %d, COUNTER %s)\n",
-                   engine::ExitCode(), counter.c_str());
-      status = 1;
-      break;
-    }
-    const double rate = static_cast<double>(lines) / seconds;
-    std::printf("round %d: %zu lines in %.3f s, %.0f lines per second\n", round, lines, seconds,
-                rate);
-    if (rate > best) best = rate;
-  }
-  if (status == 0) std::printf("best: %.0f lines per second\n", best);
-  if (status == 0 && CheckMilliseconds(lines) < 0) status = 1;
-  std::filesystem::remove_all(folder);
-  return status;
+  const size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultLines;
+  if (lines < 2) return Usage(argv[0]);
+  const double straight = BestRate(runner, "straight", bench::StraightScript(lines));
+  const double loop = BestRate(runner, "loop", bench::LoopScript(std::max<size_t>(lines / 5, 1)));
+  return straight > 0 && loop > 0 && CheckMilliseconds(lines) >= 0 ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -17,10 +17,22 @@ class ParameterStore {
   const std::vector<std::string>& Entries() const { return entries_; }
   // Position of the first entry equal to key (ignoring case), or npos.
   size_t IndexOf(std::string_view key) const;
+  // The entry n places after position at; beyond the end of the store an index error.
+  const std::string& EntryAfter(size_t at, size_t n) const;
+  // IndexOf for keys asked in the order they stand in the store: after is where the previous
+  // one stood (npos: none yet). A key found just after it, as the first entry of its kind, is
+  // answered without a look-up in the index.
+  size_t IndexOfNext(std::string_view key, size_t after) const;
 
  private:
+  void BuildIndex();
+  size_t HashOfEntry(size_t position) const;
+
   std::vector<std::string> entries_;
-  std::unordered_map<std::string, size_t> firstIndex_;  // upper-cased entry -> first position
+  // Open addressing over entry positions (kNoEntry: free), at most half full. The entries are
+  // hashed and compared where they stand; none is copied or upper-cased for the index.
+  std::vector<std::uint32_t> slots_;
+  std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
 };
 
 // The script as parallel lists: entry i of each describes script line i.
@@ -33,6 +45,17 @@ struct ScriptLists {
 
 // In this program the list of parameter stores holds exactly one store.
 using ParameterLists = std::vector<ParameterStore>;
+
+// Where a script line's key stands: in the first store that holds it, at position (npos: in
+// none).
+struct LineKeyPlace {
+  size_t store = 0;
+  size_t position = std::string::npos;
+};
+
+// The place of every line's key, found in one pass over the lines.
+std::vector<LineKeyPlace> FindLineKeys(const std::vector<std::string>& keys,
+                                       const ParameterLists& lists);
 
 // Field n of the line whose key is given, from the first store that holds the key; empty when
 // no store holds it. A field beyond the end of the store is an index error.

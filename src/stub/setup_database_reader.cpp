@@ -92,6 +92,7 @@ class ItemReader {
  private:
   void ReadInto(std::vector<std::string>& list) {
     int firstLine = cursor_.LineNumber();
+    list.reserve(list.size() + LinesBeforeListEnd());  // lists run to a line per script line
     while (auto line = cursor_.NextLine()) {
       if (*line == kListEnd) return;
       list.emplace_back(*line);
@@ -127,6 +128,15 @@ class ItemReader {
            "\"");
     }
     number = value;
+  }
+
+  // How many lines the list holds (all the rest when it is not closed): a count first, so the
+  // list takes exactly its room instead of up to twice that while it grows.
+  size_t LinesBeforeListEnd() const {
+    LineCursor ahead = cursor_;
+    size_t count = 0;
+    for (auto line = ahead.NextLine(); line && *line != kListEnd; line = ahead.NextLine()) ++count;
+    return count;
   }
 
   [[noreturn]] void Fail(const std::string& reason) const {
@@ -175,7 +185,7 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
 }
 
 engine::SetupDatabase ReadSetupDatabase(const std::string& path) {
-  return ParseSetupDatabase(utils::ReadFileBytes(path), path).data;
+  return ParseSetupDatabase(utils::ReadFileBytes(path, kDatabaseReadLimit), path).data;
 }
 
 }  // namespace stub

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,10 @@
 #include "stub/setup_database_format.h"
 
 namespace stub {
+
+// The largest database file read: some 13 million script lines. The database comes from the
+// setup's own bundle; its lists grow with the script, which the runtime runs whatever its length.
+inline constexpr size_t kDatabaseReadLimit = size_t{1} << 30;
 
 // Reads the setup database file at path. Raises utils::IoError when the file cannot be read,
 // when an integer item holds no valid number, when the product or revision code is not one

@@ -125,12 +125,13 @@ Extraction ExtractSetupArchive(const Paths& paths) {
 // Copies the database out of the support folder (owner-only) and reads it from there.
 engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy) {
   WriteSetupLog("    <StubData>");
-  std::string bytes =
-      utils::ReadFileBytes(engine::Globals().supportFolder + SetupBundleName() + ".msi");
+  const std::string bytes = utils::ReadFileBytes(
+      engine::Globals().supportFolder + SetupBundleName() + ".msi", kDatabaseReadLimit);
   utils::WriteNewPrivateFile(copy.Path(), bytes);
   WriteSetupLog("    </StubData>");
   WriteSetupLog("    <GlobalLists>");
-  return ReadSetupDatabase(copy.Path());
+  // The copy holds exactly these bytes: they are parsed as they are, not read a second time.
+  return ParseSetupDatabase(bytes, copy.Path()).data;
 }
 
 void InstallDatabase(engine::SetupDatabase database) {

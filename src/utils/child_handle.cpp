@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "utils/errors.h"
+#include "utils/file_change_count.h"
 
 namespace utils {
 namespace {
@@ -141,6 +142,7 @@ bool ChildHandle::Reap(bool block) {
     break;
   }
   status_ = status;
+  NoteFileChange();  // whatever the child did to files is done now
   if (streams_.output.valid()) child_launch::DrainOutput(streams_);
   streams_.input.Reset();
   streams_.output.Reset();

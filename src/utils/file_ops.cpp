@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "utils/errors.h"
+#include "utils/file_change_count.h"
 #include "utils/file_writer.h"
 #include "utils/unique_fd.h"
 
@@ -81,6 +82,7 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists) {
+  FileChangeScope noteChange;
   try {
     if (SameFile(source, target)) return true;
     if (failIfExists && EntryExists(target)) return false;
@@ -124,6 +126,7 @@ void CopyFileMode(const std::string& target, const std::string& source) {
 }
 
 bool RenameFileEx(const std::string& oldName, const std::string& newName) {
+  FileChangeScope noteChange;
   return ::rename(oldName.c_str(), newName.c_str()) == 0;
 }
 
@@ -132,6 +135,7 @@ bool ChangeFileAttributes(const std::string& /*path*/, int /*attributes*/) { ret
 void ScheduleRemoval(const std::string& /*path*/) {}
 
 void ToggleFirstByte(const std::string& path, unsigned char value) {
+  FileChangeScope noteChange;
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -148,6 +152,7 @@ void ToggleFirstByte(const std::string& path, unsigned char value) {
 }
 
 bool ForceDirectories(const std::string& path) {
+  FileChangeScope noteChange;
   if (path.empty()) return false;
   struct stat info {};
   if (StatOf(path, info)) return S_ISDIR(info.st_mode);
@@ -186,6 +191,7 @@ std::string ReadFileBytes(const std::string& path, size_t maxBytes) {
 }
 
 void WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
+  FileChangeScope noteChange;
   UniqueFd fd(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
   if (!fd.valid()) throw IoError("Cannot create \"" + path + "\": " + Reason());

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "utils/errors.h"
+#include "utils/file_change_count.h"
 
 namespace utils {
 namespace {
@@ -104,6 +105,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
 
 void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
                      mode_t newFileMode) {
+  FileChangeScope noteChange;
   if (path.empty()) throw IoError("Cannot write a file without a name");
   const std::string target = ResolvedTarget(path);
   struct stat old {};
@@ -148,6 +150,7 @@ void AppendWriter::Open(const std::string& path, mode_t mode, Flush flush, Exist
   if (existing == Existing::kEmpty) flags |= O_TRUNC;
   UniqueFd fd(::open(path.c_str(), flags, mode));
   if (!fd.valid()) Fail("Cannot open", path, errno);
+  if (existing == Existing::kEmpty) NoteFileChange();
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) Fail("Cannot open", path, errno);
   if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");

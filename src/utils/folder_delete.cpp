@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system_folders.h"
+#include "utils/file_change_count.h"
 #include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/unique_fd.h"
@@ -99,9 +100,13 @@ bool IsSymbolicLink(const std::string& path) {
 
 bool IsProtectedFolder(const std::string& folder) { return IsProtected(folder); }
 
-bool RemoveFolder(const std::string& folder) { return ::rmdir(folder.c_str()) == 0; }
+bool RemoveFolder(const std::string& folder) {
+  FileChangeScope noteChange;
+  return ::rmdir(folder.c_str()) == 0;
+}
 
 void DeleteFolderTree(const std::string& folder, bool wholeTree) {
+  FileChangeScope noteChange;
   if (IsProtected(folder)) return;
   if (IsSymbolicLink(folder)) {
     if (wholeTree) ::unlink(ExcludeDelimiter(folder).c_str());
@@ -121,6 +126,7 @@ void DeleteFolderTree(const std::string& folder, bool wholeTree) {
 }
 
 bool DeleteFolderFiles(const std::string& folder, bool recursive) {
+  FileChangeScope noteChange;
   if (IsProtected(folder)) return false;
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return false;

@@ -15,10 +15,26 @@ std::string LineBreak() { return "\n"; }
 size_t LineBreakLength() { return LineBreak().size(); }
 
 std::string DecodeLineBreaks(std::string_view text) {
-  return ReplaceAllIgnoreCase(text, kPlaceholder, LineBreak());
+  if (text.find('$') == std::string_view::npos) return std::string(text);
+  // Beyond ASCII a letter of another script may upper-case to one of the placeholder's.
+  if (!IsAsciiText(text)) return ReplaceAllIgnoreCase(text, kPlaceholder, LineBreak());
+  std::string result;
+  result.reserve(text.size());
+  size_t position = 0;
+  for (size_t at = text.find('$'); at != std::string_view::npos; at = text.find('$', at + 1)) {
+    if (!SameTextAsciiLetters(text.substr(at, kPlaceholder.size()), kPlaceholder)) continue;
+    result.append(text.substr(position, at - position));
+    result += LineBreak();
+    position = at + kPlaceholder.size();
+    at = position - 1;
+  }
+  result.append(text.substr(position));
+  return result;
 }
 
 std::string EncodeLineBreaks(std::string_view text) {
+  // Nothing to encode, and no placeholder that a doubled ending could shorten.
+  if (text.find_first_of("\n$\xE2") == std::string_view::npos) return std::string(text);
   std::string result = ReplaceAll(text, kLineSeparator, kPlaceholder);
   result = ReplaceAll(result, "\r\n", kPlaceholder);
   result = ReplaceAll(result, "\n", kPlaceholder);

@@ -2,6 +2,7 @@
 
 #include "utils/child_handle.h"
 #include "utils/child_launch.h"
+#include "utils/file_change_count.h"
 
 namespace utils {
 
@@ -14,6 +15,7 @@ ChildResult RunChild(const ChildSpec& child) {
 }
 
 pid_t StartChild(const ChildSpec& child) {
+  FileChangeScope noteChange;  // a child left to run may change files at any time
   return child_launch::Spawn(child, child_launch::Mode::kDetached).pid;
 }
 

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace utils {
 namespace {
@@ -157,6 +158,18 @@ void ForEachMatch(std::string_view text, std::string_view needle, size_t from, s
 std::string UpperCase(std::string_view text) { return MapCase(text, UpperAscii, UpperUnit); }
 
 std::string LowerCase(std::string_view text) { return MapCase(text, LowerAscii, LowerUnit); }
+
+bool IsAsciiText(std::string_view text) { return IsAscii(text); }
+
+size_t HashUpperCase(std::string_view text) {
+  // FNV-1a over the upper-cased bytes.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(UpperAscii(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
 
 bool SameText(std::string_view a, std::string_view b) {
   if (IsAscii(a) && IsAscii(b)) return SameAscii(a, b);

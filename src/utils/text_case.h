@@ -23,6 +23,14 @@ bool SameText(std::string_view a, std::string_view b);  // equal ignoring letter
 // Equal ignoring the case of the letters A to Z only; every other byte must match exactly.
 bool SameTextAsciiLetters(std::string_view a, std::string_view b);
 
+// For hashed look-ups by upper-cased keys without building the key: an ASCII text upper-cases
+// byte by byte, so it can be hashed (HashUpperCase) and compared (SameTextAsciiLetters) in place.
+// Any other text is upper-cased with UpperCase first.
+bool IsAsciiText(std::string_view text);
+
+// A hash of UpperCase(text) for an ASCII text or one that is upper case already.
+size_t HashUpperCase(std::string_view text);
+
 // 0-based byte position of the first occurrence of needle at or after start, ignoring case;
 // std::string::npos when there is none.
 size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t start = 0);

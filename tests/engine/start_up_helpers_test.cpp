@@ -53,4 +53,49 @@ TEST(ScriptParameters, FieldNFollowsTheKeyInTheFirstStoreThatHoldsIt) {
   EXPECT_THROW(engine::GetScriptParameter(lists, "L2", 2), utils::RuntimeError);
 }
 
+TEST(ScriptParameters, KeysAreFoundIgnoringCaseAndTheFirstEqualEntryWins) {
+  // Enough entries that the index grows and entries share probe chains.
+  std::vector<std::string> entries = {"Key", "KEY", "größe", "Ärger", "I"};
+  for (int i = 0; i < 200; ++i) entries.push_back("K" + std::to_string(i));
+  const engine::ParameterStore store(entries);
+  const struct {
+    const char* key;
+    size_t position;
+  } cases[] = {
+      {"key", 0},
+      {"KEY", 0},
+      {"GRÖßE", 2},
+      {"äRGER", 3},
+      {"ı", 4},
+      {"k199", 204},
+      {"K200", std::string::npos},
+      {"", std::string::npos},
+      {"GROSSE", std::string::npos},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store.IndexOf(c.key), c.position) << c.key;
+  EXPECT_EQ(engine::ParameterStore().IndexOf("Key"), std::string::npos);
+}
+
+TEST(ScriptParameters, LineKeysFoundInOnePassAreWhereTheIndexFindsThem) {
+  std::vector<std::string> entries = {"L1", "a", "L2", "b", "c", "l3", "L2", "d"};
+  for (int i = 0; i < 100; ++i) entries.push_back("filler " + std::to_string(i));
+  entries.push_back("L9");
+  const engine::ParameterLists lists{engine::ParameterStore({"X1", "x"}),
+                                     engine::ParameterStore(entries)};
+  // In order; "L2" again (the first one wins); another case; far away; in the first store; none.
+  const std::vector<std::string> keys = {"L1", "L2", "L3", "L2", "L9", "x1", "L0"};
+  const std::vector<engine::LineKeyPlace> places = engine::FindLineKeys(keys, lists);
+  ASSERT_EQ(places.size(), keys.size());
+  const std::pair<size_t, size_t> expected[] = {
+      {1, 0}, {1, 2}, {1, 5}, {1, 2}, {1, 108}, {0, 0}, {0, std::string::npos}};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(keys[i]);
+    EXPECT_EQ(places[i].position, expected[i].second);
+    if (places[i].position != std::string::npos) {
+      EXPECT_EQ(places[i].store, expected[i].first);
+      EXPECT_EQ(places[i].position, lists[places[i].store].IndexOf(keys[i]));
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,11 +136,12 @@ TEST_F(VariableStoreTest, CommandLineValuesAreProtectedAsTheirFormSays) {
       {false, true, "X", "Inject Override Command Line EX", false},
       {true, false, "OTHER", "Set Variable Action", true},  // only listed names
   };
+  enum Writer { kSet, kDefine, kWrite };
   for (const auto& c : cases) {
-    for (bool viaDefine : {false, true}) {
+    for (Writer writer : {kSet, kDefine, kWrite}) {
       SCOPED_TRACE(testing::Message()
                    << "silent=" << c.silent << " override=" << c.asOverride
-                   << " name=" << c.scriptName << " tag=" << c.tag << " define=" << viaDefine);
+                   << " name=" << c.scriptName << " tag=" << c.tag << " writer=" << writer);
       engine::ResetGlobals();
       engine::ClearVariables();
       auto& g = engine::Globals();
@@ -147,11 +149,18 @@ TEST_F(VariableStoreTest, CommandLineValuesAreProtectedAsTheirFormSays) {
       (c.asOverride ? g.commandLineOverrides : g.commandLineAssignments) = {"X", "from cmd"};
       engine::DefineVariable("X", "from cmd", "Initialization");
       engine::DefineVariable("OTHER", "old", "Initialization");
-      if (viaDefine)
-        engine::DefineVariable(c.scriptName, "script", c.tag);
+      const std::uint64_t before = engine::VariableVersion(c.scriptName);
+      std::uint64_t after = 0;
+      if (writer == kDefine)
+        after = engine::DefineVariable(c.scriptName, "script", c.tag);
+      else if (writer == kSet)
+        after = engine::SetVariable(c.scriptName, "script", c.tag);
       else
-        engine::SetVariable(c.scriptName, "script", c.tag);
+        after = engine::WriteVariable(c.scriptName, "script", c.tag);
       EXPECT_EQ(engine::GetVariable(c.scriptName), c.changes ? "script" : "from cmd");
+      // A skipped write leaves the version; every write makes a new one, which it answers.
+      EXPECT_EQ(after, engine::VariableVersion(c.scriptName));
+      EXPECT_EQ(after != before, c.changes);
     }
   }
 }
@@ -165,6 +174,82 @@ TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
   engine::SetVariable("Y", "script", "Set Variable Action");
   EXPECT_FALSE(engine::VariableExists("X"));  // a skipped write does not define either
   EXPECT_EQ(engine::GetVariable("Y"), "script");
+
+  // A command's result variable is defined all the same, but stays empty.
+  engine::WriteVariable("x", "result", "Mathematics Action");
+  EXPECT_TRUE(engine::VariableExists("X"));
+  EXPECT_EQ(engine::GetVariable("X"), "");
+  engine::WriteVariable("NEW", "result", "Mathematics Action");
+  EXPECT_EQ(engine::GetVariable("new"), "result");
+}
+
+TEST_F(VariableStoreTest, NamesBeyondAsciiIgnoreCaseToo) {
+  engine::DefineVariable("größe", "1", "Initialization");
+  engine::DefineVariable("Ärger", "2", "Initialization");
+  EXPECT_EQ(engine::GetVariable("GRÖßE"), "1");
+  EXPECT_EQ(engine::GetVariable("gRöße"), "1");
+  EXPECT_EQ(engine::GetVariable("äRGER"), "2");
+  EXPECT_FALSE(engine::VariableExists("GROSSE"));  // one-to-one mapping: ß stays ß
+  engine::SetVariable("ärger", "3", "Set Variable Action");
+  EXPECT_EQ(engine::GetVariable("ÄRGER"), "3");
+  EXPECT_EQ(engine::VariableCount(), 2u);
+  engine::DeleteVariable("GRÖSSE");  // not the same name: nothing
+  engine::DeleteVariable("GRÖßE");
+  EXPECT_EQ(engine::VariableCount(), 1u);
+}
+
+TEST_F(VariableStoreTest, EveryChangeGivesANewVersionAndReadsKeepIt) {
+  EXPECT_EQ(engine::VariableVersion("A"), 0u);
+  const std::uint64_t defined = engine::DefineVariable("A", "1", "Initialization");
+  EXPECT_NE(defined, 0u);
+  EXPECT_EQ(engine::GetVariable("a"), "1");
+  EXPECT_EQ(engine::VariableVersion("a"), defined);
+
+  const std::uint64_t same = engine::SetVariable("A", "1", "Set Variable Action");
+  EXPECT_NE(same, defined);  // written, though with the same value
+  EXPECT_EQ(engine::LatestVariableVersion(), same);
+
+  engine::DefineVariable("B", "b", "Initialization");
+  EXPECT_EQ(engine::VariableVersion("A"), same);  // other names do not touch it
+
+  engine::DeleteVariable("A");
+  EXPECT_EQ(engine::VariableVersion("A"), 0u);
+  const std::uint64_t again = engine::DefineVariable("A", "1", "Initialization");
+  EXPECT_GT(again, same);  // never one given out before
+  engine::ClearVariables();
+  EXPECT_EQ(engine::VariableVersion("A"), 0u);
+  EXPECT_GT(engine::DefineVariable("A", "1", "Initialization"), again);
+}
+
+TEST_F(VariableStoreTest, AWatchFollowsItsNamesWhileOthersComeAndGo) {
+  engine::DefineVariable("FIRST", "1", "Initialization");
+  engine::DefineVariable("WATCHED", "1", "Initialization");
+  engine::VariableWatch watch({"watched", "LATER"});
+  std::vector<std::uint64_t> versions;
+  auto expectCurrent = [&] {
+    watch.Read(versions);
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0], engine::VariableVersion("WATCHED"));
+    EXPECT_EQ(versions[1], engine::VariableVersion("LATER"));
+  };
+  expectCurrent();
+  EXPECT_EQ(versions[1], 0u);
+
+  engine::SetVariable("WATCHED", "2", "Set Variable Action");
+  expectCurrent();
+  engine::DefineVariable("later", "x", "Initialization");  // an undefined name appears
+  expectCurrent();
+  EXPECT_NE(versions[1], 0u);
+  engine::DeleteVariable("FIRST");  // the watched names move down one place
+  engine::SetVariable("LATER", "y", "Set Variable Action");
+  expectCurrent();
+  engine::DeleteVariable("WATCHED");
+  expectCurrent();
+  EXPECT_EQ(versions[0], 0u);
+  engine::ClearVariables();
+  engine::DefineVariable("WATCHED", "3", "Initialization");
+  expectCurrent();
+  EXPECT_EQ(versions[1], 0u);
 }
 
 TEST_F(VariableStoreTest, ReferencesToVariables) {

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "native/workers/run_as.h"
 #include "native/workers/simple_workers.h"
 #include "platform/fake_elevator.h"
+#include "support/as_user.h"
 #include "support/temp_dir.h"
 #include "ui/event_loop.h"
 #include "utils/locations.h"
@@ -196,6 +199,31 @@ TEST_F(RunAsTest, CapturesOutputIntoProgressAndTheLogWithInputFromDevNull) {
   EXPECT_EQ(fs::current_path().string(), before);
 }
 
+// A log that is no regular file is left out: a named pipe nobody reads must not hold the worker
+// (the guard opens the pipe for reading after a while, so a hang fails instead of blocking).
+TEST_F(RunAsTest, ALogThatIsANamedPipeIsLeftOut) {
+  const std::string fifo = dir / "log.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  run->RunAsPath = Script(dir, "say", "echo said\nexit 5\n");
+  run->RunAsCaptureOutput = true;
+  run->RunAsLogFile = fifo;
+  std::atomic<bool> finished = false, unblocked = false;
+  std::thread guard([&] {
+    for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(milliseconds(100));
+    if (finished) return;
+    unblocked = true;
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    std::this_thread::sleep_for(milliseconds(500));
+    if (reader >= 0) ::close(reader);
+  });
+  Go();
+  finished = true;
+  guard.join();
+  EXPECT_FALSE(unblocked) << "the worker waited for a reader of the pipe";
+  EXPECT_EQ(run->RunAsResult, 5);
+  EXPECT_EQ(engine::GetVariable("PROGRESSTEXT"), "said\n");
+}
+
 TEST_F(RunAsTest, ReportsSignalsAs128PlusTheNumberAndLeavesTheResultWithoutWait) {
   run->RunAsPath = Script(dir, "die", "kill -9 $$\n");
   Go();
@@ -227,30 +255,55 @@ TEST_F(RunAsTest, ACapturedChildIsEndedByAStop) {
   EXPECT_THAT(engine::GetVariable("PROGRESSTEXT"), ::testing::HasSubstr("tick"));
 }
 
-// The elevated run goes through the platform's elevation with the working folder handed to
-// env, so the runtime's own folder never changes; a refusal is told apart from any exit code.
-TEST_F(RunAsTest, ElevatedRunsGoThroughTheElevator) {
-  if (::geteuid() == 0) GTEST_SKIP() << "as root no elevation is asked for";
+// What the elevated runs of ElevatedRunsGoThroughTheElevator saw: the elevator's requests and the
+// results, one line each.
+std::string ElevatedRunsSeen(const std::string& workingDir) {
   platform::FakeElevator elevator;
   platform::ScopedElevator installed(elevator);
+  auto run = std::make_shared<engine::RunAsRun>();
   run->RunAsPath = "/bin/prog";
   run->RunAsParameters = "a b";
-  run->RunAsWorkingDir = "/tmp";
+  run->RunAsWorkingDir = workingDir;
   run->RunAsElevate = true;
-  elevator.answer = {true, 12 * 256};
-  Go();
-  ASSERT_EQ(elevator.requests.size(), 1u);
-  EXPECT_EQ(elevator.requests[0].executable, "/usr/bin/env");
-  EXPECT_THAT(elevator.requests[0].arguments,
-              ::testing::ElementsAre("--chdir=/tmp", "--", "/bin/prog", "a", "b"));
-  EXPECT_EQ(run->RunAsResult, 12);
+  run->RunAsWait = true;
+  // The program ends with the same number as a refused authorisation.
+  elevator.answer = {true, platform::kElevationRefusedStatus * 256};
+  RunToEnd(run, native::StartRunAs);
   auto refused = std::make_shared<engine::RunAsRun>();
   refused->RunAsPath = "/bin/prog";
   refused->RunAsElevate = true;
   refused->RunAsWait = true;
   elevator.answer = {false, platform::kElevationRefusedStatus};
   RunToEnd(refused, native::StartRunAs);
-  EXPECT_EQ(refused->RunAsResult, engine::kRunAsNotStarted);
+  std::string seen;
+  for (const auto& request : elevator.requests) {
+    seen += request.executable;
+    for (const std::string& argument : request.arguments) seen += " [" + argument + "]";
+    seen += "\n";
+  }
+  return seen + std::to_string(run->RunAsResult) + " " + std::to_string(refused->RunAsResult);
+}
+
+// The elevated run goes through the platform's elevation with the working folder handed to
+// env, so the runtime's own folder never changes; a refusal is told apart from any exit code.
+// Only an ordinary user asks for elevation, so as root the runs happen in a child that has
+// dropped to nobody.
+TEST(RunAsElevated, ElevatedRunsGoThroughTheElevator) {
+  TempDir dir;
+  const std::string expected = "/usr/bin/env [--chdir=/tmp] [--] [/bin/prog] [a] [b]\n/bin/prog\n" +
+                               std::to_string(platform::kElevationRefusedStatus) + " " +
+                               std::to_string(engine::kRunAsNotStarted);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(ElevatedRunsSeen("/tmp"), expected);
+    return;
+  }
+  testing_support::GiveToNobody(dir.Path());
+  const std::string report = dir / "seen.txt";
+  ASSERT_TRUE(testing_support::RunAsNobody([&] {
+    testing_support::WriteTextFile(report, ElevatedRunsSeen("/tmp"));
+    return true;
+  })) << "the child as nobody failed";
+  EXPECT_EQ(ReadTextFile(report), expected);
 }
 
 TEST(OutputProgress, CarriesTheUnfinishedLineAndReadsThePercentage) {

@@ -224,6 +224,21 @@ TEST(SetupDatabaseReader, FileThatCannotBeReadRaisesIoError) {
             (std::vector<std::string>{"L0001", "L0002"}));
 }
 
+TEST(SetupDatabaseReader, ADatabaseOverTheBoundOfOtherFileReadsIsRead) {
+  // 1,000,000 lines of a plain script make a database of some 80 MB, above the 64 MiB that
+  // other reads take; one long field stands for them here.
+  DatabaseFile file;
+  file.data.productTitle = "Long";
+  file.data.script.keys = {"L1"};
+  file.data.script.commands = {"Set Variable"};
+  file.data.scriptParameters = {"L1", std::string(size_t{65} << 20, 'x')};
+  testing_support::TempDir dir;
+  bundle::WriteSetupDatabase(file, dir / "Long.msi");
+  ASSERT_GT(std::filesystem::file_size(dir / "Long.msi"), size_t{64} << 20);
+  const engine::SetupDatabase read = stub::ReadSetupDatabase(dir / "Long.msi");
+  EXPECT_EQ(read.scriptParameters, file.data.scriptParameters);
+}
+
 DatabaseFile EveryItemFilled() {
   DatabaseFile f;
   auto& d = f.data;

@@ -33,6 +33,9 @@ TEST(LineBreaks, DecodeReplacesThePlaceholderInAnyCase) {
   EXPECT_EQ(utils::DecodeLineBreaks("a$newline$b"), "a\nb");
   EXPECT_EQ(utils::DecodeLineBreaks("$NEWLINE$$NewLine$x"), "\n\nx");
   EXPECT_EQ(utils::DecodeLineBreaks("$NEWLINE"), "$NEWLINE");
+  EXPECT_EQ(utils::DecodeLineBreaks("$$NEWLINE$$"), "$\n$");  // a "$" that opens nothing
+  EXPECT_EQ(utils::DecodeLineBreaks("a$NEWLıNE$b"), "a\nb");  // dotless i upper-cases to I
+  EXPECT_EQ(utils::DecodeLineBreaks("no placeholder"), "no placeholder");
   EXPECT_EQ(utils::DecodeLineBreaks(utils::EncodeLineBreaks("one\ntwo\r\nthree")),
             "one\ntwo\nthree");
 }

@@ -12,15 +12,13 @@ CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& pa
   // Key positions per store, sorted: a line's fields run up to the next key after its own.
   std::vector<std::vector<size_t>> keyPositions(parameters.size());
   std::vector<size_t> storeOfLine(spans_.size(), parameters.size());
-  for (size_t line = 0; line < spans_.size() && line < script.keys.size(); ++line) {
-    for (size_t store = 0; store < parameters.size(); ++store) {
-      const size_t at = parameters[store].IndexOf(script.keys[line]);
-      if (at == std::string::npos) continue;
-      spans_[line] = {&parameters[store].Entries(), at, 0};
-      storeOfLine[line] = store;
-      keyPositions[store].push_back(at);
-      break;
-    }
+  const std::vector<LineKeyPlace> places = FindLineKeys(script.keys, parameters);
+  for (size_t line = 0; line < spans_.size() && line < places.size(); ++line) {
+    const LineKeyPlace& place = places[line];
+    if (place.position == std::string::npos) continue;
+    spans_[line] = {&parameters[place.store].Entries(), place.position, 0};
+    storeOfLine[line] = place.store;
+    keyPositions[place.store].push_back(place.position);
   }
   for (auto& positions : keyPositions) std::sort(positions.begin(), positions.end());
   for (size_t line = 0; line < spans_.size(); ++line) {

@@ -8,7 +8,6 @@
 #include "engine/variables/variable_references.h"
 #include "engine/variables/variable_store.h"
 #include "utils/errors.h"
-#include "utils/text_case.h"
 #include "utils/truth_values.h"
 
 namespace engine {
@@ -52,9 +51,7 @@ void WriteResultVariable(const std::string& name, const std::string& value,
 
 void WriteTaggedVariable(const std::string& name, const std::string& value,
                          const std::string& tag) {
-  std::string upper = utils::UpperCase(name);
-  if (!VariableExists(upper)) DefineVariable(upper, "", tag);
-  SetVariable(upper, value, tag);
+  WriteVariable(name, value, tag);
 }
 
 std::int64_t StrictInteger(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/trace_log.h"
+#include "utils/file_change_count.h"
 #include "utils/file_search.h"
 #include "utils/folder_delete.h"
 #include "utils/path_text.h"
@@ -39,6 +40,7 @@ void DeleteFilesRecursive(ScriptRun& run) {
     const utils::PathList files = utils::FindFilesBySpec(folderAndMask, true);
     if (files.size() == previousCount) break;
     previousCount = files.size();
+    utils::FileChangeScope noteChange;
     for (auto it = files.rbegin(); it != files.rend(); ++it) ::unlink(it->c_str());
     for (const std::string& file : files) utils::RemoveFolder(file);
   }

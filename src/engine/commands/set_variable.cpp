@@ -47,11 +47,10 @@ void AssignScriptVariable(const std::string& nameField, const std::string& given
   }
   name = ReferencedName(name);
 
-  if (!VariableExists(name)) DefineVariable(name, "", kTag);
   std::string value = givenValue;
   if (utils::SameText(name, "NATIVE_LOGGING") && value != GetVariable(name))
     value = ApplyNativeLogging(value);
-  SetVariable(name, value, kTag);
+  WriteVariable(name, value, kTag);  // an undefined name is defined first, as for every result
 
   if (persist) AddPersistedVariable(name);
   if (utils::SameText(name, "ABORT")) SetVariable("PELK_IsCancelled", value, "Set Variable Tricke");

@@ -16,9 +16,7 @@
 namespace engine {
 namespace {
 
-bool IsNavigable(const ScriptRun& run, size_t line) {
-  return !run.IsCommentedOut(line) && run.CommandAt(line) != "Ignore";
-}
+bool IsNavigable(const ScriptRun& run, size_t line) { return run.IsNavigable(line); }
 
 std::optional<size_t> NextEnd(const ScriptRun& run, size_t from) {
   for (size_t line = from + 1; line < run.LineCount(); ++line)

@@ -20,7 +20,6 @@
 #include "engine/interpreter/translations.h"
 #include "engine/run_script.h"
 #include "engine/support/interpreter_support.h"
-#include "engine/support/tick_count.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_expansion.h"
@@ -41,10 +40,11 @@ bool SingleInstanceWanted() {
 
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
+  run.actionStates.reserve(run.actionStates.size() + run.LineCount());
   for (size_t i = 0; i < run.LineCount(); ++i) {
-    std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
-    SetActionProperty("A" + header, "FALSE");
-    AddActionState(run, "A" + header, "FALSE");
+    const std::string name = "A" + CommandHeader(script.commands, script.keys, run.Parameters(), i);
+    SetActionProperty(name, "FALSE");
+    AddActionState(run, name, "FALSE");
   }
 }
 
@@ -59,7 +59,7 @@ void InjectCommandLine() {
 }
 
 void Dispatch(ScriptRun& run) {
-  const CommandTable::Entry* entry = CommandTable::Instance().Find(run.command);
+  const CommandTable::Entry* entry = run.CommandEntryAt(run.CurrentLine());
   if (entry == nullptr || entry->afterBlockBookkeeping) {
     if (BlockBookkeeping(run)) return;
   }
@@ -77,14 +77,13 @@ void Dispatch(ScriptRun& run) {
 // The main loop: the preamble, the fetch and the dispatch of one line after the other. Answers
 // false when the line callback stopped the run.
 bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
-  std::string setupName = utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath));
-  std::uint32_t lastPumpTick = TickCount();
+  LinePreamble preamble(utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath)));
   while (run.programCounter < run.LineCount() && !run.LoopEnded()) {
-    RunLinePreamble(run, lastPumpTick, setupName);
+    preamble.BeforeFetch(run);
     FetchNextLine(run);
     if (!run.lineFetched || run.IsCommentedOut(run.CurrentLine())) continue;
     run.command = run.CommandAt(run.CurrentLine());
-    RefreshAbortVariable();
+    preamble.AfterFetch();
     if (call.lineCallback && !call.lineCallback(run.programCounter)) return false;
     Dispatch(run);
   }

@@ -1,5 +1,7 @@
 #include "engine/interpreter/line_preamble.h"
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_globals.h"
@@ -7,14 +9,11 @@
 #include "engine/interpreter/predefined_variables.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/interpreter/translations.h"
-#include "engine/support/engine_cache.h"
 #include "engine/support/folder_tree.h"
 #include "engine/support/message_pump.h"
 #include "engine/support/tick_count.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
-#include "engine/variables/variable_expansion.h"
-#include "engine/variables/variable_store.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -24,16 +23,86 @@ namespace {
 
 constexpr std::uint32_t kPumpInterval = 315;
 
-void RefreshSettings() {
-  SetLogFileName(GetVariable("LOGGED"));
-  Globals().silentMode = utils::TextToBoolStrict(GetVariable("SILENT"));
-  SetCaptionTitle(GetVariable("TITLE"));
-  SetHideProductInCaption(utils::SameText(GetVariable("PELKLOGO"), "TRUE"));
+// No variable ever has this version, so every step runs before the first line.
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+// The variables the steps before the fetch read or write, by position in the watch.
+enum Watched : size_t {
+  kLogged,
+  kSilent,
+  kTitle,
+  kPelkLogo,
+  kOverrideCache,
+  kDate,
+  kTime,
+  kLanguage,
+  kAllUsers,
+  kUninstallLink,
+  kEngineCache,
+  kIsCancelled,  // these two for AfterFetch
+  kAbort,
+  kWatchedCount,
+};
+
+std::vector<std::string> WatchedNames() {
+  return {"LOGGED", "SILENT",   "TITLE",    "PELKLOGO",      "OVERRIDECACHE", "DATE",
+          "TIME",   "LANGUAGE", "ALLUSERS", "UNINSTALLLINK", "ENGINECACHE",   "PELK_IsCancelled",
+          "ABORT"};
 }
 
-void ApplyOverrideCache(ScriptRun& run) {
+}  // namespace
+
+LinePreamble::LinePreamble(std::string setupName)
+    : setupName_(std::move(setupName)),
+      lastPumpTick_(CoarseTickCount()),
+      watch_(WatchedNames()),
+      seen_(kWatchedCount, kNever) {}
+
+void LinePreamble::BeforeFetch(ScriptRun& run) {
+  if (TicksSince(lastPumpTick_, CoarseTickCount()) >= kPumpInterval) {
+    PumpMessages();
+    lastPumpTick_ = CoarseTickCount();
+  }
+  ReadVersions();
+  RefreshSettings();
+  if (Changed(kOverrideCache)) {
+    MarkSeen(kOverrideCache);
+    // The bootstrap it may run writes variables that the later steps read on this same line.
+    if (ApplyOverrideCache(run)) ReadVersions();
+  }
+  RefreshDateAndTime();
+  if (Changed(kLanguage)) seen_[kLanguage] = ReloadTranslationsIfChanged(run);
+  const bool allUsersChanged = Changed(kAllUsers);
+  if (allUsersChanged) {
+    allUsers_ = utils::TextToBoolStrict(GetVariable("ALLUSERS"));
+    MarkSeen(kAllUsers);
+  }
+  RefreshEngineCacheNames(allUsersChanged);
+}
+
+void LinePreamble::RefreshSettings() {
+  if (Changed(kLogged)) {
+    SetLogFileName(GetVariable("LOGGED"));
+    MarkSeen(kLogged);
+  }
+  if (Changed(kSilent)) {
+    Globals().silentMode = utils::TextToBoolStrict(GetVariable("SILENT"));
+    MarkSeen(kSilent);
+  }
+  if (Changed(kTitle)) {
+    SetCaptionTitle(GetVariable("TITLE"));
+    MarkSeen(kTitle);
+  }
+  if (Changed(kPelkLogo)) {
+    SetHideProductInCaption(utils::SameText(GetVariable("PELKLOGO"), "TRUE"));
+    MarkSeen(kPelkLogo);
+  }
+}
+
+// Answers whether it acted: OVERRIDECACHE names a folder other than the one in use.
+bool LinePreamble::ApplyOverrideCache(ScriptRun& run) {
   std::string requested = GetVariable("OVERRIDECACHE");
-  if (requested.empty() || requested == run.currentOverrideCache) return;
+  if (requested.empty() || requested == run.currentOverrideCache) return false;
   std::string folder = utils::IncludeDelimiterIfAny(requested);
   std::vector<std::string> created;
   bool ok = false;
@@ -52,33 +121,40 @@ void ApplyOverrideCache(ScriptRun& run) {
   }
   // The folder was only probed; the engine creates what it needs when it writes there.
   RemoveCreatedFolders(created);
+  return true;
 }
 
-void DefineEngineCacheNames(const std::string& setupName) {
-  std::string base = GetEngineCacheFolder(utils::TextToBoolStrict(GetVariable("ALLUSERS"))) +
-                     Globals().database.revisionCode + "/";
-  SetVariable("UNINSTALLLINK", base + setupName + ".app", "Bootstrap");
-  DefineVariable("ENGINECACHE", base, "Initialization");
+void LinePreamble::RefreshDateAndTime() {
+  const std::time_t second = std::time(nullptr);
+  if (second == dateSecond_ && !Changed(kDate) && !Changed(kTime)) return;
+  const DateAndTimeVersions versions = DefineDateAndTime();
+  dateSecond_ = second;
+  seen_[kDate] = versions.date;
+  seen_[kTime] = versions.time;
 }
 
-}  // namespace
-
-void RunLinePreamble(ScriptRun& run, std::uint32_t& lastPumpTick, const std::string& setupName) {
-  std::uint32_t now = TickCount();
-  if (TicksSince(lastPumpTick, now) >= kPumpInterval) {
-    PumpMessages();
-    lastPumpTick = TickCount();
-  }
-  RefreshSettings();
-  ApplyOverrideCache(run);
-  DefineDateAndTime();
-  ReloadTranslationsIfChanged(run);
-  DefineEngineCacheNames(setupName);
+void LinePreamble::RefreshEngineCacheNames(bool allUsersChanged) {
+  const bool folderChanged = engineCache_.Refresh(allUsers_, current_[kOverrideCache]);
+  if (!folderChanged && !allUsersChanged && !Changed(kUninstallLink) && !Changed(kEngineCache))
+    return;
+  const std::string base = engineCache_.Folder() + Globals().database.revisionCode + "/";
+  seen_[kUninstallLink] = SetVariable("UNINSTALLLINK", base + setupName_ + ".app", "Bootstrap");
+  seen_[kEngineCache] = DefineVariable("ENGINECACHE", base, "Initialization");
 }
 
-void RefreshAbortVariable() {
-  bool cancelled = utils::TextToBoolStrict(GetVariable("PELK_IsCancelled"));
-  SetVariable("ABORT", utils::BoolToUpperText(cancelled), "Cancel State");
+void LinePreamble::ReadVersions() {
+  // Taken first: a write after it moves the count, and AfterFetch reads the versions again.
+  latestAtRead_ = LatestVariableVersion();
+  watch_.Read(current_);
+}
+
+void LinePreamble::AfterFetch() {
+  // Message pumps of the fetch (skip scans) may run handlers that write variables.
+  if (LatestVariableVersion() != latestAtRead_) ReadVersions();
+  if (!Changed(kIsCancelled) && !Changed(kAbort)) return;
+  const bool cancelled = utils::TextToBoolStrict(GetVariable("PELK_IsCancelled"));
+  MarkSeen(kIsCancelled);
+  seen_[kAbort] = SetVariable("ABORT", utils::BoolToUpperText(cancelled), "Cancel State");
 }
 
 }  // namespace engine

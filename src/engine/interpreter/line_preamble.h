@@ -1,18 +1,53 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <vector>
+
+#include "engine/support/engine_cache.h"
+#include "engine/variables/variable_store.h"
 
 namespace engine {
 
 class ScriptRun;
 
-// What runs before every line, up to the fetch of the line: the message pump every 315 ms, the
-// settings the script may change (LOGGED, SILENT, TITLE, PELKLOGO, OVERRIDECACHE), DATE and TIME,
-// the translations of LANGUAGE, and the engine-cache names.
-void RunLinePreamble(ScriptRun& run, std::uint32_t& lastPumpTick, const std::string& setupName);
+// What runs around the fetch of every line of one run. Before the fetch: the message pump every
+// 315 ms, the settings the script may change (LOGGED, SILENT, TITLE, PELKLOGO, OVERRIDECACHE),
+// DATE and TIME, the translations of LANGUAGE, and the engine-cache names. After the fetch:
+// ABORT follows the cancel flag.
+//
+// Each step is redone only when something it depends on changed since it last ran: the version
+// of a variable it reads or writes, the clock's second for DATE and TIME, the files this process
+// changed for the engine cache. Skipping a step whose inputs did not change leaves exactly what
+// running it again would leave, so scripts see the same values, writes and errors at the same
+// lines as when every step ran before every line.
+class LinePreamble {
+ public:
+  explicit LinePreamble(std::string setupName);
 
-// After the fetch: ABORT follows the cancel flag.
-void RefreshAbortVariable();
+  void BeforeFetch(ScriptRun& run);
+  void AfterFetch();
+
+ private:
+  bool Changed(size_t name) const { return current_[name] != seen_[name]; }
+  void MarkSeen(size_t name) { seen_[name] = current_[name]; }
+
+  void ReadVersions();
+  void RefreshSettings();
+  bool ApplyOverrideCache(ScriptRun& run);
+  void RefreshDateAndTime();
+  void RefreshEngineCacheNames(bool allUsersChanged);
+
+  std::string setupName_;
+  std::uint32_t lastPumpTick_;
+  VariableWatch watch_;
+  std::vector<std::uint64_t> current_;  // versions as read before this line
+  std::vector<std::uint64_t> seen_;     // versions when the steps last took them in
+  std::uint64_t latestAtRead_ = 0;      // LatestVariableVersion() when current_ was read
+  std::time_t dateSecond_ = -1;
+  bool allUsers_ = false;
+  EngineCacheFolderCache engineCache_;
+};
 
 }  // namespace engine

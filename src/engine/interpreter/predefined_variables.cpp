@@ -65,9 +65,9 @@ void DefinePreInitializationVariables(const std::string& defaultTargetDir) {
   Define("ALLUSERS", utils::BoolToUpperText(::geteuid() == 0), tag);
 }
 
-void DefineDateAndTime() {
-  Define("DATE", FormatNow(true));
-  Define("TIME", FormatNow(false));
+DateAndTimeVersions DefineDateAndTime() {
+  const std::uint64_t date = DefineVariable("DATE", FormatNow(true), kInit);
+  return {date, DefineVariable("TIME", FormatNow(false), kInit)};
 }
 
 void DefineInitializationVariables(const std::string& rootDir, const std::string& setupFilePath) {

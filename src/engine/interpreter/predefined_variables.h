@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -10,7 +11,13 @@ void DefineProgressVariables();  // the progress and cancel protocol
 void DefinePreInitializationVariables(const std::string& defaultTargetDir);
 void DefineInitializationVariables(const std::string& rootDir, const std::string& setupFilePath);
 
+// The versions of DATE and TIME after a write.
+struct DateAndTimeVersions {
+  std::uint64_t date;
+  std::uint64_t time;
+};
+
 // DATE and TIME as the script sees them now.
-void DefineDateAndTime();
+DateAndTimeVersions DefineDateAndTime();
 
 }  // namespace engine

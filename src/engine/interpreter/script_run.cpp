@@ -2,14 +2,32 @@
 
 namespace engine {
 
-bool ScriptRun::IsCommentedOut(size_t line) const {
-  return line < script_.commentFlags.size() && script_.commentFlags[line] == "C";
+ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters)
+    : script_(script), parameters_(parameters) {
+  const CommandTable& table = CommandTable::Instance();
+  const std::vector<LineKeyPlace> keys = FindLineKeys(script.keys, parameters);
+  lines_.resize(script.commands.size());
+  for (size_t line = 0; line < lines_.size(); ++line) {
+    PreparedLine& prepared = lines_[line];
+    const std::string& name = script.commands[line];
+    prepared.command = table.Find(name);
+    prepared.commentedOut = line < script.commentFlags.size() && script.commentFlags[line] == "C";
+    prepared.navigable = !prepared.commentedOut && name != "Ignore";
+    if (line >= keys.size()) continue;  // FieldOf raises the index error for it
+    prepared.store = static_cast<std::uint32_t>(keys[line].store);
+    prepared.keyPosition = keys[line].position;
+  }
 }
 
-std::string ScriptRun::Field(size_t n) const { return FieldOf(CurrentLine(), n); }
+const std::string& ScriptRun::Field(size_t n) const { return FieldOf(CurrentLine(), n); }
 
-std::string ScriptRun::FieldOf(size_t line, size_t n) const {
-  return GetScriptParameter(parameters_, script_.keys.at(line), n);
+const std::string& ScriptRun::FieldOf(size_t line, size_t n) const {
+  static const std::string kEmpty;
+  const PreparedLine& prepared = lines_.at(line);
+  // A key list shorter than the command list is a broken database: an index error as ever.
+  if (line >= script_.keys.size()) static_cast<void>(script_.keys.at(line));
+  if (prepared.keyPosition == kNoKey) return kEmpty;
+  return parameters_[prepared.store].EntryAfter(prepared.keyPosition, n);
 }
 
 }  // namespace engine

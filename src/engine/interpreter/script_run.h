@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/control_flow/flow_state.h"
+#include "engine/interpreter/command_table.h"
 #include "engine/interpreter/instance_lock.h"
 #include "engine/script_lists.h"
 
@@ -30,8 +31,7 @@ struct DialogCommandState {
 // share while the main loop runs. Main thread only.
 class ScriptRun {
  public:
-  ScriptRun(const ScriptLists& script, const ParameterLists& parameters)
-      : script_(script), parameters_(parameters) {}
+  ScriptRun(const ScriptLists& script, const ParameterLists& parameters);
 
   const ScriptLists& Script() const { return script_; }
   const ParameterLists& Parameters() const { return parameters_; }
@@ -46,11 +46,18 @@ class ScriptRun {
 
   size_t CurrentLine() const { return programCounter - 1; }
   const std::string& CommandAt(size_t line) const { return script_.commands.at(line); }
-  bool IsCommentedOut(size_t line) const;
+  bool IsCommentedOut(size_t line) const {
+    return line < lines_.size() && lines_[line].commentedOut;
+  }
+  // The line is neither commented out nor an "Ignore" line.
+  bool IsNavigable(size_t line) const { return lines_.at(line).navigable; }
+  // The known command of the line; null for a name outside the command table.
+  const CommandTable::Entry* CommandEntryAt(size_t line) const { return lines_.at(line).command; }
 
-  // Field n of the current line (field 0 is its key).
-  std::string Field(size_t n) const;
-  std::string FieldOf(size_t line, size_t n) const;
+  // Field n of the current line (field 0 is its key); empty when no parameter store holds the
+  // line's key, an index error beyond the end of the store.
+  const std::string& Field(size_t n) const;
+  const std::string& FieldOf(size_t line, size_t n) const;
 
   // Control flow (engine/control_flow/control_flow.h).
   ControlFlowState flow;
@@ -83,8 +90,19 @@ class ScriptRun {
   bool LoopEnded() const { return loopEnded_; }
 
  private:
+  // What the main loop asks of a line on every pass, worked out once when the run starts.
+  struct PreparedLine {
+    const CommandTable::Entry* command = nullptr;
+    std::uint32_t store = 0;      // the parameter store that holds the line's key ...
+    size_t keyPosition = kNoKey;  // ... and where
+    bool commentedOut = false;
+    bool navigable = false;
+  };
+  static constexpr size_t kNoKey = static_cast<size_t>(-1);
+
   const ScriptLists& script_;
   const ParameterLists& parameters_;
+  std::vector<PreparedLine> lines_;
   bool loopEnded_ = false;
 };
 

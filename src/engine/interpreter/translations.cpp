@@ -115,7 +115,7 @@ bool ChooseStartLanguage(ScriptRun& run, const std::string& setupFilePath) {
   return true;
 }
 
-void ReloadTranslationsIfChanged(ScriptRun& run) {
+std::uint64_t ReloadTranslationsIfChanged(ScriptRun& run) {
   run.currentLanguage = GetVariable("LANGUAGE");
   if (!run.currentLanguage.empty() && run.currentLanguage != run.loadedLanguage) {
     run.loadedLanguage = run.currentLanguage;
@@ -139,7 +139,7 @@ void ReloadTranslationsIfChanged(ScriptRun& run) {
       run.currentLanguage.clear();
     }
   }
-  DefineVariable("LANGUAGE", run.currentLanguage, kInit);
+  return DefineVariable("LANGUAGE", run.currentLanguage, kInit);
 }
 
 }  // namespace engine

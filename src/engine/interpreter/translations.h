@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -11,7 +12,8 @@ class ScriptRun;
 bool ChooseStartLanguage(ScriptRun& run, const std::string& setupFilePath);
 
 // Loads the translations and runtime messages of LANGUAGE when it changed since the last load.
-void ReloadTranslationsIfChanged(ScriptRun& run);
+// Answers the version of LANGUAGE after it is written back.
+std::uint64_t ReloadTranslationsIfChanged(ScriptRun& run);
 
 // A language name may only be used in a file name when it is a plain file-name component.
 bool IsPlainLanguageName(const std::string& name);

@@ -7,6 +7,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/variables/variable_store.h"
+#include "utils/file_change_count.h"
 #include "utils/file_ops.h"
 #include "utils/known_folders.h"
 #include "utils/path_text.h"
@@ -61,6 +62,23 @@ std::string GetEngineCacheFolder(bool allUsers) {
   std::string desktop = utils::SpecialFolderPath(0);
   return utils::IncludeDelimiterIfAny(fs::path(utils::ExcludeDelimiter(desktop)).parent_path()) +
          "Application Data/";
+}
+
+bool EngineCacheFolderCache::Refresh(bool allUsers, std::uint64_t overrideCacheVersion) {
+  const auto& database = Globals().database;
+  const std::uint64_t fileChanges = utils::FileChangeCount();
+  if (valid_ && allUsers == allUsers_ && overrideCacheVersion == overrideCacheVersion_ &&
+      fileChanges == fileChanges_ && database.productCode == productCode_ &&
+      database.revisionCode == revisionCode_)
+    return false;
+  folder_ = GetEngineCacheFolder(allUsers);
+  valid_ = true;
+  allUsers_ = allUsers;
+  overrideCacheVersion_ = overrideCacheVersion;
+  fileChanges_ = fileChanges;  // taken before the look-up: a change made meanwhile is seen next
+  productCode_ = database.productCode;
+  revisionCode_ = database.revisionCode;
+  return true;
 }
 
 std::string FindStubAppBundle(const std::string& folder, const std::string& defaultName) {

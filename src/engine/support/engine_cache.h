@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Where the engine cache lies: the per-product folders that keep the installed setup copy,
@@ -9,6 +10,27 @@ namespace engine {
 // The engine cache root with a trailing "/": OVERRIDECACHE when set, else the folder the
 // product's redirect file names, else the application-support folder of the scope.
 std::string GetEngineCacheFolder(bool allUsers);
+
+// GetEngineCacheFolder for a caller that asks again and again (the per-line preamble): the
+// folder is looked up again only when something it depends on changed: the scope,
+// OVERRIDECACHE (by its version), the product or revision code, or the files and folders this
+// process changed (utils::FileChangeCount). One object per run: the disk may change between runs.
+class EngineCacheFolderCache {
+ public:
+  // Looks the folder up again when needed; answers whether it did.
+  bool Refresh(bool allUsers, std::uint64_t overrideCacheVersion);
+  // The folder as of the last Refresh.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  bool valid_ = false;
+  bool allUsers_ = false;
+  std::uint64_t overrideCacheVersion_ = 0;
+  std::uint64_t fileChanges_ = 0;
+  std::string productCode_;
+  std::string revisionCode_;
+  std::string folder_;
+};
 
 // The redirect file of a product below the application-data root of the scope.
 std::string RedirectFilePath(const std::string& productCode, bool allUsers);

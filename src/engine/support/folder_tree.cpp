@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "utils/errors.h"
+#include "utils/file_change_count.h"
 #include "utils/file_ops.h"
 #include "utils/path_text.h"
 
@@ -25,11 +26,13 @@ bool CreateFolderTree(const std::string& folder, std::vector<std::string>& creat
   std::string parent = FolderPart(path);
   if (parent != path && !CreateFolderTree(parent, created)) return false;
   if (::mkdir(path.c_str(), 0777) != 0) return utils::IsFolder(path);
+  utils::NoteFileChange();
   created.push_back(path);
   return true;
 }
 
 void RemoveCreatedFolders(const std::vector<std::string>& created) {
+  utils::FileChangeScope noteChange;
   for (auto it = created.rbegin(); it != created.rend(); ++it) ::rmdir(it->c_str());
 }
 

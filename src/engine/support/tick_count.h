@@ -8,6 +8,10 @@ namespace engine {
 // progress protocol see. Differences are taken modulo 2^32.
 std::uint32_t TickCount();
 
+// The same count from the kernel's coarse clock (a few milliseconds behind at most), for checks
+// that run before every script line and need no finer time.
+std::uint32_t CoarseTickCount();
+
 inline std::uint32_t TicksSince(std::uint32_t earlier, std::uint32_t now) { return now - earlier; }
 
 }  // namespace engine

@@ -99,7 +99,7 @@ std::string ExpandLocked(std::string_view text, Budget& budget, size_t written =
   std::string name;
   while (rest.MoveUpToDollar(out)) {
     if (!rest.PeekName(name)) break;
-    const std::string* value = FindVariableValueLocked(utils::UpperCase(name));
+    const std::string* value = FindVariableValueLocked(name);
     if (value == nullptr) {
       // Keep "$name" and rescan from the closing "$": after a lone "$" it opens a placeholder.
       rest.Take(1 + name.size(), &out);
@@ -141,7 +141,7 @@ std::string ExpandVariablesQuoted(std::string_view text) {
     const size_t close = open == kNone ? kNone : decoded.find('$', open + 1);
     if (close == kNone) break;
     name.assign(decoded, open + 1, close - open - 1);
-    const std::string* value = FindVariableValueLocked(utils::UpperCase(name));
+    const std::string* value = FindVariableValueLocked(name);
     if (value == nullptr) {
       out.append(decoded, position, close - position);  // the closing "$" may open the next one
       position = close;

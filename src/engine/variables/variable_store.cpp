@@ -1,5 +1,7 @@
 #include "engine/variables/variable_store.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -14,20 +16,48 @@
 namespace engine {
 namespace {
 
-// Names and values are index-aligned and kept in definition order; the index maps each name to
-// its position.
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// Keys are upper case. An ASCII name is hashed and compared as it is, without building its
+// upper-case form; any other name is upper-cased before it is looked up (LookUp below).
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return utils::HashUpperCase(name); }
+};
+
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return utils::SameTextAsciiLetters(a, b);
+  }
+};
+
+struct Slot {
+  std::string_view name;  // the index's key (map keys stay in place while the map grows)
+  std::string value;
+  std::uint64_t version;
+};
+
+// Slots are kept in definition order; the index maps each upper-cased name to its slot.
 struct Store {
-  std::unordered_map<std::string, size_t> index;
-  std::vector<std::string> names;
-  std::vector<std::string> values;
-  std::vector<std::string> persisted;              // as written, in order
-  std::unordered_set<std::string> persistedUpper;  // the same names upper-cased
+  std::unordered_map<std::string, size_t, NameHash, NameEqual> index;
+  std::vector<Slot> slots;
+  // Counts of additions and removals, so a VariableWatch knows when to look its names up again.
+  std::uint64_t additions = 0;
+  std::uint64_t removals = 0;
+  std::vector<std::string> persisted;  // as written, in order
+  std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
 };
 
 Store& TheStore() {
   static Store store;
   return store;
 }
+
+// Written under the lock, read without it by LatestVariableVersion.
+std::atomic<std::uint64_t> latestVersion{0};
+
+std::uint64_t NextVersion() { return latestVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -36,46 +66,83 @@ using Guard = std::lock_guard<std::recursive_mutex>;
   throw utils::RuntimeError(utils::RuntimeMessage(slot) + std::string(name));
 }
 
+// Calls use(key) with a form of the name that the index can look up directly.
+template <typename Use>
+decltype(auto) WithLookupKey(std::string_view name, Use use) {
+  if (utils::IsAsciiText(name)) return use(name);
+  const std::string upper = utils::UpperCase(name);
+  return use(std::string_view(upper));
+}
+
+size_t FindSlot(const Store& store, std::string_view name) {
+  return WithLookupKey(name, [&store](std::string_view key) {
+    auto found = store.index.find(key);
+    return found == store.index.end() ? kNone : found->second;
+  });
+}
+
 // Adds a name that is not defined yet; leaves the store unchanged when memory runs out.
-void AddLocked(Store& store, std::string upperName, std::string_view value) {
-  std::string text(value);
-  store.names.reserve(store.names.size() + 1);
-  store.values.reserve(store.values.size() + 1);
-  store.index.emplace(upperName, store.names.size());
-  store.names.push_back(std::move(upperName));
-  store.values.push_back(std::move(text));
+std::uint64_t AddLocked(Store& store, std::string_view name, std::string_view value) {
+  [[maybe_unused]] auto [entry, added] =
+      store.index.emplace(utils::UpperCase(name), store.slots.size());
+  try {
+    store.slots.push_back(Slot{entry->first, std::string(value), NextVersion()});
+  } catch (...) {
+    store.index.erase(entry);
+    throw;
+  }
+  ++store.additions;
+  return store.slots.back().version;
+}
+
+std::uint64_t AssignLocked(Slot& slot, std::string_view value) {
+  slot.value = value;
+  slot.version = NextVersion();
+  return slot.version;
 }
 
 }  // namespace
 
-void DefineVariable(std::string_view name, std::string_view value, std::string_view sourceTag) {
+std::uint64_t DefineVariable(std::string_view name, std::string_view value,
+                             std::string_view sourceTag) {
   try {
-    std::string upperName = utils::UpperCase(name);
     Guard guard(EngineLock());
     Store& store = TheStore();
-    auto found = store.index.find(upperName);
-    if (found == store.index.end()) {
-      AddLocked(store, std::move(upperName), value);
-    } else if (!IsProtectedFromScript(upperName, sourceTag)) {
-      store.values[found->second] = value;
-    }
+    const size_t at = FindSlot(store, name);
+    if (at == kNone) return AddLocked(store, name, value);
+    Slot& slot = store.slots[at];
+    if (IsProtectedFromScript(slot.name, sourceTag)) return slot.version;
+    return AssignLocked(slot, value);
   } catch (const std::bad_alloc&) {
     FailLookup(utils::msgSetUndefinedVariable, name);
   }
 }
 
-void SetVariable(std::string_view name, std::string_view value, std::string_view sourceTag) {
+std::uint64_t SetVariable(std::string_view name, std::string_view value,
+                          std::string_view sourceTag) {
   try {
-    std::string upperName = utils::UpperCase(name);
-    if (IsProtectedFromScript(upperName, sourceTag)) return;
+    const bool isProtected = IsProtectedFromScript(name, sourceTag);
     Guard guard(EngineLock());
     Store& store = TheStore();
-    auto found = store.index.find(upperName);
-    if (found == store.index.end()) {
-      AddLocked(store, std::move(upperName), value);
-    } else {
-      store.values[found->second] = value;
-    }
+    const size_t at = FindSlot(store, name);
+    if (isProtected) return at == kNone ? 0 : store.slots[at].version;
+    if (at == kNone) return AddLocked(store, name, value);
+    return AssignLocked(store.slots[at], value);
+  } catch (const std::bad_alloc&) {
+    FailLookup(utils::msgSetUndefinedVariable, name);
+  }
+}
+
+std::uint64_t WriteVariable(std::string_view name, std::string_view value,
+                            std::string_view sourceTag) {
+  try {
+    const bool isProtected = IsProtectedFromScript(name, sourceTag);
+    Guard guard(EngineLock());
+    Store& store = TheStore();
+    const size_t at = FindSlot(store, name);
+    if (at == kNone) return AddLocked(store, name, isProtected ? std::string_view() : value);
+    if (isProtected) return store.slots[at].version;
+    return AssignLocked(store.slots[at], value);
   } catch (const std::bad_alloc&) {
     FailLookup(utils::msgSetUndefinedVariable, name);
   }
@@ -83,9 +150,8 @@ void SetVariable(std::string_view name, std::string_view value, std::string_view
 
 std::string GetVariable(std::string_view name) {
   try {
-    std::string upperName = utils::UpperCase(name);
     Guard guard(EngineLock());
-    const std::string* value = FindVariableValueLocked(upperName);
+    const std::string* value = FindVariableValueLocked(name);
     return value ? *value : std::string();
   } catch (const std::bad_alloc&) {
     FailLookup(utils::msgGetUndefinedVariable, name);
@@ -93,38 +159,50 @@ std::string GetVariable(std::string_view name) {
 }
 
 bool VariableExists(std::string_view name) {
-  std::string upperName = utils::UpperCase(name);
   Guard guard(EngineLock());
-  return TheStore().index.contains(upperName);
+  return FindSlot(TheStore(), name) != kNone;
 }
+
+std::uint64_t VariableVersion(std::string_view name) {
+  Guard guard(EngineLock());
+  const Store& store = TheStore();
+  const size_t at = FindSlot(store, name);
+  return at == kNone ? 0 : store.slots[at].version;
+}
+
+std::uint64_t LatestVariableVersion() { return latestVersion.load(std::memory_order_relaxed); }
 
 size_t VariableCount() {
   Guard guard(EngineLock());
-  return TheStore().names.size();
+  return TheStore().slots.size();
 }
 
 void DeleteVariable(std::string_view name) {
   if (name.empty()) return;
-  std::string upperName = utils::UpperCase(name);
   Guard guard(EngineLock());
   Store& store = TheStore();
-  auto found = store.index.find(upperName);
-  if (found == store.index.end()) return;
-  const size_t position = found->second;
-  store.index.erase(found);
-  store.names.erase(store.names.begin() + static_cast<std::ptrdiff_t>(position));
-  store.values.erase(store.values.begin() + static_cast<std::ptrdiff_t>(position));
+  const size_t position = FindSlot(store, name);
+  if (position == kNone) return;
+  // The key goes last: the slot's name points into it.
+  const auto key = store.index.find(store.slots[position].name);
+  store.slots.erase(store.slots.begin() + static_cast<std::ptrdiff_t>(position));
+  store.index.erase(key);
+  ++store.removals;
+  NextVersion();
   // Keeping definition order costs a renumbering of the later names; deletions are rare.
-  for (size_t i = position; i < store.names.size(); ++i)
-    store.index.find(store.names[i])->second = i;
+  for (size_t i = position; i < store.slots.size(); ++i) {
+    const auto entry = store.index.find(store.slots[i].name);
+    if (entry != store.index.end()) entry->second = i;
+  }
 }
 
 void ClearVariables() {
   Guard guard(EngineLock());
   Store& store = TheStore();
+  store.slots.clear();
   store.index.clear();
-  store.names.clear();
-  store.values.clear();
+  ++store.removals;
+  NextVersion();
   store.persisted.clear();
   store.persistedUpper.clear();
 }
@@ -134,7 +212,9 @@ bool AddPersistedVariable(std::string_view name) {
   Guard guard(EngineLock());
   Store& store = TheStore();
   if (store.persistedUpper.contains(upperName)) return false;
-  store.persisted.reserve(store.persisted.size() + 1);
+  // Room first, so the two lists stay in step when memory runs out; growth stays geometric.
+  if (store.persisted.size() == store.persisted.capacity())
+    store.persisted.reserve(std::max<size_t>(16, 2 * store.persisted.capacity()));
   std::string written(name);
   store.persistedUpper.insert(std::move(upperName));
   store.persisted.push_back(std::move(written));
@@ -142,9 +222,11 @@ bool AddPersistedVariable(std::string_view name) {
 }
 
 bool IsPersistedVariable(std::string_view name) {
-  std::string upperName = utils::UpperCase(name);
   Guard guard(EngineLock());
-  return TheStore().persistedUpper.contains(upperName);
+  const Store& store = TheStore();
+  return WithLookupKey(name, [&store](std::string_view key) {
+    return store.persistedUpper.find(key) != store.persistedUpper.end();
+  });
 }
 
 std::vector<std::string> PersistedVariables() {
@@ -152,10 +234,29 @@ std::vector<std::string> PersistedVariables() {
   return TheStore().persisted;
 }
 
-const std::string* FindVariableValueLocked(const std::string& upperName) {
+const std::string* FindVariableValueLocked(std::string_view name) {
   Store& store = TheStore();
-  auto found = store.index.find(upperName);
-  return found == store.index.end() ? nullptr : &store.values[found->second];
+  const size_t at = FindSlot(store, name);
+  return at == kNone ? nullptr : &store.slots[at].value;
+}
+
+VariableWatch::VariableWatch(std::vector<std::string> names)
+    : names_(std::move(names)), slots_(names_.size(), kNone) {}
+
+void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
+  versions.resize(names_.size());
+  Guard guard(EngineLock());
+  const Store& store = TheStore();
+  const bool all = !resolved_ || store.removals != removals_;
+  if (all || store.additions != additions_) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (all || slots_[i] == kNone) slots_[i] = FindSlot(store, names_[i]);
+    additions_ = store.additions;
+    removals_ = store.removals;
+    resolved_ = true;
+  }
+  for (size_t i = 0; i < names_.size(); ++i)
+    versions[i] = slots_[i] == kNone ? 0 : store.slots[slots_[i]].version;
 }
 
 }  // namespace engine

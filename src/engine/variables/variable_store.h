@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,20 +9,40 @@
 // interpreter, the worker threads, the native engine and the dialogs. Every operation takes
 // EngineLock() for its own length only. A write carries a source tag naming the writer; only the
 // command-line injection tags change what a write does (see command_line_protection.h).
+//
+// Every variable carries a version: a number that changes whenever the variable is written
+// (even with the same value), defined, deleted and defined again, or the store is cleared.
+// Undefined names have version 0; a version once given out is never given out again, so a
+// reader that remembers a version can tell cheaply whether the value may have changed.
 namespace engine {
 
 // Defines the variable; when it is defined already, exactly as SetVariable. Testing for the name
-// and adding it happen under one hold of the lock, so racing threads add a name once.
-void DefineVariable(std::string_view name, std::string_view value, std::string_view sourceTag);
+// and adding it happen under one hold of the lock, so racing threads add a name once. Answers
+// the variable's version after the call.
+std::uint64_t DefineVariable(std::string_view name, std::string_view value,
+                             std::string_view sourceTag);
 
 // Assigns the value unless the variable is protected by the command line (then the write is
-// silently skipped); an undefined name is defined.
-void SetVariable(std::string_view name, std::string_view value, std::string_view sourceTag);
+// silently skipped); an undefined name is defined. Answers the variable's version after the call.
+std::uint64_t SetVariable(std::string_view name, std::string_view value,
+                          std::string_view sourceTag);
+
+// A command's result: an undefined name is defined first (empty when the command line protects
+// it), then assigned unless protected. One look-up under one hold of the lock. Answers the
+// variable's version after the call.
+std::uint64_t WriteVariable(std::string_view name, std::string_view value,
+                            std::string_view sourceTag);
 
 // The value; empty for an undefined name.
 std::string GetVariable(std::string_view name);
 
 bool VariableExists(std::string_view name);
+
+// The version of the variable (see above); 0 for an undefined name.
+std::uint64_t VariableVersion(std::string_view name);
+
+// The version of the latest write to any variable; it grows with every write. Takes no lock.
+std::uint64_t LatestVariableVersion();
 
 // How many variables are defined.
 size_t VariableCount();
@@ -39,8 +60,28 @@ bool AddPersistedVariable(std::string_view name);
 bool IsPersistedVariable(std::string_view name);
 std::vector<std::string> PersistedVariables();
 
-// For code that works on the store while it holds EngineLock(): the stored value of an
-// upper-cased name, or null. The pointer is valid until the store next changes.
-const std::string* FindVariableValueLocked(const std::string& upperName);
+// For code that works on the store while it holds EngineLock(): the stored value of a name (any
+// case), or null. The pointer is valid until the store next changes.
+const std::string* FindVariableValueLocked(std::string_view name);
+
+// The versions of a fixed set of names, read together under one hold of the lock. It remembers
+// where the names stand in the store, so a read costs no look-up while no variable was added or
+// removed. One owner at a time (not shared between threads).
+class VariableWatch {
+ public:
+  explicit VariableWatch(std::vector<std::string> names);
+
+  size_t size() const { return names_.size(); }
+
+  // versions[i] := the version of names[i]; versions is resized to size().
+  void Read(std::vector<std::uint64_t>& versions);
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<size_t> slots_;  // npos: undefined when last resolved
+  std::uint64_t additions_ = 0;
+  std::uint64_t removals_ = 0;
+  bool resolved_ = false;
+};
 
 }  // namespace engine

@@ -3,13 +3,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/variables/variable_store.h"
 #include "native/workers/bundle_target.h"
 #include "native/workers/child_wait.h"
 #include "native/workers/output_progress.h"
 #include "platform/elevation.h"
+#include "utils/errors.h"
+#include "utils/file_writer.h"
 #include "utils/processes.h"
 #include "utils/runner_launcher.h"
 
@@ -54,8 +55,16 @@ std::optional<int> TRunAs::RunElevated() {
 }
 
 std::optional<int> TRunAs::CaptureLoop(utils::ChildHandle& child) {
-  std::ofstream log;
-  if (!logFile_.empty()) log.open(logFile_, std::ios::binary | std::ios::trunc);
+  // A log that cannot be created, or that fails later, is left out; the program runs on. Only a
+  // regular file is opened, so a named pipe nobody reads cannot hold the worker before its wait.
+  utils::AppendWriter log;
+  if (!logFile_.empty()) {
+    try {
+      log.Open(logFile_, 0644, utils::AppendWriter::Flush::kToKernel,
+               utils::AppendWriter::Existing::kEmpty);
+    } catch (const utils::IoError&) {
+    }
+  }
   OutputProgress progress;
   std::optional<int> status;
   bool stopped = false;
@@ -70,8 +79,11 @@ std::optional<int> TRunAs::CaptureLoop(utils::ChildHandle& child) {
       const std::string output = child.TakeOutput();
       for (size_t at = 0; at < output.size(); at += kPieceSize) {
         const std::string_view piece = std::string_view(output).substr(at, kPieceSize);
-        if (log.is_open())
-          log.write(piece.data(), static_cast<std::streamsize>(piece.size())).flush();
+        if (log.IsOpen()) try {
+            log.Append(piece);
+          } catch (const utils::IoError&) {
+            log = utils::AppendWriter();
+          }
         const OutputProgress::Update update = progress.Feed(piece);
         engine::SetVariable("PROGRESSTEXT", update.progressText,
                             "Run Program As Progress Loop String");
