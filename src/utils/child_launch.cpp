@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "utils/errors.h"
 #include "utils/file_ops.h"
@@ -63,9 +64,16 @@ void SetNonBlocking(int fd) {
 }
 
 // A name without "/" is looked up in PATH here, before the fork, so that the child only execs.
+// A relative path is made absolute here too: the child execs it after entering its working
+// folder, where the path would name another file or none.
 std::string ResolveExecutable(const std::string& executable) {
   if (executable.empty()) throw ProcessStartError("Cannot start a child: no program named");
-  if (executable.find('/') != std::string::npos) return executable;
+  if (executable.front() == '/') return executable;
+  if (executable.find('/') != std::string::npos) {
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    return ec ? executable : here + "/" + executable;
+  }
   const char* env = std::getenv("PATH");
   std::string path =
       (env && *env) ? env : "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";

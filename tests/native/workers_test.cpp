@@ -224,6 +224,15 @@ TEST_F(RunAsTest, ALogThatIsANamedPipeIsLeftOut) {
   EXPECT_EQ(engine::GetVariable("PROGRESSTEXT"), "said\n");
 }
 
+// A working folder that is not there is ignored: the program runs in the current folder.
+TEST_F(RunAsTest, AMissingWorkingFolderIsIgnored) {
+  run->RunAsPath = Script(dir, "where", "pwd > '" + (dir / "where.txt") + "'\nexit 3\n");
+  run->RunAsWorkingDir = dir / "missing";
+  Go();
+  EXPECT_EQ(run->RunAsResult, 3);
+  EXPECT_EQ(ReadTextFile(dir / "where.txt"), fs::current_path().string() + "\n");
+}
+
 TEST_F(RunAsTest, ReportsSignalsAs128PlusTheNumberAndLeavesTheResultWithoutWait) {
   run->RunAsPath = Script(dir, "die", "kill -9 $$\n");
   Go();
@@ -275,6 +284,11 @@ std::string ElevatedRunsSeen(const std::string& workingDir) {
   refused->RunAsWait = true;
   elevator.answer = {false, platform::kElevationRefusedStatus};
   RunToEnd(refused, native::StartRunAs);
+  auto nowhere = std::make_shared<engine::RunAsRun>();
+  nowhere->RunAsPath = "/bin/prog";
+  nowhere->RunAsWorkingDir = workingDir + "/missing";  // ignored: not handed to env
+  nowhere->RunAsElevate = true;
+  RunToEnd(nowhere, native::StartRunAs);
   std::string seen;
   for (const auto& request : elevator.requests) {
     seen += request.executable;
@@ -290,9 +304,10 @@ std::string ElevatedRunsSeen(const std::string& workingDir) {
 // dropped to nobody.
 TEST(RunAsElevated, ElevatedRunsGoThroughTheElevator) {
   TempDir dir;
-  const std::string expected = "/usr/bin/env [--chdir=/tmp] [--] [/bin/prog] [a] [b]\n/bin/prog\n" +
-                               std::to_string(platform::kElevationRefusedStatus) + " " +
-                               std::to_string(engine::kRunAsNotStarted);
+  const std::string expected =
+      "/usr/bin/env [--chdir=/tmp] [--] [/bin/prog] [a] [b]\n/bin/prog\n/bin/prog\n" +
+      std::to_string(platform::kElevationRefusedStatus) + " " +
+      std::to_string(engine::kRunAsNotStarted);
   if (::geteuid() != 0) {
     EXPECT_EQ(ElevatedRunsSeen("/tmp"), expected);
     return;

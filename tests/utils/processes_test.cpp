@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/fake_elevator.h"
 #include "platform/fake_rebooter.h"
 #include "support/as_user.h"
@@ -74,6 +76,21 @@ TEST(Processes, RunProgramTextAndInSplitTheParametersAndUseTheWorkingFolder) {
 }
 
 // Whoever the runtime runs as: a silent setup must not print what its children print.
+// A program named by a relative path is the one the runtime sees, also when the child starts in
+// another working folder.
+TEST(Processes, ARelativeProgramPathHoldsInAnotherWorkingFolder) {
+  TempDir dir;
+  const std::string program = dir / "prog";
+  testing_support::WriteTextFile(program, "#!/bin/sh\nexit 6\n");
+  ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+  ::mkdir((dir / "elsewhere").c_str(), 0755);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const int status = utils::RunProgramIn("./prog", "", dir / "elsewhere", false, true);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(status, 6 * 256);
+}
+
 TEST(Processes, TheChildsOutputNeverReachesTheRuntimesOwnOutput) {
   auto quiet = [] {
     testing::internal::CaptureStdout();

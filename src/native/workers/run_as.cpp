@@ -10,6 +10,7 @@
 #include "native/workers/output_progress.h"
 #include "platform/elevation.h"
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/file_writer.h"
 #include "utils/processes.h"
 #include "utils/runner_launcher.h"
@@ -118,6 +119,9 @@ void TRunAs::Execute() {
   path_ = ExpandHome(run_->RunAsPath);
   logFile_ = run_->RunAsCaptureOutput ? ExpandHome(run_->RunAsLogFile) : "";
   workingDir_ = ExpandHome(run_->RunAsWorkingDir);
+  // A working folder that is not there is ignored, as a failed change of folder is: the program
+  // runs in the current folder instead of not at all (or with env's 125 as its exit code).
+  if (!workingDir_.empty() && !utils::IsFolder(workingDir_)) workingDir_.clear();
   try {
     if (IsAppBundle(path_)) path_ = ResolveBundleTarget(path_);
     result_ = run_->RunAsElevate && ::geteuid() != 0 ? RunElevated() : RunOrdinary();

@@ -90,6 +90,7 @@ TEST(FeatureCheckListTest, ShowsTopLevelFeaturesThatAreNeitherDeletedNorHidden) 
 TEST(FeatureCheckListTest, ReadingAppliesEachItemToItsOwnSubtreeOnly) {
   FeatureLists model = ModelOf({{"Doc", false},
                                 {"Doc\\Help", false},
+                                {"Doc\\Helpers", true},
                                 {"Doc\\Locked", false},
                                 {"Documentation", true},
                                 {"Documentation\\Part", true}});
@@ -101,6 +102,7 @@ TEST(FeatureCheckListTest, ReadingAppliesEachItemToItsOwnSubtreeOnly) {
   engine::ReadComponentCheckList(model, list);
   EXPECT_TRUE(model.GetComponentState("Doc"));
   EXPECT_FALSE(model.GetComponentState("Doc\\Help"));    // the later item for it alone
+  EXPECT_TRUE(model.GetComponentState("Doc\\Helpers"));  // "Doc" reached it; "DOC\help" not
   EXPECT_FALSE(model.GetComponentState("Doc\\Locked"));  // a locked choice keeps its state
   EXPECT_FALSE(model.GetComponentState("Documentation"));
   EXPECT_FALSE(model.GetComponentState("Documentation\\Part"));
