@@ -210,6 +210,13 @@ PoolTemplate* GetPoolDialog(const std::string& key) {
   return nullptr;
 }
 
+static bool& WindowsRequired() {
+  static bool required = false;
+  return required;
+}
+
+void SetWindowsRequired(bool required) { WindowsRequired() = required; }
+
 std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, bool modal,
                             bool workerWait) {
   ui::RequireMainThread("ShowPoolDialog");
@@ -217,6 +224,10 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   engine::SetVariable("PELK_IsCancelled", "FALSE", "ShowDesign");
   s.shown_key = key;
   if (engine::Globals().silentMode) return 6;
+  if (WindowsRequired() && !ui::DisplayAvailable())
+    throw utils::RuntimeError(
+        "The wizard cannot be shown: no display is available. Run the setup with /s to install "
+        "silently.");
   WorkingFolderScope in_support(s.support_folder);
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) {

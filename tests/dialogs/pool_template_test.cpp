@@ -82,27 +82,29 @@ TEST_F(HostForm, CancelQuestionAndTheReEnableAtTheNextPreparation) {
 TEST_F(HostForm, ArrowKeysReachOnlyVisibleEnabledButtons) {
   const std::string body = "  object Box: TPanel\n    Visible = False\n" + Button("InBox", 1) +
                            "  end\n" + Button("Off", 1, "    Enabled = False\n") +
-                           Button("Back", 2) + "  object Name: TEdit\n  end\n";
+                           Button("Back", 2) + "  object Name: TEdit\n  end\n" +
+                           "  object Choices: TCheckListBox\n  end\n";
   struct Case {
     const char* what;
     bool next_enabled;
-    bool focus_edit;
+    const char* focused;
     int key;
     int result;
   };
   const Case cases[] = {
-      {"right: only hidden or disabled next buttons", false, false, 39, -1},
-      {"right: an enabled visible next button", true, false, 39, 6},
-      {"left: the back button", false, false, 37, 7},
-      {"right in a focused edit", true, true, 39, -1},
-      {"another key", true, false, 40, -1},
+      {"right: only hidden or disabled next buttons", false, nullptr, 39, -1},
+      {"right: an enabled visible next button", true, nullptr, 39, 6},
+      {"left: the back button", false, nullptr, 37, 7},
+      {"right in a focused edit", true, "Name", 39, -1},
+      {"right in a focused check list", true, "Choices", 39, -1},
+      {"another key", true, nullptr, 40, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto& form =
         Load("0", "keys", body + Button("Next", 1, c.next_enabled ? "" : "    Visible = False\n"));
     form.Form().SetActiveControl(
-        c.focus_edit ? &static_cast<ui::model::Control&>(Control(form, "Name")) : nullptr);
+        c.focused ? &static_cast<ui::model::Control&>(Control(form, c.focused)) : nullptr);
     EventArgs key;
     key.key = c.key;
     form.Form().Fire("OnKeyDown", key);

@@ -10,6 +10,7 @@
 #include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/engine_globals.h"
+#include "engine/features/feature_lists.h"
 #include "engine/variables/variable_store.h"
 #include "ui/headless_event_loop.h"
 #include "ui/text_measurer.h"
@@ -124,6 +125,29 @@ TEST_F(DialogTest, LanguageFormAnswersTheChosenLanguageOrNothingWhenCancelled) {
   ui.button = "BitBtn2";
   EXPECT_EQ(dialogs::ChooseSetupLanguage(languages, "English"), std::nullopt);
   ui::InstallServices(std::move(previous));
+}
+
+TEST_F(DialogTest, FeatureButtonsRunTheMenuActionsOnTheMenuNode) {
+  engine::FeatureLists& model = engine::Features();
+  model.ClearComponents();
+  model.DefineComponent("Core", "", false);
+  model.DefineComponent("Core\\Docs", "", false);
+  ui::model::TTreeView tree;
+  auto& core = tree.AddNode(nullptr, "Core");
+  core.data = 1;
+  auto& docs = tree.AddNode(&core, "Docs");
+  docs.data = 2;
+  dialogs::GetImageListPool().popup_feature_node = &core;
+  dialogs::LazPopupForm form;
+  form.Part("Button2").Fire("OnClick");  // the entire feature
+  EXPECT_EQ(form.modal_result, 10);
+  EXPECT_TRUE(model.GetComponentState("Core\\Docs"));
+  form.Part("Button3").Fire("OnClick");  // unavailable
+  EXPECT_EQ(form.modal_result, 9);
+  EXPECT_FALSE(model.GetComponentState("Core"));
+  EXPECT_FALSE(model.GetComponentState("Core\\Docs"));
+  EXPECT_EQ(docs.image_index, 0);
+  model.ClearComponents();
 }
 
 // Every byte 10 pixels wide.

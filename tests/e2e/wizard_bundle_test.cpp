@@ -45,4 +45,24 @@ TEST(WizardBundle, SilentRunWalksThroughEveryPageAndWritesTheAnswers) {
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Dialog not loaded")));
 }
 
+// Without a display and without /s nobody can answer a page: the run ends with a clear error
+// instead of waiting for ever, and nothing after the page runs.
+TEST(WizardBundle, APageWithoutADisplayEndsTheRunInsteadOfWaiting) {
+  e2e::SetupBundle bundle({
+      "Display Dialog\twelcome\tR1\tTRUE\t\t\t",
+      "Write to Text File\t$OUTDIR$after.txt\treached\tFALSE",
+  });
+  fs::create_directories(bundle.SourceFolder() + "/payload");
+  for (const char* name : {"welcome.lfm", "welcome.lfm.qonf"})
+    fs::copy_file(fs::path(ZELT_SOURCE_DIR) / "tests/data/wizard" / name,
+                  bundle.SourceFolder() + "/payload/" + name);
+  bundle.Build();
+  testing_support::TempDir out;
+  auto run = bundle.Start({"OUTDIR=" + out.Path() + "/"});
+  EXPECT_EQ(run.exitCode, 11) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("no display is available"));
+  EXPECT_FALSE(fs::exists(out.Path() + "/after.txt"));
+  EXPECT_THAT(bundle.TempFolderEntries(), ::testing::IsEmpty());
+}
+
 }  // namespace
