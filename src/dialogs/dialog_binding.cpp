@@ -186,7 +186,10 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     TextStep(form, c, "Caption");
   } else if (auto* image = As<TImage>(c)) {
     Attach(form, c, "OnClick", "Image1Click");
+    // A relative picture name lies in the support folder; the process's current folder is the
+    // user's and is never changed (worker threads and children rely on it).
     std::string file = engine::ExpandVariables("$" + c.Name() + "$");
+    if (!file.empty() && file[0] != '/') file = DialogSupportFolder() + file;
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) image->LoadPictureFromFile(file);
   } else if (As<TShape>(c)) {

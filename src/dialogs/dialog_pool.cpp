@@ -7,7 +7,6 @@
 #include "dialogs/image_list_pool.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
-#include "dialogs/working_folder.h"
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
@@ -228,7 +227,6 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
     throw utils::RuntimeError(
         "The wizard cannot be shown: no display is available. Run the setup with /s to install "
         "silently.");
-  WorkingFolderScope in_support(s.support_folder);
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) {
     PoolItem* item = FindItem(key);

@@ -10,7 +10,6 @@
 #include "dialogs/feature_controls.h"
 #include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
-#include "dialogs/working_folder.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/feature_space.h"
 #include "engine/hosts/worker_active.h"
@@ -115,7 +114,6 @@ PoolTemplate::PoolTemplate(const std::string& path) {
   form_ = std::make_unique<ui::model::TForm>();
   dialog_name_ = utils::FileNameOf(path);
   {
-    WorkingFolderScope in_folder(fs::path(path).parent_path().string());
     ui::lfm::FormReadOptions options;
     options.file_name = path;
     options.resolve_handler = [this](const std::string& name) { return Handler(name); };

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dialog_fixture.h"
 #include "dialogs/original_texts.h"
 #include "engine/engine_globals.h"
@@ -15,6 +17,8 @@
 
 namespace dialogs_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 using dialogs::PrepareDialog;
 using dialogs::RestoreDialogTexts;
@@ -226,6 +230,29 @@ TEST_F(DialogBinding, FeatureListsAndTreesShowAndChangeTheFeatureModel) {
   list.Fire("OnClickCheck");
   EXPECT_TRUE(features.GetComponentState("Samples"));
   features.ClearComponents();
+}
+
+// A picture named by a relative path lies in the support folder, whatever the process's current
+// folder is (it is never changed); an absolute one is taken as it stands.
+TEST_F(DialogBinding, PicturesResolveRelativeNamesInTheSupportFolder) {
+  testing_support::WriteTextFile(support_.Path() + "/logo.png", "png");
+  testing_support::TempDir elsewhere;
+  testing_support::WriteTextFile(elsewhere.Path() + "/side.png", "png");
+  auto& form = Load("4", "pictures",
+                    "  object Logo: TImage\n  end\n  object Side: TImage\n  end\n"
+                    "  object Gone: TImage\n  end\n");
+  engine::DefineVariable("LOGO", "logo.png", "t");
+  engine::DefineVariable("SIDE", elsewhere.Path() + "/side.png", "t");
+  engine::DefineVariable("GONE", "missing.png", "t");
+  const fs::path before = fs::current_path();
+  PrepareDialog("4");
+  auto picture = [&](const char* name) {
+    return dynamic_cast<ui::model::TImage&>(Control(form, name)).PictureFile();
+  };
+  EXPECT_EQ(fs::path(picture("Logo")), fs::path(support_.Path()) / "logo.png");
+  EXPECT_EQ(picture("Side"), elsewhere.Path() + "/side.png");
+  EXPECT_EQ(picture("Gone"), "");
+  EXPECT_EQ(fs::current_path(), before);
 }
 
 }  // namespace
