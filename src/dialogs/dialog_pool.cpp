@@ -238,6 +238,7 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   bool was_visible = f.Visible();
   Position(*form);
   form->modeless = !modal;
+  form->RecreateDialogWindow();
   std::int64_t answer;
   if (modal) {
     if (workerWait) form->wait_for_worker = true;

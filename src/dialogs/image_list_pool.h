@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/model/standard_classes.h"
 
@@ -11,6 +12,7 @@ class PoolTemplate;
 
 // The form that is never shown (`TImageListPool`): the feature trees' image list, the feature
 // popup menu with its four selection actions, and the timers of its design that nothing arms.
+// In the launcher personality it is the only form, and takes the dropped documents.
 // The watchdogs of the worker waits are ui::WatchdogTimer objects that each wait owns
 // (engine/commands/worker_wait.h). Main thread only.
 class ImageListPool {
@@ -31,6 +33,12 @@ class ImageListPool {
   void InstallComponentwithSubComponents1Click();
   void DoNotInstallComponentOnly1Click();
   void DoNotInstallComponentorSubComponents1Click();
+
+  // Documents dropped on the launcher (the executable named "qonfstub", any case; on Linux they
+  // arrive as its arguments) are handed to the program named on the first line of
+  // "target.object" beside the executable, which is started and not waited for. Raises
+  // utils::IoError when "target.object" cannot be read; answers whether a program was started.
+  bool ApplicationEventsDropFiles(const std::vector<std::string>& documents);
 
   // A timer of the design; its tick only disables it.
   ui::model::TTimer& Timer(const std::string& name);

@@ -16,11 +16,13 @@
 #include "engine/support/script_text.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
+#include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
 #include "ui/message_box.h"
 #include "ui/pickers.h"
+#include "ui/ui_services.h"
 #include "utils/errors.h"
 #include "utils/line_breaks.h"
 #include "utils/path_prefix.h"
@@ -138,10 +140,15 @@ PoolTemplate::PoolTemplate(const std::string& path) {
   form_->SetHandler("OnCloseQuery", "FormCloseQuery", [this](Component&, const EventArgs& args) {
     if (args.allow) *args.allow = CloseQuery();
   });
+  // A build may ask for the background to be left alone: its dialogs paint all of it.
+  form_->SetErasesBackground(
+      !utils::SameText(engine::ExpandCompilerVariables("#NO_ERASE#"), "TRUE"));
   CaptureDesignTexts();
 }
 
 PoolTemplate::~PoolTemplate() = default;
+
+void PoolTemplate::RecreateDialogWindow() { ui::Services().RecreateFormWindow(*form_); }
 
 void PoolTemplate::CaptureDesignTexts() {
   for (const auto& component : form_->Components()) {

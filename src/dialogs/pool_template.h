@@ -58,6 +58,8 @@ class PoolTemplate {
   void SetCustomDirectoryEditText(const std::string& folder, const std::string& name);
   // The target-folder split taken at every display (`FormShow`).
   void TakeTargetFolderSplit();
+  // Builds the form's window again (before each display).
+  void RecreateDialogWindow();
   // Closing the window: allowed when FAllowClose is set, else the cancel question is asked.
   bool CloseQuery();
 

@@ -1,6 +1,7 @@
 #include "ui/headless_ui.h"
 
 #include "ui/message_box.h"
+#include "ui/model/form.h"
 #include "utils/errors.h"
 
 namespace ui {
@@ -44,6 +45,8 @@ int HeadlessUi::PopupMenu(const PopupMenuRequest& request) {
   menus_shown_.push_back(request);
   return TakeScripted(menu_choices_).value_or(-1);
 }
+
+void HeadlessUi::RecreateFormWindow(model::TForm& form) { windows_recreated_.push_back(form.Id()); }
 
 int HeadlessUi::FormClientTopOffset(WindowHandle form) {
   throw utils::RuntimeError("No window " + std::to_string(form) + " without a display");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -31,6 +32,8 @@ class HeadlessUi : public UiServices {
   ScreenInfo PrimaryScreen() override { return screen_; }
   void SetScreen(const ScreenInfo& screen) { screen_ = screen; }
   int PopupMenu(const PopupMenuRequest& request) override;
+  // There is no window to rebuild; the request is recorded.
+  void RecreateFormWindow(model::TForm& form) override;
 
   // Scripted answers, used in order; nullopt stands for the user cancelling.
   void ScriptAnswer(int answer) { answers_.push_back(answer); }
@@ -44,6 +47,8 @@ class HeadlessUi : public UiServices {
   const std::vector<FolderRequest>& FoldersAsked() const { return folders_asked_; }
   const std::vector<FileRequest>& FilesAsked() const { return files_asked_; }
   const std::vector<PopupMenuRequest>& MenusShown() const { return menus_shown_; }
+  // The ids of the forms whose window was to be re-created, in order.
+  const std::vector<std::uint64_t>& WindowsRecreated() const { return windows_recreated_; }
 
  private:
   std::ostream* echo_;
@@ -58,6 +63,7 @@ class HeadlessUi : public UiServices {
   std::vector<FileRequest> files_asked_;
   std::deque<int> menu_choices_;
   std::vector<PopupMenuRequest> menus_shown_;
+  std::vector<std::uint64_t> windows_recreated_;
 };
 
 }  // namespace ui

@@ -71,6 +71,9 @@ class UiServices {
   // A form is about to appear: a window backend starts mirroring it (once per form) and follows
   // its changes from then on. Without windows the model alone is the form.
   virtual void MirrorForm(model::TForm& /*form*/) {}
+  // Destroys the form's window and builds it again from the model (geometry, texts and state
+  // live there, so nothing is lost). A form that has no window yet gets one when it appears.
+  virtual void RecreateFormWindow(model::TForm& form) = 0;
   // A popup menu: answers the index of the chosen item, or -1 when the menu was dismissed
   // (as it is by a backend that cannot show menus).
   virtual int PopupMenu(const PopupMenuRequest& /*request*/) { return -1; }

@@ -63,6 +63,8 @@ TEST_F(DialogPool, ModalDisplaysAnswerTheControlThatEndedThem) {
     EXPECT_EQ(dialogs::CurrentDialogName(), "");  // a modal display empties the shown key
   }
   EXPECT_EQ(engine::GetVariable("PELK_IsCancelled"), "TRUE");
+  // Every display asked for a fresh window first.
+  EXPECT_EQ(ui_->WindowsRecreated(), std::vector<std::uint64_t>(std::size(cases), form.Handle()));
   EXPECT_FALSE(static_cast<ui::model::Control&>(Control(form, "Quit")).Enabled());
   EXPECT_TRUE(form.Form().Visible());  // stays on screen until the next display or a hide
   // The right-arrow key does nothing while an edit has the focus.
@@ -83,6 +85,7 @@ TEST_F(DialogPool, SilentDisplaysAnswerNextWithoutAForm) {
   EXPECT_EQ(ShowPoolDialog("1", custom, true, false), 6);
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_FALSE(GetPoolDialog("1")->Form().Visible());
+  EXPECT_TRUE(ui_->WindowsRecreated().empty());
 }
 
 TEST_F(DialogPool, ModelessDisplaysAnswerTheHandleAndHideDialogHidesThem) {
@@ -91,6 +94,7 @@ TEST_F(DialogPool, ModelessDisplaysAnswerTheHandleAndHideDialogHidesThem) {
   std::string custom;
   std::int64_t handle = ShowPoolDialog("2", custom, false, false);
   EXPECT_EQ(handle, static_cast<std::int64_t>(second.Handle()));
+  EXPECT_EQ(ui_->WindowsRecreated(), std::vector<std::uint64_t>{second.Handle()});
   EXPECT_EQ(dialogs::ModelessDialogHandle(), second.Handle());
   EXPECT_EQ(dialogs::CurrentDialogName(), "2");
   dialogs::HidePoolDialog("temp");

@@ -75,6 +75,12 @@ void TForm::NotifyObserver(Component& component, std::string_view property) {
   if (observer_) observer_->PropertyChanged(component, property);
 }
 
+void TForm::SetErasesBackground(bool erases) {
+  if (erases == erases_background_) return;
+  erases_background_ = erases;
+  NotifyObserver(*this, "EraseBackground");
+}
+
 TForm* TForm::FromId(FormId id) {
   auto found = LiveForms().find(id);
   return found == LiveForms().end() ? nullptr : found->second;

@@ -51,6 +51,12 @@ class TForm : public Control {
   Control* ActiveControl() const { return active_control_; }
   void SetActiveControl(Control* control);
 
+  // Whether the window paints its background before its controls (on by default). A form that
+  // draws every pixel itself switches it off to avoid flicker; the backend is told
+  // ("EraseBackground").
+  bool ErasesBackground() const { return erases_background_; }
+  void SetErasesBackground(bool erases);
+
   void SetObserver(FormObserver* observer) { observer_ = observer; }
   FormObserver* Observer() const { return observer_; }
   void NotifyObserver(Component& component, std::string_view property);
@@ -63,6 +69,7 @@ class TForm : public Control {
   std::vector<std::unique_ptr<Component>> components_;
   Control* active_control_ = nullptr;
   FormObserver* observer_ = nullptr;
+  bool erases_background_ = true;
 };
 
 const ClassInfo& FormClass();

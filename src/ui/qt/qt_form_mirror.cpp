@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include "ui/model/property_text.h"
+#include "ui/qt/qt_background_erase.h"
 #include "ui/qt/qt_windows.h"
 
 namespace ui::qt {
@@ -178,6 +179,8 @@ QtFormMirror::~QtFormMirror() {
     UnregisterFormWindow(form_->Id());
     form_->SetObserver(nullptr);
   }
+  // The window closes as it goes; that close is no user's, and the maps go before the window.
+  form_ = nullptr;
 }
 
 QWidget* QtFormMirror::WidgetOf(const Component& component) const {
@@ -446,6 +449,7 @@ void QtFormMirror::ApplyWindow() {
   w.setFixedSize(width, height);  // a dialog keeps the size of its file
   w.move(static_cast<int>(form_->GetInt("Left")), static_cast<int>(form_->GetInt("Top")));
   w.setWindowOpacity(form_->GetBool("AlphaBlend") ? form_->GetInt("AlphaBlendValue") / 255.0 : 1.0);
+  ApplyQtBackgroundErase(w, form_->ErasesBackground());
   if (form_->Visible() && !w.isVisible()) {
     w.show();
     w.raise();

@@ -52,6 +52,15 @@ void QtUi::MirrorForm(model::TForm& form) {
   form.SetObserver(mirror.get());
 }
 
+void QtUi::RecreateFormWindow(model::TForm& form) {
+  auto found = mirrors_.find(form.Id());
+  if (found == mirrors_.end() || !found->second->Alive()) return;  // made when it first appears
+  bool had_effect = WindowEffectOf(*found->second->Window()) != nullptr;
+  mirrors_.erase(found);  // the old window goes, and the form forgets its observer
+  MirrorForm(form);
+  if (had_effect) ApplyQtWindowEffect(*MirrorOf(form.Id())->Window());
+}
+
 QtFormMirror* QtUi::MirrorOf(std::uint64_t form_id) {
   auto found = mirrors_.find(form_id);
   return found == mirrors_.end() || !found->second->Alive() ? nullptr : found->second.get();

@@ -28,6 +28,7 @@ class QtUi : public UiServices {
   void ResizeWindowEffect(WindowHandle form) override;
   ScreenInfo PrimaryScreen() override;
   void MirrorForm(model::TForm& form) override;
+  void RecreateFormWindow(model::TForm& form) override;
   // The mirror of a form, or nullptr when the form is not mirrored (or gone).
   class QtFormMirror* MirrorOf(std::uint64_t form_id);
 
