@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +314,49 @@ TEST_F(QtBackendTest, TextsAreMeasuredInTheControlsOwnFont) {
   auto& plain = static_cast<model::Control&>(*f.form->FindComponent("Plain"));
   EXPECT_LT(GetTextMeasurer().TextWidth("iiiiiiii", model::ControlFont(plain)),
             GetTextMeasurer().TextWidth("WWWWWWWW", model::ControlFont(plain)));
+}
+
+// Feature trees show each node's selection image as a check box; a release over the box
+// reports the node to the tree's mouse-up handler, elsewhere no node.
+TEST_F(QtBackendTest, FeatureTreeShowsNodeStatesAndReportsClicksOnTheBox) {
+  MirroredForm f = Mirror(
+      "object F: TForm\n  Width = 300\n  Height = 200\n"
+      "  object Tree: TTreeView\n    Width = 280\n    Height = 180\n  end\nend\n");
+  auto& tree = static_cast<model::TTreeView&>(*f.form->FindComponent("Tree"));
+  model::TreeNode& app = tree.AddNode(nullptr, "App");
+  model::TreeNode& core = tree.AddNode(&app, "Core");
+  model::TreeNode& extras = tree.AddNode(&app, "Extras");
+  tree.AddNode(nullptr, "Level");  // a bare path level: no image
+  app.image_index = core.image_index = 1;
+  extras.image_index = 0;
+  extras.locked = true;
+  tree.FullExpand();
+  std::vector<const void*> released;
+  tree.SetHandler("OnMouseUp", "TreeMouseUp", [&](model::Component&, const model::EventArgs& args) {
+    released.push_back(args.node);
+  });
+
+  auto* view = static_cast<QTreeWidget*>(f.Widget("Tree"));
+  QTreeWidgetItem* app_item = view->topLevelItem(0);
+  EXPECT_EQ(app_item->checkState(0), Qt::PartiallyChecked);  // Extras is left out
+  EXPECT_EQ(app_item->child(0)->checkState(0), Qt::Checked);
+  QTreeWidgetItem* extras_item = app_item->child(1);
+  EXPECT_EQ(extras_item->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(extras_item->foreground(0), view->palette().brush(QPalette::Disabled, QPalette::Text));
+  EXPECT_FALSE(view->topLevelItem(1)->data(0, Qt::CheckStateRole).isValid());
+  EXPECT_FALSE(extras_item->flags() & Qt::ItemIsUserCheckable);  // only the menu changes it
+
+  auto release = [&](QTreeWidgetItem* item, int x) {
+    QRect row = view->visualItemRect(item);
+    QPoint at(row.left() + x, row.center().y());
+    QMouseEvent event(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+  };
+  release(extras_item, 8);
+  release(extras_item, 60);
+  release(view->topLevelItem(1), 8);
+  EXPECT_EQ(released, (std::vector<const void*>{&extras, nullptr, nullptr}));
 }
 
 TEST_F(QtBackendTest, PopupMenuAnswersTheChosenItemsIndex) {
