@@ -120,6 +120,17 @@ TEST_F(RunAppTest, RunsAProgramInItsOwnFolderAndAnswersTheRawStatus) {
   EXPECT_TRUE(opener.urls.empty());
 }
 
+// A bare name is the program in the current folder that was found there, never the one of the
+// same name on PATH.
+TEST_F(RunAppTest, ABareNameRunsTheProgramOfTheCurrentFolder) {
+  Script(dir, "true", "exit 4\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.Path());
+  const int status = Run("true");
+  fs::current_path(before);
+  EXPECT_EQ(status, 4 * 256);
+}
+
 TEST_F(RunAppTest, OpensUrlsAndDocumentsWithTheOpener) {
   WriteTextFile(dir / "readme.txt", "text");
   EXPECT_EQ(Run("HTTPS://example.org/a b"), 0);
@@ -289,13 +300,21 @@ std::string ElevatedRunsSeen(const std::string& workingDir) {
   nowhere->RunAsWorkingDir = workingDir + "/missing";  // ignored: not handed to env
   nowhere->RunAsElevate = true;
   RunToEnd(nowhere, native::StartRunAs);
+  auto assignment = std::make_shared<engine::RunAsRun>();
+  assignment->RunAsPath = "/opt/x=1/tool";  // env would run "a" instead: nothing is asked for
+  assignment->RunAsParameters = "a b";
+  assignment->RunAsWorkingDir = workingDir;
+  assignment->RunAsElevate = true;
+  assignment->RunAsWait = true;
+  RunToEnd(assignment, native::StartRunAs);
   std::string seen;
   for (const auto& request : elevator.requests) {
     seen += request.executable;
     for (const std::string& argument : request.arguments) seen += " [" + argument + "]";
     seen += "\n";
   }
-  return seen + std::to_string(run->RunAsResult) + " " + std::to_string(refused->RunAsResult);
+  return seen + std::to_string(run->RunAsResult) + " " + std::to_string(refused->RunAsResult) +
+         " " + std::to_string(assignment->RunAsResult);
 }
 
 // The elevated run goes through the platform's elevation with the working folder handed to
@@ -307,7 +326,7 @@ TEST(RunAsElevated, ElevatedRunsGoThroughTheElevator) {
   const std::string expected =
       "/usr/bin/env [--chdir=/tmp] [--] [/bin/prog] [a] [b]\n/bin/prog\n/bin/prog\n" +
       std::to_string(platform::kElevationRefusedStatus) + " " +
-      std::to_string(engine::kRunAsNotStarted);
+      std::to_string(engine::kRunAsNotStarted) + " " + std::to_string(engine::kRunAsNotStarted);
   if (::geteuid() != 0) {
     EXPECT_EQ(ElevatedRunsSeen("/tmp"), expected);
     return;

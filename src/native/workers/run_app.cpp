@@ -43,6 +43,8 @@ std::optional<int> TRunApp::Run() {
   try {
     if (IsAppBundle(path)) path = ResolveBundleTarget(path);
     if (!utils::FileExistsEx(path, true) || utils::IsFolder(path)) return -1;
+    // The program found here, not one of the same name on PATH.
+    if (path.find('/') == std::string::npos) path = "./" + path;
     utils::ChildSpec spec{path,
                           utils::SplitCommandLine(run_->RunAppParameters),
                           FolderOf(path),

@@ -39,6 +39,10 @@ std::vector<std::string> ChildEnvironment(const std::string& extraEntries) {
 }
 
 std::optional<int> TRunAs::RunElevated() {
+  // env takes a program path holding "=" for one more variable and runs the first parameter
+  // instead, also after "--": such a program is not started.
+  if (path_.find('=') != std::string::npos)
+    return run_->RunAsWait ? std::optional<int>(engine::kRunAsNotStarted) : std::nullopt;
   std::vector<std::string> arguments = utils::SplitCommandLine(run_->RunAsParameters);
   std::string executable = path_;
   if (!workingDir_.empty()) {

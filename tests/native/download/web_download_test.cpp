@@ -121,6 +121,9 @@ TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
        200, true},
       // The error page's size says nothing about the file.
       {"probe answered 404", "/headother/r8.bin", 250000, 100000, "bytes=89760-", 206, false},
+      // Nor does its ETag: sent as If-Range, it would make the server send the file whole.
+      {"probe answered 404 with an ETag", "/headerror/r9.bin", 250000, 100000, "bytes=89760-", 206,
+       false},
   };
   server_->ServeFile("/other/r7.bin", 240000, 9);  // what the probe of r7 sees; r8's is missing
   for (const Case& c : cases) {
