@@ -409,6 +409,9 @@ TEST_F(QtBackendTest, SamplePagesShowTheirFilesColoursAndFonts) {
   EXPECT_EQ(heading.pointSize(), 12);
   EXPECT_EQ(pages["target"].Widget("Missing")->palette().color(QPalette::WindowText),
             QColor(Qt::red));
+  // Texts start at the top left of their labels, as the designer placed them.
+  EXPECT_EQ(static_cast<QLabel*>(pages["features"].Widget("About"))->alignment(),
+            Qt::AlignLeft | Qt::AlignTop);
   for (auto& [name, f] : pages) f.form->SetBool("Visible", false);
 }
 

@@ -138,6 +138,18 @@ void ApplyColors(Control& control, QWidget& w) {
   w.setPalette(palette);
 }
 
+// Where a label draws its text: Alignment across, Layout down (top unless the file says).
+Qt::Alignment LabelAlignmentOf(Component& c) {
+  std::string across = c.HasProperty("Alignment") ? c.Get("Alignment") : "";
+  std::string down = c.HasProperty("Layout") ? c.Get("Layout") : "";
+  Qt::Alignment alignment = across == "taCenter"         ? Qt::AlignHCenter
+                            : across == "taRightJustify" ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+  return alignment | (down == "tlCenter"   ? Qt::AlignVCenter
+                      : down == "tlBottom" ? Qt::AlignBottom
+                                           : Qt::AlignTop);
+}
+
 QFrame::Shape FrameShapeOf(Component& c) {
   if (As<TBevel>(c)) {
     std::string shape = c.Get("Shape");
@@ -502,7 +514,9 @@ void QtFormMirror::Apply(Component& c) {
       QPixmap picture(Q(image->PictureFile()));
       if (picture.isNull()) picture = QPixmap::fromImage(QtPictureOf(c.Get("Picture.Data")));
       if (!picture.isNull()) label->setPixmap(picture.scaled(w->size(), Qt::KeepAspectRatio));
+      label->setAlignment(c.GetBool("Center") ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     } else {
+      label->setAlignment(LabelAlignmentOf(c));
       label->setText(Q(c.Get("Caption")));  // a file label's Caption is its shortened path
     }
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
