@@ -1,5 +1,6 @@
 #include "dialogs/feature_controls.h"
 
+#include "dialogs/image_list_pool.h"
 #include "engine/features/feature_lists.h"
 
 namespace dialogs {
@@ -54,6 +55,7 @@ void FillFeatureCheckList(ui::model::TCheckListBox& list) {
 void FillFeatureTree(ui::model::TTreeView& tree) {
   TreeFeatures view(tree);
   engine::FillComponentTree(engine::Features(), view);
+  for (ui::model::TreeNode* node : tree.AllNodes()) node->locked = IsFeatureNodeLocked(*node);
   tree.NodesChanged();
 }
 

@@ -1,6 +1,6 @@
 #include "dialogs/file_label.h"
 
-#include "ui/model/component.h"
+#include "ui/model/control_font.h"
 #include "ui/text_measurer.h"
 
 namespace dialogs {
@@ -72,10 +72,8 @@ void UpdateFileLabel(ui::model::Component& label) {
   shortened.SetFileName(label.Get("FileName"));
   shortened.SetDirection(label.Get("Direction") == "drFromRight" ? FileLabel::Direction::kFromRight
                                                                  : FileLabel::Direction::kFromLeft);
-  ui::Font font;
-  font.name = label.Get("Font.Name");
-  font.size = static_cast<int>(label.GetInt("Font.Size"));
-  if (font.size == 0) font.size = static_cast<int>(label.GetInt("Font.Height"));
+  // Measured in the label's own font, styles included, as the window draws it.
+  ui::Font font = ui::model::ControlFont(static_cast<ui::model::Control&>(label));
   std::string text = shortened.DisplayText(
       static_cast<int>(label.GetInt("Width")),
       [&](const std::string& part) { return ui::GetTextMeasurer().TextWidth(part, font); });

@@ -46,13 +46,6 @@ std::unique_ptr<ImageListPool>& Instance() {
 
 engine::FeatureLists& Model() { return engine::Features(); }
 
-bool IsLocked(const TreeNode& node) {
-  if (node.data <= 0) return false;  // the lock is a feature's; a bare level has none
-  const auto& names = Model().Names();
-  size_t index = static_cast<size_t>(node.data - 1);
-  return index < names.size() && Model().IsComponentChoiceLocked(names[index]);
-}
-
 }  // namespace
 
 ImageListPool::ImageListPool() : form_(std::make_unique<ui::model::TForm>()) {
@@ -177,6 +170,13 @@ ImageListPool& GetImageListPool() {
 
 void FreeImageListPool() { Instance().reset(); }
 
+bool IsFeatureNodeLocked(const TreeNode& node) {
+  if (node.data <= 0) return false;  // the lock is a feature's; a bare level has none
+  const auto& names = Model().Names();
+  size_t index = static_cast<size_t>(node.data - 1);
+  return index < names.size() && Model().IsComponentChoiceLocked(names[index]);
+}
+
 void SetFeatureNodeState(TreeNode& node, bool recurse, bool selected) {
   if (node.data > 0) {
     Model().SetComponentStateByIndex(node.data - 1, selected);
@@ -185,7 +185,7 @@ void SetFeatureNodeState(TreeNode& node, bool recurse, bool selected) {
   }
   if (!recurse) return;
   for (const auto& child : node.Children())
-    if (!IsLocked(*child)) SetFeatureNodeState(*child, true, selected);
+    if (!IsFeatureNodeLocked(*child)) SetFeatureNodeState(*child, true, selected);
 }
 
 }  // namespace dialogs

@@ -63,5 +63,7 @@ void FreeImageListPool();
 // Sets a feature node's selection: its feature's state and its image; with `recurse` also every
 // child whose feature's choice is not locked, and their children.
 void SetFeatureNodeState(ui::model::TreeNode& node, bool recurse, bool selected);
+// True when the node's feature choice is locked (it or an ancestor feature is).
+bool IsFeatureNodeLocked(const ui::model::TreeNode& node);
 
 }  // namespace dialogs

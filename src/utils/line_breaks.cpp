@@ -8,11 +8,28 @@ namespace {
 constexpr std::string_view kPlaceholder = "$NEWLINE$";
 constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";  // U+2028
 
+// Whether the text holds a line ending, a line separator's first byte or a "$" that may
+// start a placeholder. One pass over the bytes: this runs for every line of a script.
+bool MayNeedEncoding(std::string_view text) {
+  for (const char c : text)
+    if (c == '\n' || c == '$' || c == '\xE2') return true;
+  return false;
+}
+
 }  // namespace
 
 std::string LineBreak() { return "\n"; }
 
 size_t LineBreakLength() { return LineBreak().size(); }
+
+bool MayHoldEncodedLineBreak(std::string_view text) {
+  size_t at = text.find('$');
+  if (at == std::string_view::npos) return false;
+  if (!IsAsciiText(text)) return true;  // see DecodeLineBreaks
+  for (; at != std::string_view::npos; at = text.find('$', at + 1))
+    if (SameTextAsciiLetters(text.substr(at, kPlaceholder.size()), kPlaceholder)) return true;
+  return false;
+}
 
 std::string DecodeLineBreaks(std::string_view text) {
   if (text.find('$') == std::string_view::npos) return std::string(text);
@@ -34,7 +51,7 @@ std::string DecodeLineBreaks(std::string_view text) {
 
 std::string EncodeLineBreaks(std::string_view text) {
   // Nothing to encode, and no placeholder that a doubled ending could shorten.
-  if (text.find_first_of("\n$\xE2") == std::string_view::npos) return std::string(text);
+  if (!MayNeedEncoding(text)) return std::string(text);
   std::string result = ReplaceAll(text, kLineSeparator, kPlaceholder);
   result = ReplaceAll(result, "\r\n", kPlaceholder);
   result = ReplaceAll(result, "\n", kPlaceholder);

@@ -12,6 +12,8 @@ size_t LineBreakLength();  // its length, 1
 
 // Every "$NEWLINE$" (any letter case) becomes a line break.
 std::string DecodeLineBreaks(std::string_view text);
+// False only when DecodeLineBreaks would hand the text back unchanged.
+bool MayHoldEncodedLineBreak(std::string_view text);
 
 // Every LINE SEPARATOR (U+2028), CR LF and remaining LF becomes "$NEWLINE$" (a lone CR stays).
 // Then a trailing "$NEWLINE$$NEWLINE$" (any letter case) shrinks to a single "$NEWLINE$", once.

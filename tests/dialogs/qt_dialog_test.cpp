@@ -10,10 +10,12 @@
 #include <QTest>
 
 #include "dialogs/dialog_binding.h"
+#include "dialogs/file_label.h"
 #include "engine/variables/variable_store.h"
 #include "qt_dialog_fixture.h"
 #include "support/scoped_env.h"
 #include "ui/event_loop.h"
+#include "ui/lfm/form_reader.h"
 #include "ui/qt/qt_form_mirror.h"
 #include "ui/qt/qt_ui.h"
 
@@ -134,6 +136,38 @@ TEST_F(QtDialog, TabbedPagesShowTheActivePage) {
   EXPECT_EQ(tabs->currentWidget(), Widget(form, "Second"));
   tabs->setCurrentIndex(0);  // as a click on the first tab does
   EXPECT_EQ(Control(form, "Pages").Get("ActivePage"), "First");
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// A path shortened for a file label fits the label as Qt draws it, in each of its fonts.
+TEST_F(QtDialog, FileLabelShortensThePathToFitItsWidthInItsFont) {
+  auto form = ui::lfm::ReadForm(
+      "object F: TForm\n  Width = 400\n  Height = 100\n"
+      "  object Plain: TFileLabel\n    Width = 180\n    Height = 20\n  end\n"
+      "  object Bold: TFileLabel\n    Top = 30\n    Width = 180\n    Height = 24\n"
+      "    Font.Height = -18\n    Font.Style = [fsBold]\n  end\nend\n",
+      {});
+  qt_->MirrorForm(*form);
+  ui::qt::QtFormMirror* mirror = qt_->MirrorOf(form->Id());
+  const std::string path = "/Users/someone/Library/Application Support/Acme/Writer/current.doc";
+  for (const char* name : {"Plain", "Bold"}) {
+    ui::model::Component& label = *form->FindComponent(name);
+    label.Set("FileName", path);
+    dialogs::UpdateFileLabel(label);
+    auto* shown = static_cast<QLabel*>(mirror->WidgetOf(label));
+    EXPECT_EQ(shown->text().toStdString(), label.Get("Caption"));
+    EXPECT_NE(label.Get("Caption").find(".../"), std::string::npos) << name;
+    EXPECT_TRUE(label.Get("Caption").ends_with("/current.doc")) << name;
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->width()) << name;
+  }
+  // The larger bold font keeps fewer folders.
+  EXPECT_LT(form->FindComponent("Bold")->Get("Caption").size(),
+            form->FindComponent("Plain")->Get("Caption").size());
 }
 
 }  // namespace

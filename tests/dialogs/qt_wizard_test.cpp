@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -58,7 +59,11 @@ class QtUser : public ui::qt::QtUi {
       step(form);
     });
   }
-  int PopupMenu(const ui::PopupMenuRequest&) override { return menu_choice; }
+  int menus_shown = 0;
+  int PopupMenu(const ui::PopupMenuRequest&) override {
+    ++menus_shown;
+    return menu_choice;
+  }
 
   QWidget* Widget(TForm& form, const char* name) {
     ui::qt::QtFormMirror* mirror = MirrorOf(form.Id());
@@ -99,12 +104,23 @@ TEST(QtWizard, SimulatedInputWalksThroughTheFourPages) {
     user.Click(f, "Next");
   }};
   user.steps["features.lfm"] = {[&](TForm& f) {
-    auto& tree = static_cast<ui::model::TTreeView&>(*f.FindComponent("Tree"));
-    tree.SetSelected(tree.Nodes()[0]->Children()[0].get());  // Core\Docs
-    user.menu_choice = 0;                                    // will be installed
-    ui::model::EventArgs release;
-    release.node = tree.Selected();
-    tree.Fire("OnMouseUp", release);
+    auto* tree = static_cast<QTreeWidget*>(user.Widget(f, "Tree"));
+    QTreeWidgetItem* core = tree->topLevelItem(0);
+    QTreeWidgetItem* docs = core->child(0);
+    // Core is selected but its Docs are not: Core shows as partly selected.
+    EXPECT_EQ(core->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(docs->checkState(0), Qt::Unchecked);
+    QRect row = tree->visualItemRect(docs);
+    // A click on the text only selects; a click on the check box opens the feature menu.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(user.menus_shown, 0);
+    user.menu_choice = 0;  // will be installed
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() + 8, row.center().y()));
+    EXPECT_EQ(user.menus_shown, 1);
+    docs = tree->topLevelItem(0)->child(0);  // the tree was drawn again
+    EXPECT_EQ(docs->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
     user.Click(f, "Next");
   }};
 

@@ -181,6 +181,10 @@ TEST_F(ScriptChecker, SoundScriptsPass) {
       {"System Restore\tFALSE", "Delete Files\tx\t*\tFALSE\t1"},
       // The For Each variable is known only inside its loop; afterwards a For Each may reuse it.
       {"For Each\tI\t,\ta", "Convert Case\tI\t0", "Next", "For Each\tI\t,\tb", "Next"},
+      // A result stored into the loop variable inside the loop and again after Next defines it
+      // anew: the second store is not skipped as a name defined already.
+      {"For Each\tI\t,\ta", "Set Variable\tI\tx", "Next", "Set Variable\tI\t1",
+       "Convert Path\tI\t1"},
   };
   for (const auto& script : scripts) {
     const Answer answer = Check(script);
@@ -281,6 +285,32 @@ TEST_F(ScriptChecker, AnIncludesResultIsKnownAfterItsReturn) {
   EXPECT_EQ(Check(script).index, kSound);
   engine::Globals().database.includeLevels = {"0*0", "0*1", "0*1", "0*0"};
   EXPECT_EQ(Check(script).message, "Variable not defined: RESULT");
+}
+
+TEST_F(ScriptChecker, ALinesFieldsEndAtTheNextKeyOfItsStoreInAnyLineOrder) {
+  // K1 and K3 have one field each, K2 none: the Get Folder Location line on K2 lacks its result
+  // variable, and every Set Variable line before it must find its own name.
+  const engine::ParameterLists parameters{
+      engine::ParameterStore({"K1", "FIRST", "K2", "K3", "SECOND"})};
+  const struct {
+    std::vector<std::string> keys;
+    std::int32_t index;
+  } cases[] = {
+      {{"K1", "K3", "K2"}, 2},        // keys in store order
+      {{"K1", "K1", "K3", "K2"}, 3},  // two lines on one key
+      {{"K3", "K1", "K2"}, 2},        // out of store order
+      {{"K3", "K1", "K3", "K2"}, 3},
+  };
+  for (const auto& c : cases) {
+    engine::ScriptLists script;
+    script.keys = c.keys;
+    script.commands.assign(c.keys.size() - 1, "Set Variable");
+    script.commands.push_back("Get Folder Location");
+    std::string message;
+    EXPECT_EQ(engine::CompileScript(script, parameters, message), c.index)
+        << message << " in " << testing::PrintToString(c.keys);
+    EXPECT_EQ(message, "Variable required");
+  }
 }
 
 TEST(IsLegalFileName, OnlyTheLastPartIsTested) {

@@ -6,6 +6,7 @@
 
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
+#include "ui/model/picture_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.accept_unknown_classes = accept_unknown;
       try {
         ui::lfm::ReadFormInto(form, root, options);
+        // Stored pictures are decoded as the window backend would.
+        for (const auto& component : form.Components())
+          for (const char* data : {"Picture.Data", "Glyph.Data"})
+            if (component->HasProperty(data)) ui::model::DecodePictureData(component->Get(data));
       } catch (const utils::RuntimeError&) {
       }
     }

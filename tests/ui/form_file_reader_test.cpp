@@ -300,7 +300,8 @@ namespace {
 // The inputs the fuzzer kept: each is read, or refused with an error, without a crash.
 TEST(FormFileReader, FuzzRegressionInputsAreReadOrRefused) {
   size_t inputs = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(ZELT_SOURCE_DIR) / "tests/fuzz/corpus/form_file")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(ZELT_SOURCE_DIR) / "tests/fuzz/corpus/form_file")) {
     ++inputs;
     std::string text = ReadFile(entry.path());
     for (bool accept_unknown : {false, true}) {

@@ -40,6 +40,23 @@ TEST(LineBreaks, DecodeReplacesThePlaceholderInAnyCase) {
             "one\ntwo\nthree");
 }
 
+TEST(LineBreaks, OnlyTextsThatDecodeDifferentlyMayHoldALineBreak) {
+  const struct {
+    const char* text;
+    bool may;
+  } cases[] = {
+      {"", false},          {"plain", false},      {"item $COUNTER$ of", false},
+      {"$NEWLINE", false},  {"a$newline$b", true}, {"$$NEWLINE$$", true},
+      {"x$NewLine$", true}, {"a$NEWLıNE$b", true},  // beyond ASCII: always decoded
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utils::MayHoldEncodedLineBreak(c.text), c.may) << c.text;
+    if (!c.may) {
+      EXPECT_EQ(utils::DecodeLineBreaks(c.text), c.text);
+    }
+  }
+}
+
 TEST(LineBreaks, TheLineBreakIsLf) {
   EXPECT_EQ(utils::LineBreak(), "\n");
   EXPECT_EQ(utils::LineBreakLength(), 1u);

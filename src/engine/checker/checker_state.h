@@ -19,13 +19,15 @@ class CheckedScript {
   CheckedScript(const ScriptLists& script, const ParameterLists& parameters);
 
   size_t LineCount() const { return script_.commands.size(); }
-  const std::string& Command(size_t line) const { return script_.commands[line]; }
+  // A view, so that comparing it with a literal tests the length before any byte.
+  std::string_view Command(size_t line) const { return script_.commands[line]; }
   bool IsCommentedOut(size_t line) const {
-    return line < script_.commentFlags.size() && script_.commentFlags[line] == "C";
+    return line < script_.commentFlags.size() &&
+           std::string_view(script_.commentFlags[line]) == "C";
   }
   // Field n (1-based) of the line; empty when its key is in no store or the line stores fewer
   // fields (a line's fields end where the next line's key stands).
-  std::string Field(size_t line, size_t n) const;
+  const std::string& Field(size_t line, size_t n) const;
 
  private:
   // Where a line's fields lie: the store, its key's position and the position after its fields.
@@ -33,6 +35,10 @@ class CheckedScript {
     const std::vector<std::string>* entries = nullptr;
     size_t key = 0, end = 0;
   };
+
+  // Sets the end of every span of the store from its lines' key positions.
+  void SetSpanEnds(size_t store, const std::vector<size_t>& storeOfLine,
+                   std::vector<size_t>& positions, size_t storeSize);
 
   const ScriptLists& script_;
   std::vector<FieldSpan> spans_;

@@ -1,3 +1,4 @@
+#include <array>
 #include <exception>
 #include <functional>
 #include <unordered_map>
@@ -18,35 +19,66 @@
 namespace engine::checker {
 namespace {
 
+// The names the rules defined lately, as written. Defining such a name again changes nothing
+// the check reads (every name it defines is empty), so the store is not asked again; deleting a
+// variable forgets them all.
+class RecentNames {
+ public:
+  void Define(std::string_view name) {
+    for (const std::string& known : names_)
+      if (!known.empty() && known == name) return;
+    DefineKnownName(name);
+    names_[next_].assign(name);
+    next_ = (next_ + 1) % names_.size();
+  }
+  void Forget() {
+    for (std::string& known : names_) known.clear();
+  }
+
+ private:
+  std::array<std::string, 4> names_;
+  size_t next_ = 0;
+};
+
 // One line under check. A rule answers the failure message, or nothing when the line passes.
 struct RuleLine {
   const CheckedScript& script;
   size_t line;
   std::vector<std::string>& loopVariables;  // innermost last
+  RecentNames& recentNames;
   const std::unordered_set<std::string>& labels;
 
-  std::string Field(size_t n) const { return script.Field(line, n); }
+  const std::string& Field(size_t n) const { return script.Field(line, n); }
 };
 using Message = std::optional<std::string>;
 using Rule = std::function<Message(RuleLine&)>;
 
-Message RequireResult(const std::string& name) {
+// Looks commands up as views, without copying them.
+struct CommandHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view command) const {
+    return std::hash<std::string_view>{}(command);
+  }
+};
+using RuleTable = std::unordered_map<std::string, Rule, CommandHash, std::equal_to<>>;
+
+Message RequireResult(RuleLine& l, std::string_view name) {
   if (name.empty()) return "Variable required";
-  DefineKnownName(name);
+  l.recentNames.Define(name);
   return std::nullopt;
 }
 
-void OptionalResult(const std::string& name) {
-  if (!name.empty()) DefineKnownName(name);
+void OptionalResult(RuleLine& l, std::string_view name) {
+  if (!name.empty()) l.recentNames.Define(name);
 }
 
 Rule RequiredResultIn(size_t n) {
-  return [n](RuleLine& l) { return RequireResult(l.Field(n)); };
+  return [n](RuleLine& l) { return RequireResult(l, l.Field(n)); };
 }
 
 Rule OptionalResultIn(size_t n) {
   return [n](RuleLine& l) -> Message {
-    OptionalResult(l.Field(n));
+    OptionalResult(l, l.Field(n));
     return std::nullopt;
   };
 }
@@ -69,62 +101,62 @@ Rule PathRequiredIn(size_t n) {
 Message NotDefined(const std::string& text) { return "Variable not defined: " + text; }
 
 Message BareVariableInField1(RuleLine& l) {
-  std::string name = l.Field(1);
+  const std::string& name = l.Field(1);
   if (!VariableExists(name)) return NotDefined(name);
   return std::nullopt;
 }
 
 Message ConditionVariables(RuleLine& l) {
-  const std::string variable = l.Field(1);
+  const std::string& variable = l.Field(1);
   if (variable.empty()) return "Variable required";
   if (l.Field(2) == "5") return std::nullopt;  // "is defined" tests the name itself
-  const std::string value = l.Field(3);
+  const std::string& value = l.Field(3);
   if (!CheckVariableReference(value, true)) return NotDefined(value);
   if (!CheckVariableReference(variable, false)) return NotDefined(variable);
   return std::nullopt;
 }
 
 Message SetVariableResult(RuleLine& l) {
-  std::string name = l.Field(1);
-  size_t marker = name.find(kPersistentMarker);
-  if (marker != std::string::npos) name.resize(marker);
-  return RequireResult(name);
+  std::string_view name = l.Field(1);
+  const size_t marker = name.find(kPersistentMarker);
+  if (marker != std::string_view::npos) name = name.substr(0, marker);
+  return RequireResult(l, name);
 }
 
 Message RegistryResult(RuleLine& l) {
   std::string name, rest;
   SplitAtSeparator(l.Field(1), name, rest, "|");
-  return RequireResult(name);
+  return RequireResult(l, name);
 }
 
 Message ParseStringResults(RuleLine& l) {
-  const std::string first = l.Field(3), second = l.Field(4);
+  const std::string &first = l.Field(3), &second = l.Field(4);
   if (first.empty() && second.empty()) return "Variable required";
-  OptionalResult(first);
-  OptionalResult(second);
+  OptionalResult(l, first);
+  OptionalResult(l, second);
   return std::nullopt;
 }
 
 Message MathematicsResult(RuleLine& l) {
-  const std::string operation = l.Field(3);
+  const std::string& operation = l.Field(3);
   if (operation == "13" || operation == "14") return std::nullopt;
-  return RequireResult(l.Field(4));
+  return RequireResult(l, l.Field(4));
 }
 
 Message SystemRestoreResult(RuleLine& l) {
   if (!utils::TextToBoolStrict(l.Field(1))) return std::nullopt;
-  return RequireResult(l.Field(3));
+  return RequireResult(l, l.Field(3));
 }
 
 // The include's result variable: the file part of the next line's include-levels entry.
 Message IncludeResult(RuleLine& l) {
   const auto& levels = Globals().database.includeLevels;
-  if (l.line + 1 < levels.size()) OptionalResult(SourceFileOfLocation(levels[l.line + 1], true));
+  if (l.line + 1 < levels.size()) OptionalResult(l, SourceFileOfLocation(levels[l.line + 1], true));
   return std::nullopt;
 }
 
 Message WebMediaBlockRules(RuleLine& l) {
-  const std::string name = l.Field(1);
+  const std::string& name = l.Field(1);
   if (!name.empty() && l.Field(2).empty())
     return "Web Media Block must have at least one download URL";
   if (!IsLegalFileName(name)) return "Web Media Block name must be a legal file name";
@@ -162,20 +194,21 @@ Message ForEachVariable(RuleLine& l) {
 Message EndForEach(RuleLine& l) {
   if (l.loopVariables.empty()) return std::nullopt;
   DeleteVariable(utils::UpperCase(l.loopVariables.back()));
+  l.recentNames.Forget();
   l.loopVariables.pop_back();
   return std::nullopt;
 }
 
 Message LabelKnown(RuleLine& l) {
-  const std::string label = l.Field(1);
+  const std::string& label = l.Field(1);
   if (l.labels.count(utils::UpperCase(label)) == 0) return "LABEL undefined: " + label;
   return std::nullopt;
 }
 
 Message DialogRules(RuleLine& l) {
   if (l.Field(1).empty()) return "Dialog name not specified";
-  OptionalResult(l.Field(2));
-  const std::string skipVariable = l.Field(4);
+  OptionalResult(l, l.Field(2));
+  const std::string& skipVariable = l.Field(4);
   if (!skipVariable.empty() && !CheckVariableReference(skipVariable, false))
     return NotDefined(skipVariable);
   return std::nullopt;
@@ -183,13 +216,13 @@ Message DialogRules(RuleLine& l) {
 
 Message HaltCompilation(RuleLine& l) {
   std::string message = "Aborted by Halt Compilation";
-  const std::string text = l.Field(1);
+  const std::string& text = l.Field(1);
   if (!text.empty()) message += ": " + utils::ReplaceAll(text, "$NEWLINE$", utils::LineBreak());
   return message;
 }
 
-std::unordered_map<std::string, Rule> BuildRules() {
-  std::unordered_map<std::string, Rule> t;
+RuleTable BuildRules() {
+  RuleTable t;
   for (const char* command : {"Get Folder Location",      "Format String",
                               "Get INI File Settings",    "Get XML File Settings",
                               "Check File Version",       "Get Native Settings",
@@ -252,13 +285,14 @@ std::unordered_map<std::string, Rule> BuildRules() {
 
 std::optional<CheckFailure> CheckLineRules(const CheckedScript& script,
                                            const std::unordered_set<std::string>& labels) {
-  static const std::unordered_map<std::string, Rule> rules = BuildRules();
+  static const RuleTable rules = BuildRules();
   std::vector<std::string> loopVariables;
+  RecentNames recentNames;
   for (size_t line = 0; line < script.LineCount(); ++line) {
     if (script.IsCommentedOut(line)) continue;
     auto rule = rules.find(script.Command(line));
     if (rule == rules.end()) continue;
-    RuleLine ruleLine{script, line, loopVariables, labels};
+    RuleLine ruleLine{script, line, loopVariables, recentNames, labels};
     try {
       if (auto message = rule->second(ruleLine))
         return CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};

@@ -66,7 +66,7 @@ ScopeCheck::CloseFault ScopeCheck::Close(Block kind) {
 }
 
 std::optional<CheckFailure> ScopeCheck::Line(const CheckedScript& script, size_t line) {
-  const std::string& command = script.Command(line);
+  const std::string_view command = script.Command(line);
   const auto fail = [line](const std::string& message) {
     return CheckFailure{static_cast<std::int32_t>(line), message};
   };
@@ -98,7 +98,8 @@ std::optional<CheckFailure> ScopeCheck::Line(const CheckedScript& script, size_t
     return close(kIf, "IF conditional closed outside of IF conditional scope",
                  "IF conditional closed outside of LOOP scope");
   } else if (command == "Break" || command == "Continue") {
-    if (AllLoopsBalanced()) return fail(command + " not allowed outside of LOOP scope");
+    if (AllLoopsBalanced())
+      return fail(std::string(command) + " not allowed outside of LOOP scope");
   } else if (command == "While") {
     Open(kWhile);
   } else if (command == "Wend") {

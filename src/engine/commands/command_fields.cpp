@@ -15,9 +15,8 @@ namespace engine {
 std::string RawField(const ScriptRun& run, size_t n) { return run.Field(n); }
 
 std::string TranslatedField(const ScriptRun& run, size_t n, int row) {
-  std::string text = run.Field(n);
-  if (!run.currentLanguage.empty()) text = TranslateScriptText(text, run.Field(0), row);
-  return ExpandVariables(text);
+  if (run.currentLanguage.empty()) return ExpandVariables(run.Field(n));
+  return ExpandVariables(TranslateScriptText(run.Field(n), run.Field(0), row));
 }
 
 std::string ExpandedField(const ScriptRun& run, size_t n) { return ExpandVariables(run.Field(n)); }

@@ -9,9 +9,10 @@ ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters
   lines_.resize(script.commands.size());
   for (size_t line = 0; line < lines_.size(); ++line) {
     PreparedLine& prepared = lines_[line];
-    const std::string& name = script.commands[line];
+    const std::string_view name = script.commands[line];
     prepared.command = table.Find(name);
-    prepared.commentedOut = line < script.commentFlags.size() && script.commentFlags[line] == "C";
+    prepared.commentedOut =
+        line < script.commentFlags.size() && std::string_view(script.commentFlags[line]) == "C";
     prepared.navigable = !prepared.commentedOut && name != "Ignore";
     if (line >= keys.size()) continue;  // FieldOf raises the index error for it
     prepared.store = static_cast<std::uint32_t>(keys[line].store);

@@ -95,6 +95,7 @@ struct Budget {
 // length the caller has produced already, counted against the result bound.
 std::string ExpandLocked(std::string_view text, Budget& budget, size_t written = 0) {
   std::string out;
+  out.reserve(text.size());
   PendingText rest(text);
   std::string name;
   while (rest.MoveUpToDollar(out)) {
@@ -121,11 +122,15 @@ std::string ExpandLocked(std::string_view text, Budget& budget, size_t written =
 
 std::string ExpandVariables(std::string_view text) {
   if (text.find('$') == kNone) return std::string(text);
-  std::string decoded = utils::DecodeLineBreaks(text);
-  if (decoded.find('$') == kNone) return decoded;
+  std::string decoded;  // most texts hold no line break: they are expanded where they stand
+  if (utils::MayHoldEncodedLineBreak(text)) {
+    decoded = utils::DecodeLineBreaks(text);
+    if (decoded.find('$') == kNone) return decoded;
+    text = decoded;
+  }
   std::lock_guard<std::recursive_mutex> guard(EngineLock());
   Budget budget;
-  return ExpandLocked(decoded, budget);
+  return ExpandLocked(text, budget);
 }
 
 std::string ExpandVariablesQuoted(std::string_view text) {

@@ -135,6 +135,7 @@ class TreeNode {
   int state_index = -1;
   std::int64_t data = -1;  // the runtime's trees keep a feature index here (-1: none)
   bool expanded = false;
+  bool locked = false;  // a feature whose choice the user cannot change
 
  private:
   TreeNode* parent_;

@@ -19,12 +19,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ui/model/control_font.h"
 #include "ui/model/property_text.h"
 #include "ui/qt/qt_background_erase.h"
+#include "ui/qt/qt_colors.h"
+#include "ui/qt/qt_font.h"
+#include "ui/qt/qt_picture.h"
 #include "ui/qt/qt_windows.h"
 
 namespace ui::qt {
@@ -69,55 +75,80 @@ int VirtualKey(int qt_key) {
   }
 }
 
+// Feature trees draw image 0 as "not selected" and 1 as "selected"; nodes without an image
+// (plain trees, bare path levels) show no check box.
+bool HasUnselectedBelow(const TreeNode& node) {
+  for (const auto& child : node.Children())
+    if (child->image_index == 0 || HasUnselectedBelow(*child)) return true;
+  return false;
+}
+
+void ShowNodeState(QTreeWidgetItem& item, const TreeNode& node, const QTreeWidget& tree) {
+  if (node.image_index == 0 || node.image_index == 1) {
+    // A selected feature with parts left out is shown as partly selected.
+    Qt::CheckState state = node.image_index == 0      ? Qt::Unchecked
+                           : HasUnselectedBelow(node) ? Qt::PartiallyChecked
+                                                      : Qt::Checked;
+    item.setCheckState(0, state);
+  }
+  // The check box is the menu's anchor: a click on it never toggles it by itself.
+  item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
+  if (node.locked) item.setForeground(0, tree.palette().brush(QPalette::Disabled, QPalette::Text));
+}
+
 void FillTree(QTreeWidgetItem* parent, QTreeWidget* tree, const TreeNode& node) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
   item->setText(0, Q(node.Text()));
   item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<qulonglong>(&node)));
+  ShowNodeState(*item, node, *tree);
   for (const auto& child : node.Children()) FillTree(item, tree, *child);
   item->setExpanded(node.expanded);
 }
 
-// The colour a form file names (clXxx or a $00BBGGRR number); invalid for the default ones.
-QColor ColorOf(const std::string& text) {
-  static const std::map<std::string, QColor> named = {{"clBlack", Qt::black},
-                                                      {"clMaroon", QColor(128, 0, 0)},
-                                                      {"clGreen", QColor(0, 128, 0)},
-                                                      {"clOlive", QColor(128, 128, 0)},
-                                                      {"clNavy", QColor(0, 0, 128)},
-                                                      {"clPurple", QColor(128, 0, 128)},
-                                                      {"clTeal", QColor(0, 128, 128)},
-                                                      {"clGray", QColor(128, 128, 128)},
-                                                      {"clSilver", QColor(192, 192, 192)},
-                                                      {"clRed", Qt::red},
-                                                      {"clLime", Qt::green},
-                                                      {"clYellow", Qt::yellow},
-                                                      {"clBlue", Qt::blue},
-                                                      {"clFuchsia", Qt::magenta},
-                                                      {"clAqua", Qt::cyan},
-                                                      {"clWhite", Qt::white}};
-  auto found = named.find(text);
-  if (found != named.end()) return found->second;
-  if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return {};
-  std::int64_t value = ParseIntegerText(text);
-  if (value < 0) return {};  // system colours
-  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                static_cast<int>((value >> 16) & 0xFF));
+TreeNode* NodeOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<TreeNode*>(item->data(0, Qt::UserRole).toULongLong()) : nullptr;
+}
+
+// The node whose check box (the feature tree's state picture) lies under a viewport point.
+TreeNode* NodeWithBoxAt(QTreeWidget& tree, QPoint point) {
+  QTreeWidgetItem* item = tree.itemAt(point);
+  if (!item || !item->data(0, Qt::CheckStateRole).isValid()) return nullptr;
+  QStyleOptionViewItem option;
+  option.initFrom(&tree);
+  option.rect = tree.visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = item->text(0);
+  QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+  if (point.x() < option.rect.left() || point.x() > box.right() + 2) return nullptr;
+  return NodeOf(item);
 }
 
 void ApplyColors(Control& control, QWidget& w) {
   QPalette palette = w.palette();
-  QColor background = ColorOf(control.Get("Color"));
+  QColor background = QtColorOf(control.Get("Color"));
   if (background.isValid()) {
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, background);
     w.setAutoFillBackground(true);
   }
-  QColor text = ColorOf(control.Get("Font.Color"));
+  QColor text = QtColorOf(control.Get("Font.Color"));
   if (text.isValid()) {
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
   }
   w.setPalette(palette);
+}
+
+// Where a label draws its text: Alignment across, Layout down (top unless the file says).
+Qt::Alignment LabelAlignmentOf(Component& c) {
+  std::string across = c.HasProperty("Alignment") ? c.Get("Alignment") : "";
+  std::string down = c.HasProperty("Layout") ? c.Get("Layout") : "";
+  Qt::Alignment alignment = across == "taCenter"         ? Qt::AlignHCenter
+                            : across == "taRightJustify" ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+  return alignment | (down == "tlCenter"   ? Qt::AlignVCenter
+                      : down == "tlBottom" ? Qt::AlignBottom
+                                           : Qt::AlignTop);
 }
 
 QFrame::Shape FrameShapeOf(Component& c) {
@@ -219,6 +250,9 @@ QWidget* QtFormMirror::CreateWidget(Component& c, QWidget* parent) {
   } else if (As<TTreeView>(c)) {
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
+    // Mouse input lands on the viewport: it reports it as the tree's.
+    tree->viewport()->installEventFilter(this);
+    components_[tree->viewport()] = &c;
     w = tree;
   } else if (As<TPageControl>(c)) {
     w = new QTabWidget(parent);
@@ -303,8 +337,7 @@ void QtFormMirror::Connect(Component& c, QWidget* w) {
   } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
     connect(tree, &QTreeWidget::currentItemChanged, this, [this, &c](QTreeWidgetItem* item) {
       if (updating_ || !item) return;
-      auto* node = reinterpret_cast<TreeNode*>(item->data(0, Qt::UserRole).toULongLong());
-      static_cast<TTreeView&>(c).SetSelected(node);
+      static_cast<TTreeView&>(c).SetSelected(NodeOf(item));
     });
   } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
     connect(tabs, &QTabWidget::currentChanged, this, [this, &c, tabs](int index) {
@@ -358,9 +391,14 @@ bool QtFormMirror::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       if (qobject_cast<QPushButton*>(watched)) break;  // buttons report their clicks themselves
       auto* mouse = static_cast<QMouseEvent*>(event);
+      QPoint point = mouse->position().toPoint();
       EventArgs args;
-      args.x = mouse->position().toPoint().x();
-      args.y = mouse->position().toPoint().y();
+      if (auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(c)); tree && watched != tree) {
+        args.node = NodeWithBoxAt(*tree, point);
+        point = tree->viewport()->mapTo(tree, point);
+      }
+      args.x = point.x();
+      args.y = point.y();
       args.button = mouse->button() == Qt::RightButton    ? 1
                     : mouse->button() == Qt::MiddleButton ? 2
                                                           : 0;
@@ -472,20 +510,18 @@ void QtFormMirror::Apply(Component& c) {
   if (control.Get("Align") == "alNone") ApplyGeometry(control);
   w->setEnabled(control.Enabled());
   w->setVisible(control.Visible());
-  QFont font = w->font();
-  std::vector<std::string> style = ParseSetText(control.Get("Font.Style"));
-  font.setBold(std::find(style.begin(), style.end(), "fsBold") != style.end());
-  font.setItalic(std::find(style.begin(), style.end(), "fsItalic") != style.end());
-  if (control.GetInt("Font.Size") > 0)
-    font.setPointSize(static_cast<int>(control.GetInt("Font.Size")));
-  w->setFont(font);
+  w->setFont(QtFontOf(ControlFont(control)));
   ApplyColors(control, *w);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     if (auto* image = As<TImage>(c)) {
+      // A picture loaded at run time replaces the one of the design.
       QPixmap picture(Q(image->PictureFile()));
+      if (picture.isNull()) picture = QPixmap::fromImage(QtPictureOf(c.Get("Picture.Data")));
       if (!picture.isNull()) label->setPixmap(picture.scaled(w->size(), Qt::KeepAspectRatio));
+      label->setAlignment(c.GetBool("Center") ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     } else {
-      label->setText(Q(c.Get(As<TFileLabel>(c) ? "FileName" : "Caption")));
+      label->setAlignment(LabelAlignmentOf(c));
+      label->setText(Q(c.Get("Caption")));  // a file label's Caption is its shortened path
     }
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (edit->text() != Q(c.Get("Text"))) edit->setText(Q(c.Get("Text")));
@@ -505,6 +541,13 @@ void QtFormMirror::Apply(Component& c) {
   } else if (auto* button = qobject_cast<QPushButton*>(w)) {
     button->setText(Q(c.Get("Caption")));
     if (c.HasProperty("Default")) button->setDefault(c.GetBool("Default"));
+    if (c.HasProperty("Glyph.Data")) {
+      QPixmap glyph =
+          QtGlyphOf(QtPictureOf(c.Get("Glyph.Data")), static_cast<int>(c.GetInt("NumGlyphs")));
+      // Glyphs hidden for good keep their zero icon size.
+      if (!glyph.isNull() && !button->iconSize().isEmpty()) button->setIconSize(glyph.size());
+      button->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
+    }
   } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
     if (Component* page = form_->FindComponent(c.Get("ActivePage")))
       if (QWidget* sheet = WidgetOf(*page); sheet && tabs->indexOf(sheet) >= 0)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 
@@ -64,6 +65,23 @@ void QtUi::RecreateFormWindow(model::TForm& form) {
 QtFormMirror* QtUi::MirrorOf(std::uint64_t form_id) {
   auto found = mirrors_.find(form_id);
   return found == mirrors_.end() || !found->second->Alive() ? nullptr : found->second.get();
+}
+
+int QtUi::PopupMenu(const PopupMenuRequest& request) {
+  QMenu menu;
+  std::map<QAction*, int> indexes;
+  for (size_t i = 0; i < request.captions.size(); ++i) {
+    const std::string& caption = request.captions[i];
+    if (caption.empty()) continue;  // a hidden item keeps its index
+    if (caption == "-") {
+      menu.addSeparator();
+      continue;
+    }
+    indexes[menu.addAction(Q(caption))] = static_cast<int>(i);
+  }
+  QAction* chosen = menu.exec(QPoint(request.x, request.y));
+  auto found = indexes.find(chosen);
+  return found == indexes.end() ? -1 : found->second;
 }
 
 int QtUi::MessageBox(const MessageBoxRequest& request) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ui/qt/qt_loop_driver.h"
+#include "ui/qt/qt_text_measurer.h"
 #include "ui/ui_services.h"
 
 namespace ui::qt {
@@ -29,6 +30,7 @@ class QtUi : public UiServices {
   ScreenInfo PrimaryScreen() override;
   void MirrorForm(model::TForm& form) override;
   void RecreateFormWindow(model::TForm& form) override;
+  int PopupMenu(const PopupMenuRequest& request) override;
   // The mirror of a form, or nullptr when the form is not mirrored (or gone).
   class QtFormMirror* MirrorOf(std::uint64_t form_id);
 
@@ -36,6 +38,9 @@ class QtUi : public UiServices {
   std::map<std::uint64_t, std::unique_ptr<class QtFormMirror>> mirrors_;
   std::unique_ptr<QApplication> app_;  // declared first: the driver's objects go before it
   std::unique_ptr<QtLoopDriver> driver_;
+  // Texts are measured with Qt's font metrics for as long as the backend lives.
+  QtTextMeasurer measurer_;
+  ScopedTextMeasurer measuring_{measurer_};
 };
 
 }  // namespace ui::qt

@@ -55,8 +55,7 @@ TEST(ComponentCommandsTest, TranslatedFeaturesKeepTheirSize) {
                                  "Program\nThe program\n");
   testing_support::WriteTextFile(h.SupportFolder() + "translations.German",
                                  "Programm\nDas Programm\n");
-  EXPECT_EQ(h.Run({"Set Variable\tLANGUAGE\tGerman",
-                   "Define Component\tProgram\tTRUE\tThe program",
+  EXPECT_EQ(h.Run({"Set Variable\tLANGUAGE\tGerman", "Define Component\tProgram\tTRUE\tThe program",
                    "Get Component Space\tProgramm\tSIZE"}),
             0);
   EXPECT_EQ(Features().Names(), (std::vector<std::string>{engine::kRootFeature, "Programm"}));
