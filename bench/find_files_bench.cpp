@@ -50,18 +50,18 @@ int main(int argc, char** argv) {
 
     start = Clock::now();
     const utils::ChildResult found =
-        utils::RunChild(utils::ChildSpec{"find",
-                                         {root, "-type", "f", "-name", "*.txt"},
-                                         "",
-                                         std::nullopt,
-                                         utils::ChildOutput::Capture,
-                                         std::nullopt});
+        utils::RunChild(utils::ChildCommand{"find",
+                                            {root, "-type", "f", "-name", "*.txt"},
+                                            "",
+                                            std::nullopt,
+                                            utils::ChildOutput::Capture,
+                                            std::nullopt});
     theirs = std::min(theirs, Seconds(Clock::now() - start));
     theirCount = static_cast<size_t>(std::count(found.output.begin(), found.output.end(), '\n'));
   }
   std::printf("%d files, %zu match: Find All Files %.3f s, find %.3f s, ratio %.2f\n", files,
               ourCount, ours, theirs, ours / theirs);
-  utils::RunChild(utils::ChildSpec{
+  utils::RunChild(utils::ChildCommand{
       "rm", {"-rf", pattern}, "", std::nullopt, utils::ChildOutput::Discard, std::nullopt});
   return ourCount == theirCount ? 0 : 1;
 }

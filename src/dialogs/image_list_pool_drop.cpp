@@ -30,7 +30,7 @@ bool ImageListPool::ApplicationEventsDropFiles(const std::vector<std::string>& d
   std::string target = FirstLine(utils::ReadFileBytes(FolderOf(executable) + "target.object"));
   std::string program = utils::BundleExecutable(target);
   if (!utils::FileExistsEx(program, true) || ::access(program.c_str(), X_OK) != 0) return false;
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = utils::BundleExecutable(program);
   child.arguments = documents;
   child.output = utils::ChildOutput::Inherit;

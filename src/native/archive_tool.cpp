@@ -47,10 +47,10 @@ int RunArchiver(const std::vector<std::string>& arguments, bool show, const std:
   std::string input;
   for (int i = 0; i < askings && !password.empty(); ++i) input += password + "\n";
   if (worker != nullptr) {
-    utils::ChildSpec spec{ArchiveToolPath(),           arguments,   "", std::nullopt,
-                          utils::ChildOutput::Discard, std::nullopt};
-    if (!password.empty()) spec.input = input;
-    utils::ChildHandle child(spec);
+    utils::ChildCommand command{ArchiveToolPath(),           arguments,   "", std::nullopt,
+                                utils::ChildOutput::Discard, std::nullopt};
+    if (!password.empty()) command.input = input;
+    utils::ChildHandle child(command);
     return WaitUnlessStopped(*worker, child).value_or(-1);
   }
   if (password.empty()) return utils::RunProgram(ArchiveToolPath(), arguments, show, true);

@@ -40,12 +40,12 @@ class MarkerLauncher : public platform::ProgramLauncher {
   std::optional<int> Launch(const std::vector<std::string>& argv, bool /*wait*/) override {
     if (argv.empty()) return std::nullopt;
     launched_ = true;
-    utils::ChildSpec spec;
-    spec.executable = argv.front();
-    spec.arguments.assign(argv.begin() + 1, argv.end());
-    spec.output = utils::ChildOutput::Capture;
+    utils::ChildCommand command;
+    command.executable = argv.front();
+    command.arguments.assign(argv.begin() + 1, argv.end());
+    command.output = utils::ChildOutput::Capture;
     try {
-      utils::ChildHandle child(spec, utils::ChildHandle::Group::kRuntimes);
+      utils::ChildHandle child(command, utils::ChildHandle::Group::kRuntimes);
       std::optional<int> status;
       while (!(status = child.Wait(std::chrono::milliseconds(100)))) Pass(child.TakeOutput());
       Pass(child.TakeOutput());

@@ -77,7 +77,7 @@ void SignalRunningChildren(int signal) {
   for (const auto& [handle, child] : registry.children) Send(child, signal);
 }
 
-ChildHandle::ChildHandle(const ChildSpec& child, Group group) : ownGroup_(group == Group::kOwn) {
+ChildHandle::ChildHandle(const ChildCommand& child, Group group) : ownGroup_(group == Group::kOwn) {
   child_launch::Started started = child_launch::Spawn(
       child, ownGroup_ ? child_launch::Mode::kOwnGroup : child_launch::Mode::kAttached);
   pid_ = started.pid;

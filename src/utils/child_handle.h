@@ -28,7 +28,7 @@ class ChildHandle {
   };
 
   // Starts the child; raises ProcessStartError when it cannot be started.
-  explicit ChildHandle(const ChildSpec& child, Group group = Group::kOwn);
+  explicit ChildHandle(const ChildCommand& child, Group group = Group::kOwn);
   // A child still running is ended as by Terminate with a short grace.
   ~ChildHandle();
   ChildHandle(const ChildHandle&) = delete;

@@ -185,7 +185,7 @@ int WaitBlocking(pid_t pid) {
   return status;
 }
 
-Launch MakeLaunch(const ChildSpec& child, Mode mode) {
+Launch MakeLaunch(const ChildCommand& child, Mode mode) {
   Launch launch;
   launch.path = ResolveExecutable(child.executable);
   launch.arguments.reserve(child.arguments.size() + 1);
@@ -207,7 +207,7 @@ Launch MakeLaunch(const ChildSpec& child, Mode mode) {
 }
 
 // Nobody reads a detached child's input later: it goes into the pipe before the start.
-void PrefillInput(const ChildSpec& child, UniqueFd& input) {
+void PrefillInput(const ChildCommand& child, UniqueFd& input) {
   const std::string& text = *child.input;
   if (text.size() > static_cast<size_t>(::fcntl(input.get(), F_GETPIPE_SZ)) &&
       ::fcntl(input.get(), F_SETPIPE_SZ, static_cast<int>(std::min<size_t>(text.size(), 1 << 20))) <
@@ -230,7 +230,7 @@ void PrefillInput(const ChildSpec& child, UniqueFd& input) {
 
 }  // namespace
 
-Started Spawn(const ChildSpec& child, Mode mode) {
+Started Spawn(const ChildCommand& child, Mode mode) {
   Launch launch = MakeLaunch(child, mode);
   const bool detached = mode == Mode::kDetached;
 

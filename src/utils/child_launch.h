@@ -33,7 +33,7 @@ struct Started {
 
 // Starts the child; raises ProcessStartError when it cannot be started. Streams are non-blocking.
 // A detached child takes its input only when the whole input fits into the pipe at once.
-Started Spawn(const ChildSpec& child, Mode mode);
+Started Spawn(const ChildCommand& child, Mode mode);
 
 // Writes what the pipe takes now; closes the input once all is written or the child stopped
 // reading.

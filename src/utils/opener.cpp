@@ -15,7 +15,7 @@ class XdgOpener : public Opener {
  private:
   static bool Open(const std::string& target) {
     try {
-      StartChild(ChildSpec{"xdg-open", {target}, "", std::nullopt, ChildOutput::Discard, {}});
+      StartChild(ChildCommand{"xdg-open", {target}, "", std::nullopt, ChildOutput::Discard, {}});
       return true;
     } catch (const ProcessStartError&) {
       return false;

@@ -6,7 +6,7 @@
 
 namespace utils {
 
-ChildResult RunChild(const ChildSpec& child) {
+ChildResult RunChild(const ChildCommand& child) {
   ChildHandle handle(child, ChildHandle::Group::kRuntimes);
   ChildResult result;
   result.rawStatus = *handle.Wait();  // nobody else can cancel this wait
@@ -14,7 +14,7 @@ ChildResult RunChild(const ChildSpec& child) {
   return result;
 }
 
-pid_t StartChild(const ChildSpec& child) {
+pid_t StartChild(const ChildCommand& child) {
   FileChangeScope noteChange;  // a child left to run may change files at any time
   return child_launch::Spawn(child, child_launch::Mode::kDetached).pid;
 }

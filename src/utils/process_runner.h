@@ -15,7 +15,7 @@ enum class ChildOutput {
   Discard,  // both go to /dev/null
 };
 
-struct ChildSpec {
+struct ChildCommand {
   std::string executable;              // path of the program (no search of PATH unless no "/")
   std::vector<std::string> arguments;  // arguments 1 to n, each passed as it is
   std::string workingFolder;           // empty: the runtime's current folder
@@ -33,12 +33,12 @@ struct ChildResult {
 // Starts the child and waits for it to end, draining its output and feeding its input. A child
 // that cannot be started raises ProcessStartError, never a status that could read as success.
 // A child that workers must be able to stop runs through a ChildHandle (child_handle.h).
-ChildResult RunChild(const ChildSpec& child);
+ChildResult RunChild(const ChildCommand& child);
 
 // Starts the child without waiting, through a short-lived intermediate process, so that it is
 // nobody's child here and leaves no zombie. Answers its process id. Raises ProcessStartError when
 // it cannot be started, also when its input does not fit into a pipe at once (nobody feeds it
 // later); ChildOutput::Capture counts as Discard here, as nobody reads it.
-pid_t StartChild(const ChildSpec& child);
+pid_t StartChild(const ChildCommand& child);
 
 }  // namespace utils

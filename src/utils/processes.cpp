@@ -14,8 +14,8 @@
 namespace utils {
 namespace {
 
-ChildSpec MakeSpec(const std::string& executable, std::vector<std::string> arguments) {
-  ChildSpec child;
+ChildCommand MakeSpec(const std::string& executable, std::vector<std::string> arguments) {
+  ChildCommand child;
   child.executable = executable;
   child.arguments = std::move(arguments);
   // Whoever the runtime runs as, a child's output never reaches the runtime's own output.
@@ -23,7 +23,7 @@ ChildSpec MakeSpec(const std::string& executable, std::vector<std::string> argum
   return child;
 }
 
-int Run(const ChildSpec& child, bool wait) {
+int Run(const ChildCommand& child, bool wait) {
   if (!wait) {
     StartChild(child);
     return 0;
@@ -31,7 +31,7 @@ int Run(const ChildSpec& child, bool wait) {
   return RunChild(child).rawStatus;
 }
 
-int RunSwallowingStartFailure(const ChildSpec& child, bool wait) {
+int RunSwallowingStartFailure(const ChildCommand& child, bool wait) {
   try {
     return Run(child, wait);
   } catch (const ProcessStartError&) {
@@ -48,7 +48,7 @@ int RunProgram(const std::string& executable, const std::vector<std::string>& ar
 
 int RunProgramWithInput(const std::string& executable, const std::vector<std::string>& arguments,
                         bool /*show*/, const std::string& input) {
-  ChildSpec child = MakeSpec(executable, arguments);
+  ChildCommand child = MakeSpec(executable, arguments);
   child.input = input;
   return RunChild(child).rawStatus;
 }
@@ -60,7 +60,7 @@ int RunProgramText(const std::string& executable, const std::string& parameters,
 
 int RunProgramIn(const std::string& executable, const std::string& parameters,
                  const std::string& workingFolder, bool /*show*/, bool wait) {
-  ChildSpec child = MakeSpec(executable, SplitCommandLine(parameters));
+  ChildCommand child = MakeSpec(executable, SplitCommandLine(parameters));
   child.workingFolder = workingFolder;
   return RunSwallowingStartFailure(child, wait);
 }
@@ -138,7 +138,7 @@ bool Is64BitSystem() { return true; }
 int RunProgramOutput(const std::string& executable, const std::vector<std::string>& arguments,
                      bool /*show*/, bool wait, std::string& output) {
   output.clear();
-  ChildSpec child = MakeSpec(executable, arguments);
+  ChildCommand child = MakeSpec(executable, arguments);
   if (!wait) return RunSwallowingStartFailure(child, false);
   // The output is what the caller asks for, so it is captured whoever the runtime runs as.
   child.output = ChildOutput::Capture;
@@ -153,7 +153,7 @@ int RunProgramOutput(const std::string& executable, const std::vector<std::strin
 
 bool RunProgramCapture(const std::string& executable, const std::string& parameters,
                        const std::vector<int>& acceptedExitCodes) {
-  ChildSpec child = MakeSpec(executable, SplitCommandLine(parameters));
+  ChildCommand child = MakeSpec(executable, SplitCommandLine(parameters));
   child.output = ChildOutput::Discard;
   int status = 0;
   try {

@@ -34,7 +34,7 @@ SetupBundle::SetupBundle(const std::vector<std::string>& script,
 }
 
 void SetupBundle::Build(const std::vector<std::string>& extraOptions) {
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = ZELT_BUNDLE_BUILDER_EXE;
   child.arguments = {src_, out_, "--stub", ZELT_STUB_EXE};
   child.arguments.insert(child.arguments.end(), extraOptions.begin(), extraOptions.end());
@@ -63,7 +63,7 @@ struct RunEnvironment {
 
 SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
                                            const std::vector<std::string>& args, bool noLog) const {
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = program;
   if (!noLog) child.arguments.push_back("/l=" + TracePath());
   child.arguments.insert(child.arguments.end(), args.begin(), args.end());
@@ -88,7 +88,7 @@ SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
 
 std::unique_ptr<utils::ChildHandle> SetupBundle::Launch(
     const std::vector<std::string>& args) const {
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = Executable();
   child.arguments.push_back("/l=" + TracePath());
   child.arguments.insert(child.arguments.end(), args.begin(), args.end());

@@ -117,7 +117,7 @@ TEST(Startup, TruncatedDatabaseIsARuntimeErrorAndItsCopyIsDeleted) {
   std::string staging = bundle.Root() + "/staging";
   testing_support::WriteTextFile(staging + "/Test Setup.msi", "Set Variable\nIf\n");
   fs::remove(bundle.LibraryFolder() + "zeltstub.res");
-  utils::ChildSpec pack;
+  utils::ChildCommand pack;
   pack.executable = "/usr/bin/7zz";
   pack.arguments = {"a", "-t7z", bundle.LibraryFolder() + "zeltstub.res",
                     staging + "/Test Setup.msi"};
@@ -131,7 +131,7 @@ TEST(Startup, TruncatedDatabaseIsARuntimeErrorAndItsCopyIsDeleted) {
 TEST(Startup, RelativeLogPathIsTakenFromTheCurrentFolder) {
   e2e::SetupBundle bundle;
   bundle.Build();
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = bundle.Executable();
   child.arguments = {"/s", "-L=relative.log"};
   child.workingFolder = bundle.Root();

@@ -66,7 +66,7 @@ class RealArchiverTest : public ArchiveToolTest {
 
   // Builds an archive of src/ with the archiver directly, as the build tool would.
   std::string MakeArchive(const std::string& name, const Args& switches) {
-    utils::ChildSpec child;
+    utils::ChildCommand child;
     child.executable = kArchiver;
     child.arguments = {"a"};
     child.arguments.insert(child.arguments.end(), switches.begin(), switches.end());

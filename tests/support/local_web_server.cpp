@@ -55,7 +55,7 @@ bool Accepts(int port) {
 
 // Runs openssl; answers its output when it failed, else empty.
 std::string Openssl(const std::vector<std::string>& arguments, const std::string& folder) {
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = kOpenssl;
   child.arguments = arguments;
   child.workingFolder = folder;

@@ -17,8 +17,8 @@ using testing_support::ReadTextFile;
 using testing_support::TempDir;
 using utils::ChildHandle;
 
-utils::ChildSpec Shell(const std::string& script) {
-  utils::ChildSpec child;
+utils::ChildCommand Shell(const std::string& script) {
+  utils::ChildCommand child;
   child.executable = "/bin/sh";
   child.arguments = {"-c", script};
   return child;
@@ -57,9 +57,9 @@ pid_t WaitForPidFile(const std::string& path) {
 
 TEST(ChildHandle, TerminateEndsTheChildAndEverythingItStarted) {
   TempDir dir;
-  utils::ChildSpec spec = Shell("sleep 30 & echo $! > \"$0\"; wait");
-  spec.arguments.push_back(dir / "pid");
-  ChildHandle child(spec);
+  utils::ChildCommand command = Shell("sleep 30 & echo $! > \"$0\"; wait");
+  command.arguments.push_back(dir / "pid");
+  ChildHandle child(command);
   EXPECT_EQ(::getpgid(child.Pid()), child.Pid()) << "leads a group of its own";
   const pid_t grandchild = WaitForPidFile(dir / "pid");
   ASSERT_GT(grandchild, 0);
@@ -96,9 +96,9 @@ TEST(ChildHandle, AWaitEndsOnItsTimeoutOrACancelFromAnotherThread) {
 }
 
 TEST(ChildHandle, AWaitAnswersTheStatusAndTheDrainedOutput) {
-  utils::ChildSpec spec = Shell("head -c 300000 /dev/zero | tr '\\0' x; exit 3");
-  spec.output = utils::ChildOutput::Capture;
-  ChildHandle child(spec);
+  utils::ChildCommand command = Shell("head -c 300000 /dev/zero | tr '\\0' x; exit 3");
+  command.output = utils::ChildOutput::Capture;
+  ChildHandle child(command);
   const auto status = child.Wait(20s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 3 << 8);

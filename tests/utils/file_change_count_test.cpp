@@ -34,7 +34,7 @@ TEST(FileChangeCount, EveryKindOfChangeMovesTheCount) {
       {"remove folder", [&] { utils::RemoveFolder(dir / "a"); }},
       {"child",
        [&] {
-         utils::ChildSpec child;
+         utils::ChildCommand child;
          child.executable = "/bin/true";
          utils::RunChild(child);
        }},

@@ -19,12 +19,12 @@ namespace {
 using testing_support::ReadTextFile;
 using testing_support::TempDir;
 using testing_support::WriteTextFile;
+using utils::ChildCommand;
 using utils::ChildOutput;
-using utils::ChildSpec;
 using utils::RunChild;
 
-ChildSpec Shell(const std::string& script, ChildOutput output = ChildOutput::Capture) {
-  ChildSpec child;
+ChildCommand Shell(const std::string& script, ChildOutput output = ChildOutput::Capture) {
+  ChildCommand child;
   child.executable = "/bin/sh";
   child.arguments = {"-c", script};
   child.output = output;
@@ -44,7 +44,7 @@ TEST(ProcessRunner, AnswersTheRawWaitStatus) {
 }
 
 TEST(ProcessRunner, PassesEveryArgumentAsItIsWithoutAShell) {
-  ChildSpec child;
+  ChildCommand child;
   child.executable = "printf";  // found in PATH
   child.arguments = {"[%s]", "a b", "", "$HOME", "'q'", "*"};
   child.output = ChildOutput::Capture;
@@ -54,16 +54,16 @@ TEST(ProcessRunner, PassesEveryArgumentAsItIsWithoutAShell) {
 TEST(ProcessRunner, AChildThatCannotStartRaises) {
   TempDir dir;
   WriteTextFile(dir / "not-executable", "#!/bin/sh\n");
-  ChildSpec missing;
+  ChildCommand missing;
   missing.executable = dir / "missing";
-  ChildSpec notExecutable;
+  ChildCommand notExecutable;
   notExecutable.executable = dir / "not-executable";
-  ChildSpec notInPath;
+  ChildCommand notInPath;
   notInPath.executable = "zelt-no-such-program-anywhere";
-  ChildSpec badFolder = Shell("exit 0");
+  ChildCommand badFolder = Shell("exit 0");
   badFolder.workingFolder = dir / "no-such-folder";
-  ChildSpec empty;
-  for (const ChildSpec* child : {&missing, &notExecutable, &notInPath, &badFolder, &empty}) {
+  ChildCommand empty;
+  for (const ChildCommand* child : {&missing, &notExecutable, &notInPath, &badFolder, &empty}) {
     EXPECT_THROW(RunChild(*child), utils::ProcessStartError) << child->executable;
     EXPECT_THROW(utils::StartChild(*child), utils::ProcessStartError) << child->executable;
   }
@@ -83,7 +83,7 @@ TEST(ProcessRunner, CapturesAChattyChildCompletelyFromBothStreams) {
 TEST(ProcessRunner, FeedsALargeInputWhileDrainingTheOutput) {
   std::string input;
   for (int i = 0; i < 200000; ++i) input += "line " + std::to_string(i) + "\n";
-  ChildSpec child;
+  ChildCommand child;
   child.executable = "cat";
   child.input = input;
   child.output = ChildOutput::Capture;
@@ -93,7 +93,7 @@ TEST(ProcessRunner, FeedsALargeInputWhileDrainingTheOutput) {
 }
 
 TEST(ProcessRunner, AChildThatIgnoresItsInputDoesNotHurtTheRuntime) {
-  ChildSpec child = Shell("exit 4", ChildOutput::Discard);
+  ChildCommand child = Shell("exit 4", ChildOutput::Discard);
   child.input = std::string(4 << 20, 'x');  // more than fits in the pipe: the write breaks
   EXPECT_EQ(RunChild(child).rawStatus, 4 * 256);
 }
@@ -105,14 +105,14 @@ TEST(ProcessRunner, StandardInputIsDevNullUnlessFed) {
 
 TEST(ProcessRunner, StartsTheChildInTheWorkingFolder) {
   TempDir dir;
-  ChildSpec child = Shell("pwd -P");
+  ChildCommand child = Shell("pwd -P");
   child.workingFolder = dir.Path();
   EXPECT_EQ(RunChild(child).output, std::filesystem::canonical(dir.Path()).string() + "\n");
 }
 
 TEST(ProcessRunner, DiscardedOutputGoesToDevNull) {
   TempDir dir;
-  ChildSpec child =
+  ChildCommand child =
       Shell("o=$(readlink /proc/$$/fd/1); e=$(readlink /proc/$$/fd/2); echo \"$o $e\" > \"$0\"",
             ChildOutput::Discard);
   child.arguments.push_back(dir / "streams.txt");
@@ -134,7 +134,7 @@ TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
     probes += "[ -e /proc/$$/fd/" + name + " ] && printf '" + name + " '; ";
   }
   for (bool fed : {false, true}) {
-    ChildSpec child = Shell(probes + "true");
+    ChildCommand child = Shell(probes + "true");
     if (fed) child.input = "input";
     EXPECT_EQ(RunChild(child).output, "0 1 2 ") << "fed: " << fed;
   }
@@ -146,7 +146,7 @@ TEST(ProcessRunner, NoDescriptorOfTheRuntimeLeaksIntoTheChild) {
 // zombie of it stays here and no thread of the runtime has to wait for it.
 TEST(ProcessRunner, AChildStartedInTheBackgroundIsNotOursToReapAndIsFed) {
   TempDir dir;
-  ChildSpec child = Shell("cat > \"$0.part\" && mv \"$0.part\" \"$0\"", ChildOutput::Capture);
+  ChildCommand child = Shell("cat > \"$0.part\" && mv \"$0.part\" \"$0\"", ChildOutput::Capture);
   child.arguments.push_back(dir / "fed.txt");
   child.input = "fed in the background";
   pid_t pid = utils::StartChild(child);

@@ -87,7 +87,7 @@ void PackPayload(const BundleOptions& options, const std::string& msiName,
   }
   WriteSetupDatabase(database, (staging.Path() / msiName).string());
 
-  utils::ChildSpec child;
+  utils::ChildCommand child;
   child.executable = options.archiverPath;
   child.arguments = {"a", "-t7z", "-bd", "-y", resPath.string(), "*"};
   child.workingFolder = staging.Path().string();

@@ -73,15 +73,15 @@ bool NeedsQuotes(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> FindAllFiles(const std::string& spec, bool recursive, bool folders,
+std::vector<std::string> FindAllFiles(const std::string& pattern, bool recursive, bool folders,
                                       bool followLinks, const ui::WorkerRun* worker) {
   int pulse = FindAllFilesPulse.load();
   while (!FindAllFilesPulse.compare_exchange_weak(pulse, (pulse + 1) % 101)) {
   }
   ReportThreadProgress("$IGNORE$", (pulse + 1) % 101, 100, 0);
-  const size_t slash = spec.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
-  const std::string mask = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  const size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   std::vector<std::string> found;
   Search(folder, mask, recursive, folders, followLinks, worker, found);
   return found;

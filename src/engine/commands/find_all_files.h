@@ -12,13 +12,13 @@ namespace engine {
 // The search's progress pulse, 0 to 100, kept across the searches of a run.
 extern std::atomic<int> FindAllFilesPulse;
 
-// Lists the files in the folder part of spec whose names match its name part (an empty name part
+// Lists the files in the folder part of pattern whose names match its name part (an empty name part
 // matches every file), with recursive the same below every subfolder (a symbolic link to a
 // folder only with followLinks), with folders the subfolders too. A subfolder's entries come
 // before the subfolder itself, and the files of a folder after all of its subfolders. Reports
 // each file as progress text. A stop request of `worker` (may be null) ends the search with what
 // it collected so far.
-std::vector<std::string> FindAllFiles(const std::string& spec, bool recursive, bool folders,
+std::vector<std::string> FindAllFiles(const std::string& pattern, bool recursive, bool folders,
                                       bool followLinks, const ui::WorkerRun* worker = nullptr);
 
 // The paths joined by "|": a path holding a control character, a blank, a double quote or "|"

@@ -45,17 +45,17 @@ std::optional<int> TRunApp::Run() {
     if (!utils::FileExistsEx(path, true) || utils::IsFolder(path)) return -1;
     // The program found here, not one of the same name on PATH.
     if (path.find('/') == std::string::npos) path = "./" + path;
-    utils::ChildSpec spec{path,
-                          utils::SplitCommandLine(run_->RunAppParameters),
-                          FolderOf(path),
-                          std::nullopt,
-                          utils::ChildOutput::Discard,
-                          std::nullopt};
+    utils::ChildCommand command{path,
+                                utils::SplitCommandLine(run_->RunAppParameters),
+                                FolderOf(path),
+                                std::nullopt,
+                                utils::ChildOutput::Discard,
+                                std::nullopt};
     if (!run_->RunAppWait) {
-      utils::StartChild(spec);
+      utils::StartChild(command);
       return 0;
     }
-    utils::ChildHandle child(spec);
+    utils::ChildHandle child(command);
     return WaitUnlessStopped(*run_, child);
   } catch (...) {
     return -1;

@@ -103,17 +103,17 @@ std::optional<int> TRunAs::CaptureLoop(utils::ChildHandle& child) {
 
 std::optional<int> TRunAs::RunOrdinary() {
   const bool capture = run_->RunAsCaptureOutput;
-  utils::ChildSpec spec{path_,
-                        utils::SplitCommandLine(run_->RunAsParameters),
-                        workingDir_,
-                        std::nullopt,  // standard input is /dev/null
-                        capture ? utils::ChildOutput::Capture : utils::ChildOutput::Discard,
-                        ChildEnvironment(run_->RunAsEnvironment)};
+  utils::ChildCommand command{path_,
+                              utils::SplitCommandLine(run_->RunAsParameters),
+                              workingDir_,
+                              std::nullopt,  // standard input is /dev/null
+                              capture ? utils::ChildOutput::Capture : utils::ChildOutput::Discard,
+                              ChildEnvironment(run_->RunAsEnvironment)};
   if (!capture && !run_->RunAsWait) {
-    utils::StartChild(spec);
+    utils::StartChild(command);
     return std::nullopt;
   }
-  utils::ChildHandle child(spec);
+  utils::ChildHandle child(command);
   const std::optional<int> status = capture ? CaptureLoop(child) : WaitUnlessStopped(*run_, child);
   if (!status || !run_->RunAsWait) return std::nullopt;
   return ExitCodeOf(*status);
