@@ -18,7 +18,7 @@ size_t HashOfText(std::string_view text) {
 
 }  // namespace
 
-ParameterStore::ParameterStore(std::vector<std::string> entries) : entries_(std::move(entries)) {
+ParameterStore::ParameterStore(utils::TextList entries) : entries_(std::move(entries)) {
   BuildIndex();
 }
 
@@ -27,22 +27,40 @@ size_t ParameterStore::HashOfEntry(size_t position) const { return HashOfText(en
 void ParameterStore::BuildIndex() {
   if (entries_.size() >= kNoEntry / 2)
     throw utils::RuntimeError("The parameter store holds too many entries");
-  size_t capacity = 16;
-  while (capacity < entries_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, kNoEntry);
+  // The table is sized by the distinct entries, not by all of them: a script repeats most of
+  // its field texts, and a table for every entry would cost more than the texts themselves.
+  slots_.assign(16, kNoEntry);
   firstOfKind_.assign(entries_.size(), false);
-  const size_t mask = capacity - 1;
+  size_t distinct = 0;
   for (size_t position = 0; position < entries_.size(); ++position) {
-    const std::string& entry = entries_[position];
-    size_t at = HashOfEntry(position) & mask;
+    const std::string_view entry = entries_[position];
+    const size_t hash = HashOfEntry(position);
+    size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
     bool known = false;  // an equal entry before it keeps the place: the first one wins
     while (slots_[at] != kNoEntry && !known) {
       known = utils::SameText(entries_[slots_[at]], entry);
       at = (at + 1) & mask;
     }
     if (known) continue;
-    slots_[at] = static_cast<std::uint32_t>(position);
     firstOfKind_[position] = true;
+    if (++distinct * 2 > slots_.size()) {
+      GrowIndex(position);
+      mask = slots_.size() - 1;
+      for (at = hash & mask; slots_[at] != kNoEntry;) at = (at + 1) & mask;
+    }
+    slots_[at] = static_cast<std::uint32_t>(position);
+  }
+}
+
+void ParameterStore::GrowIndex(size_t before) {
+  slots_.assign(slots_.size() * 2, kNoEntry);
+  const size_t mask = slots_.size() - 1;
+  for (size_t position = 0; position < before; ++position) {
+    if (!firstOfKind_[position]) continue;
+    size_t at = HashOfEntry(position) & mask;
+    while (slots_[at] != kNoEntry) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::uint32_t>(position);
   }
 }
 
@@ -54,7 +72,7 @@ size_t ParameterStore::IndexOf(std::string_view key) const {
   return std::string::npos;
 }
 
-const std::string& ParameterStore::EntryAfter(size_t at, size_t n) const {
+std::string_view ParameterStore::EntryAfter(size_t at, size_t n) const {
   if (at + n >= entries_.size())
     throw utils::RuntimeError("List index (" + std::to_string(at + n) + ") out of bounds");
   return entries_[at + n];
@@ -73,15 +91,14 @@ size_t ParameterStore::IndexOfNext(std::string_view key, size_t after) const {
   return IndexOf(key);
 }
 
-std::vector<LineKeyPlace> FindLineKeys(const std::vector<std::string>& keys,
-                                       const ParameterLists& lists) {
+std::vector<LineKeyPlace> FindLineKeys(const utils::TextList& keys, const ParameterLists& lists) {
   std::vector<LineKeyPlace> places(keys.size());
   std::vector<size_t> previous(lists.size(), std::string::npos);
   for (size_t line = 0; line < keys.size(); ++line) {
     for (size_t store = 0; store < lists.size(); ++store) {
       const size_t at = lists[store].IndexOfNext(keys[line], previous[store]);
       if (at == std::string::npos) continue;
-      places[line] = {store, at};
+      places[line] = {static_cast<std::uint32_t>(store), static_cast<std::uint32_t>(at)};
       previous[store] = at;
       break;
     }
@@ -92,7 +109,7 @@ std::vector<LineKeyPlace> FindLineKeys(const std::vector<std::string>& keys,
 std::string GetScriptParameter(const ParameterLists& lists, std::string_view key, size_t n) {
   for (const auto& store : lists) {
     size_t at = store.IndexOf(key);
-    if (at != std::string::npos) return store.EntryAfter(at, n);
+    if (at != std::string::npos) return std::string(store.EntryAfter(at, n));
   }
   return {};
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "utils/text_list.h"
 
 namespace engine {
 
@@ -12,13 +15,17 @@ namespace engine {
 class ParameterStore {
  public:
   ParameterStore() = default;
-  explicit ParameterStore(std::vector<std::string> entries);
+  explicit ParameterStore(utils::TextList entries);
+  explicit ParameterStore(const std::vector<std::string>& entries)
+      : ParameterStore(utils::TextList(entries)) {}
+  ParameterStore(std::initializer_list<std::string_view> entries)
+      : ParameterStore(utils::TextList(entries)) {}
 
-  const std::vector<std::string>& Entries() const { return entries_; }
+  const utils::TextList& Entries() const { return entries_; }
   // Position of the first entry equal to key (ignoring case), or npos.
   size_t IndexOf(std::string_view key) const;
   // The entry n places after position at; beyond the end of the store an index error.
-  const std::string& EntryAfter(size_t at, size_t n) const;
+  std::string_view EntryAfter(size_t at, size_t n) const;
   // IndexOf for keys asked in the order they stand in the store: after is where the previous
   // one stood (npos: none yet). A key found just after it, as the first entry of its kind, is
   // answered without a look-up in the index.
@@ -26,36 +33,39 @@ class ParameterStore {
 
  private:
   void BuildIndex();
+  // Doubles the table and places again the distinct entries that stand before `before`.
+  void GrowIndex(size_t before);
   size_t HashOfEntry(size_t position) const;
 
-  std::vector<std::string> entries_;
-  // Open addressing over entry positions (kNoEntry: free), at most half full. The entries are
-  // hashed and compared where they stand; none is copied or upper-cased for the index.
+  utils::TextList entries_;
+  // Open addressing over the positions of the distinct entries (kNoEntry: free), at most half
+  // full. The entries are hashed and compared where they stand; none is copied or upper-cased
+  // for the index.
   std::vector<std::uint32_t> slots_;
   std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
 };
 
 // The script as parallel lists: entry i of each describes script line i.
 struct ScriptLists {
-  std::vector<std::string> commands;
-  std::vector<std::string> keys;
-  std::vector<std::string> commentFlags;  // "C" marks a commented-out line
-  std::vector<std::string> mediaBlocks;   // Web Media Block of the line, or empty
+  utils::TextList commands;
+  utils::TextList keys;
+  utils::TextList commentFlags;  // "C" marks a commented-out line
+  utils::TextList mediaBlocks;   // Web Media Block of the line, or empty
 };
 
 // In this program the list of parameter stores holds exactly one store.
 using ParameterLists = std::vector<ParameterStore>;
 
-// Where a script line's key stands: in the first store that holds it, at position (npos: in
-// none).
+// Where a script line's key stands: in the first store that holds it, at position (kNowhere: in
+// none). Small, as there is one per script line; a store holds fewer than 2^31 entries.
 struct LineKeyPlace {
-  size_t store = 0;
-  size_t position = std::string::npos;
+  static constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
+  std::uint32_t store = 0;
+  std::uint32_t position = kNowhere;
 };
 
 // The place of every line's key, found in one pass over the lines.
-std::vector<LineKeyPlace> FindLineKeys(const std::vector<std::string>& keys,
-                                       const ParameterLists& lists);
+std::vector<LineKeyPlace> FindLineKeys(const utils::TextList& keys, const ParameterLists& lists);
 
 // Field n of the line whose key is given, from the first store that holds the key; empty when
 // no store holds it. A field beyond the end of the store is an index error.

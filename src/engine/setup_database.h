@@ -12,7 +12,7 @@ namespace engine {
 // start-up sequence hands it to the engine.
 struct SetupDatabase {
   ScriptLists script;                           // items 1, 2, 4 and 11
-  std::vector<std::string> scriptParameters;    // item 3, "$" fields already restored
+  utils::TextList scriptParameters;             // item 3, "$" fields already restored
   std::string productCode;                      // item 5
   std::string productTitle;                     // item 6
   std::string companyName;                      // item 8, first line
@@ -26,10 +26,10 @@ struct SetupDatabase {
   std::string defaultLanguage;                  // item 17
   std::vector<std::string> commandHeaders;      // item 18
   std::vector<std::string> compilerVariables;   // item 19: name, value, ...
-  std::vector<std::string> sourceLocations;     // item 21: "file*line" per script line
+  utils::TextList sourceLocations;              // item 21: "file*line" per script line
   std::int64_t nativeProgressTotal = 0;         // item 22
   std::vector<std::string> installFilesList;    // item 23
-  std::vector<std::string> includeLevels;       // item 24: "include*depth" per script line
+  utils::TextList includeLevels;                // item 24: "include*depth" per script line
   std::string buildDate;                        // item 25, YYYYMMDD or empty
 };
 

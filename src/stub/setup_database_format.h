@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/setup_database.h"
+#include "utils/text_list.h"
 
 // The layout of the setup database file: 25 items in a fixed order, each a list of lines closed
 // by a line "$", a single line or an integer. The reader and the bundle builder's writer both
@@ -37,13 +38,15 @@ inline constexpr std::string_view kFalseLine = "FALSE";
 
 // One accessor per item kind; each names the field of DatabaseFile that the item fills.
 using ListItem = std::vector<std::string>& (*)(DatabaseFile&);
+using TextListItem = utils::TextList& (*)(DatabaseFile&);  // the lists that grow with the script
 using LineItem = std::string& (*)(DatabaseFile&);
 using TruthLineItem = bool& (*)(DatabaseFile&);  // a line, true exactly when it is "TRUE"
 using Int32Item = std::int32_t& (*)(DatabaseFile&);
 using UInt32Item = std::uint32_t& (*)(DatabaseFile&);
 using Int64Item = std::int64_t& (*)(DatabaseFile&);
 
-using ItemField = std::variant<ListItem, LineItem, TruthLineItem, Int32Item, UInt32Item, Int64Item>;
+using ItemField =
+    std::variant<ListItem, TextListItem, LineItem, TruthLineItem, Int32Item, UInt32Item, Int64Item>;
 
 struct DatabaseItem {
   int number;             // 1 to 25; item 8 spans five table rows
@@ -57,19 +60,20 @@ inline constexpr int kParameterItem = 3;
 inline constexpr int kLastRequiredItem = 24;
 
 inline constexpr std::array<DatabaseItem, 29> kDatabaseItems{
-    {{1, "command names", ListItem{[](DatabaseFile & f) -> auto& {return f.data.script.commands;
+    {{1, "command names", TextListItem{[](DatabaseFile & f) -> auto& {return f.data.script.commands;
 }  // namespace stub
 }
 }
-, {2, "parameter keys", ListItem{[](DatabaseFile & f) -> auto& {return f.data.script.keys;
+, {2, "parameter keys", TextListItem{[](DatabaseFile & f) -> auto& {return f.data.script.keys;
 }
 }
 }
-, {3, "parameters", ListItem{[](DatabaseFile & f) -> auto& {return f.data.scriptParameters;
+, {3, "parameters", TextListItem{[](DatabaseFile & f) -> auto& {return f.data.scriptParameters;
 }
 }
 }
-, {4, "comment flags", ListItem{[](DatabaseFile & f) -> auto& {return f.data.script.commentFlags;
+, {4, "comment flags",
+   TextListItem{[](DatabaseFile & f) -> auto& {return f.data.script.commentFlags;
 }
 }
 }
@@ -118,7 +122,7 @@ inline constexpr std::array<DatabaseItem, 29> kDatabaseItems{
 }
 }
 }
-, {11, "media blocks", ListItem{[](DatabaseFile & f) -> auto& {return f.data.script.mediaBlocks;
+, {11, "media blocks", TextListItem{[](DatabaseFile & f) -> auto& {return f.data.script.mediaBlocks;
 }
 }
 }
@@ -159,7 +163,8 @@ inline constexpr std::array<DatabaseItem, 29> kDatabaseItems{
 }
 }
 }
-, {21, "source locations", ListItem{[](DatabaseFile & f) -> auto& {return f.data.sourceLocations;
+, {21, "source locations",
+   TextListItem{[](DatabaseFile & f) -> auto& {return f.data.sourceLocations;
 }
 }
 }
@@ -172,7 +177,7 @@ inline constexpr std::array<DatabaseItem, 29> kDatabaseItems{
 }
 }
 }
-, {24, "include levels", ListItem{[](DatabaseFile & f) -> auto& {return f.data.includeLevels;
+, {24, "include levels", TextListItem{[](DatabaseFile & f) -> auto& {return f.data.includeLevels;
 }
 }
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "utils/errors.h"
-#include "utils/file_ops.h"
 #include "utils/path_text.h"
+#include "utils/regular_file_reader.h"
 #include "utils/text_case.h"
 
 namespace stub {
@@ -15,31 +15,32 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Splits the database into lines ending in LF, CR LF or a lone CR.
+// Splits the database into lines ending in LF, CR LF or a lone CR. It reads either a text
+// already in memory or a file a piece at a time: a database grows with its script, and holding
+// the whole file beside the lists read from it would double what a long script costs.
 class LineCursor {
  public:
-  explicit LineCursor(std::string_view content) : text_(content) {
-    if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
-  }
+  explicit LineCursor(std::string_view content) : text_(content) { SkipByteOrderMark(); }
+  explicit LineCursor(const DatabasePieceReader& read) : read_(&read) { SkipByteOrderMark(); }
 
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool AtEnd() { return !Available(1); }
   int LineNumber() const { return line_; }
 
-  // The next line without its line end; none at the end of the text.
+  // The next line without its line end, valid until the cursor moves on; none at the end.
   std::optional<std::string_view> NextLine() {
     if (AtEnd()) return std::nullopt;
-    size_t end = text_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    std::string_view line = text_.substr(pos_, end - pos_);
-    pos_ = end;
+    mark_ = pos_;
+    const size_t length = LengthUpTo("\r\n");
+    pos_ += length;
     SkipLineEnd();
-    return line;
+    return text_.substr(mark_, length);
   }
 
   // Skips blanks, tabs and line ends; answers false when the text ends first.
   bool SkipSpace() {
-    while (!AtEnd()) {
-      char c = text_[pos_];
+    while (Available(1)) {
+      mark_ = pos_;
+      const char c = text_[pos_];
       if (c == ' ' || c == '\t') {
         ++pos_;
       } else if (c == '\r' || c == '\n') {
@@ -52,20 +53,60 @@ class LineCursor {
   }
 
   // The run of characters up to the next blank, tab or line end.
-  std::string_view Word() {
-    size_t end = text_.find_first_of(" \t\r\n", pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    std::string_view word = text_.substr(pos_, end - pos_);
-    pos_ = end;
+  std::string Word() {
+    mark_ = pos_;
+    const size_t length = LengthUpTo(" \t\r\n");
+    std::string word(text_.substr(pos_, length));
+    pos_ += length;
     return word;
   }
 
  private:
+  static constexpr size_t kPieceSize = 256 * 1024;
+
+  void SkipByteOrderMark() {
+    if (Available(kByteOrderMark.size()) && text_.substr(pos_).starts_with(kByteOrderMark))
+      pos_ += kByteOrderMark.size();
+  }
+
+  // How many characters from pos_ on come before one of the stop characters (or the end).
+  size_t LengthUpTo(std::string_view stops) {
+    size_t length = 0;
+    for (;;) {
+      const size_t end = text_.find_first_of(stops, pos_ + length);
+      if (end != std::string_view::npos) return end - pos_;
+      length = text_.size() - pos_;
+      if (!More()) return length;
+    }
+  }
+
+  // At least count characters are left to read (reading more of the file when needed).
+  bool Available(size_t count) {
+    while (text_.size() - pos_ < count)
+      if (!More()) return false;
+    return true;
+  }
+
+  // Reads the next piece of the file behind what is still needed (from mark_ on); false at the
+  // end of the file or for a text in memory.
+  bool More() {
+    if (read_ == nullptr) return false;
+    buffer_.erase(0, mark_);
+    pos_ -= mark_;
+    mark_ = 0;
+    const size_t kept = buffer_.size();
+    buffer_.resize(kept + kPieceSize);
+    const size_t n = (*read_)(buffer_.data() + kept, kPieceSize);
+    buffer_.resize(kept + n);
+    text_ = buffer_;
+    return n > 0;
+  }
+
   void SkipLineEnd() {
-    if (AtEnd()) return;
+    if (!Available(1)) return;
     if (text_[pos_] == '\r') {
       ++pos_;
-      if (!AtEnd() && text_[pos_] == '\n') ++pos_;
+      if (Available(1) && text_[pos_] == '\n') ++pos_;
     } else if (text_[pos_] == '\n') {
       ++pos_;
     } else {
@@ -74,15 +115,21 @@ class LineCursor {
     ++line_;
   }
 
-  std::string_view text_;
+  const DatabasePieceReader* read_ = nullptr;
+  std::string buffer_;     // the piece of the file being read
+  std::string_view text_;  // the whole text in memory, or buffer_
   size_t pos_ = 0;
+  size_t mark_ = 0;  // start of what the current read still answers
   int line_ = 1;
 };
 
+bool IsDollarStandIn(std::string_view entry) {
+  return utils::SameText(entry, kWildDollarField) || utils::SameText(entry, kDollarField);
+}
+
 class ItemReader {
  public:
-  ItemReader(std::string_view content, std::string_view origin)
-      : cursor_(content), origin_(origin) {}
+  ItemReader(LineCursor& cursor, std::string_view origin) : cursor_(cursor), origin_(origin) {}
 
   void Read(const DatabaseItem& item, DatabaseFile& file) {
     item_ = &item;
@@ -90,12 +137,23 @@ class ItemReader {
   }
 
  private:
-  void ReadInto(std::vector<std::string>& list) {
-    int firstLine = cursor_.LineNumber();
-    list.reserve(list.size() + LinesBeforeListEnd());  // lists run to a line per script line
+  void ReadInto(std::vector<std::string>& list) { ReadList(list); }
+  void ReadInto(utils::TextList& list) { ReadList(list); }
+
+  template <typename List>
+  void ReadList(List& list) {
+    const int firstLine = cursor_.LineNumber();
+    const bool parameters = item_->number == kParameterItem;
     while (auto line = cursor_.NextLine()) {
       if (*line == kListEnd) return;
-      list.emplace_back(*line);
+      // A parameter field that is a lone "$" cannot stand in a list: it is written as a
+      // stand-in.
+      if (parameters && IsDollarStandIn(*line)) line = kListEnd;
+      if constexpr (std::is_same_v<List, utils::TextList>) {
+        list.push_back(*line);
+      } else {
+        list.emplace_back(*line);
+      }
     }
     Fail("ends inside the list that starts on line " + std::to_string(firstLine));
   }
@@ -117,7 +175,7 @@ class ItemReader {
   void ReadInto(Int& number) {
     if (!cursor_.SkipSpace()) Fail("ends before this item");
     int line = cursor_.LineNumber();
-    std::string_view word = cursor_.Word();
+    const std::string word = cursor_.Word();
     cursor_.NextLine();  // the rest of the line is ignored
     std::string_view digits = word;
     if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
@@ -130,33 +188,16 @@ class ItemReader {
     number = value;
   }
 
-  // How many lines the list holds (all the rest when it is not closed): a count first, so the
-  // list takes exactly its room instead of up to twice that while it grows.
-  size_t LinesBeforeListEnd() const {
-    LineCursor ahead = cursor_;
-    size_t count = 0;
-    for (auto line = ahead.NextLine(); line && *line != kListEnd; line = ahead.NextLine()) ++count;
-    return count;
-  }
-
   [[noreturn]] void Fail(const std::string& reason) const {
     throw utils::IoError("Setup database " + std::string(origin_) + ": item " +
                          std::to_string(item_->number) + " (" + std::string(item_->what) + ") " +
                          reason);
   }
 
-  LineCursor cursor_;
+  LineCursor& cursor_;
   std::string_view origin_;
   const DatabaseItem* item_ = nullptr;
 };
-
-// A parameter field that is a lone "$" cannot stand in a list; it is stored under a stand-in.
-void RestoreDollarFields(std::vector<std::string>& parameters) {
-  for (auto& entry : parameters) {
-    if (utils::SameText(entry, kWildDollarField) || utils::SameText(entry, kDollarField))
-      entry = kListEnd;
-  }
-}
 
 // The codes name the lock file, the engine-cache folder and the state-file folder: each must be
 // one plain name there (or absent), never a way out of the folder.
@@ -171,21 +212,31 @@ void CheckCodesArePlainNames(const engine::SetupDatabase& db, std::string_view o
   }
 }
 
-}  // namespace
-
-DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin) {
+DatabaseFile ParseLines(LineCursor& cursor, std::string_view origin) {
   DatabaseFile file;
-  ItemReader reader(content, origin);
-  for (const auto& item : kDatabaseItems) {
-    reader.Read(item, file);
-    if (item.number == kParameterItem) RestoreDollarFields(file.data.scriptParameters);
-  }
+  ItemReader reader(cursor, origin);
+  for (const auto& item : kDatabaseItems) reader.Read(item, file);
   CheckCodesArePlainNames(file.data, origin);
   return file;
 }
 
+}  // namespace
+
+DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin) {
+  LineCursor cursor(content);
+  return ParseLines(cursor, origin);
+}
+
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin) {
+  LineCursor cursor(read);
+  return ParseLines(cursor, origin);
+}
+
 engine::SetupDatabase ReadSetupDatabase(const std::string& path) {
-  return ParseSetupDatabase(utils::ReadFileBytes(path, kDatabaseReadLimit), path).data;
+  utils::RegularFileReader file(path, kDatabaseReadLimit);
+  return ParseSetupDatabase([&](char* buffer, size_t size) { return file.Read(buffer, size); },
+                            path)
+      .data;
 }
 
 }  // namespace stub

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,12 @@ engine::SetupDatabase ReadSetupDatabase(const std::string& path);
 // The same for a database already in memory, keeping the items the runtime does not use.
 // origin names the database in error messages.
 DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin);
+
+// Puts at most size bytes of the database into buffer and answers how many; 0 at its end.
+using DatabasePieceReader = std::function<size_t(char* buffer, size_t size)>;
+
+// The same for a database read a piece at a time: a long script's database is never held
+// whole beside the lists read from it.
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin);
 
 }  // namespace stub

@@ -27,6 +27,7 @@
 #include "utils/locations.h"
 #include "utils/path_text.h"
 #include "utils/quoted_command_line.h"
+#include "utils/regular_file_reader.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 
@@ -125,13 +126,24 @@ Extraction ExtractSetupArchive(const Paths& paths) {
 // Copies the database out of the support folder (owner-only) and reads it from there.
 engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy) {
   WriteSetupLog("    <StubData>");
-  const std::string bytes = utils::ReadFileBytes(
-      engine::Globals().supportFolder + SetupBundleName() + ".msi", kDatabaseReadLimit);
-  utils::WriteNewPrivateFile(copy.Path(), bytes);
+  utils::RegularFileReader original(engine::Globals().supportFolder + SetupBundleName() + ".msi",
+                                    kDatabaseReadLimit);
+  utils::NewPrivateFile copied(copy.Path());
   WriteSetupLog("    </StubData>");
   WriteSetupLog("    <GlobalLists>");
-  // The copy holds exactly these bytes: they are parsed as they are, not read a second time.
-  return ParseSetupDatabase(bytes, copy.Path()).data;
+  // The copy holds exactly the bytes parsed: each piece is written as it is read, so the
+  // database is never read a second time nor held whole in memory.
+  const DatabasePieceReader read = [&](char* buffer, size_t size) {
+    const size_t n = original.Read(buffer, size);
+    copied.Write(std::string_view(buffer, n));
+    return n;
+  };
+  DatabaseFile file = ParseSetupDatabase(read, copy.Path());
+  char rest[4096];  // whatever follows the last item is copied too
+  while (read(rest, sizeof rest) > 0) {
+  }
+  copied.Close();
+  return std::move(file.data);
 }
 
 void InstallDatabase(engine::SetupDatabase database) {

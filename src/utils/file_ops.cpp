@@ -14,6 +14,7 @@
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
 #include "utils/file_writer.h"
+#include "utils/regular_file_reader.h"
 #include "utils/unique_fd.h"
 
 namespace utils {
@@ -167,39 +168,47 @@ bool ForceDirectories(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& path, size_t maxBytes) {
-  // Non-blocking, so that a named pipe without a writer cannot hang the open.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
-  if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
-  const std::string tooLarge =
-      "File too large: \"" + path + "\" (more than " + std::to_string(maxBytes) + " bytes)";
-  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) throw IoError(tooLarge);
+  RegularFileReader file(path, maxBytes);
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(info.st_size));
+  bytes.reserve(static_cast<size_t>(file.SizeAtOpen()));
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
-    if (n == 0) return bytes;
-    // A file that grows while it is read is bounded too.
-    if (bytes.size() + static_cast<size_t>(n) > maxBytes) throw IoError(tooLarge);
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
+  while (const size_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+  return bytes;
 }
 
 void WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
+  NewPrivateFile file(path);
+  file.Write(bytes);
+  file.Close();
+}
+
+NewPrivateFile::NewPrivateFile(const std::string& path) : path_(path) {
   FileChangeScope noteChange;
-  UniqueFd fd(
+  fd_.Reset(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-  if (!fd.valid()) throw IoError("Cannot create \"" + path + "\": " + Reason());
-  if (!WriteAll(fd.get(), bytes) || !fd.Close()) {
-    const std::string reason = Reason();
-    ::unlink(path.c_str());
-    throw IoError("Cannot write \"" + path + "\": " + reason);
-  }
+  if (!fd_.valid()) throw IoError("Cannot create \"" + path + "\": " + Reason());
+}
+
+NewPrivateFile::~NewPrivateFile() {
+  if (complete_) return;
+  fd_.Reset();
+  FileChangeScope noteChange;
+  ::unlink(path_.c_str());
+}
+
+void NewPrivateFile::Write(std::string_view bytes) {
+  if (!fd_.valid() || !WriteAll(fd_.get(), bytes)) Fail();
+}
+
+void NewPrivateFile::Close() {
+  if (!fd_.Close()) Fail();
+  complete_ = true;
+}
+
+void NewPrivateFile::Fail() {
+  const std::string reason = Reason();
+  fd_.Reset();
+  throw IoError("Cannot write \"" + path_ + "\": " + reason);
 }
 
 }  // namespace utils

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "utils/unique_fd.h"
 
 // File operations the engine, the workers and the dialogs build on. Apart from the ones that
 // say they raise, they answer false instead of raising.
@@ -69,5 +72,24 @@ std::string ReadFileBytes(const std::string& path, size_t maxBytes = kReadFileLi
 // through a link) and writes bytes to it. Raises IoError on any failure; a file it created is
 // removed again then.
 void WriteNewPrivateFile(const std::string& path, const std::string& bytes);
+
+// The same, written a piece at a time: the file is removed again unless Close succeeds.
+class NewPrivateFile {
+ public:
+  explicit NewPrivateFile(const std::string& path);
+  ~NewPrivateFile();
+  NewPrivateFile(const NewPrivateFile&) = delete;
+  NewPrivateFile& operator=(const NewPrivateFile&) = delete;
+
+  void Write(std::string_view bytes);
+  void Close();
+
+ private:
+  [[noreturn]] void Fail();
+
+  std::string path_;
+  UniqueFd fd_;
+  bool complete_ = false;
+};
 
 }  // namespace utils

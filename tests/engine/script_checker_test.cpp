@@ -304,7 +304,7 @@ TEST_F(ScriptChecker, ALinesFieldsEndAtTheNextKeyOfItsStoreInAnyLineOrder) {
   for (const auto& c : cases) {
     engine::ScriptLists script;
     script.keys = c.keys;
-    script.commands.assign(c.keys.size() - 1, "Set Variable");
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i) script.commands.push_back("Set Variable");
     script.commands.push_back("Get Folder Location");
     std::string message;
     EXPECT_EQ(engine::CompileScript(script, parameters, message), c.index)

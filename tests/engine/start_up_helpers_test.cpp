@@ -86,12 +86,13 @@ TEST(ScriptParameters, LineKeysFoundInOnePassAreWhereTheIndexFindsThem) {
   const std::vector<std::string> keys = {"L1", "L2", "L3", "L2", "L9", "x1", "L0"};
   const std::vector<engine::LineKeyPlace> places = engine::FindLineKeys(keys, lists);
   ASSERT_EQ(places.size(), keys.size());
-  const std::pair<size_t, size_t> expected[] = {
-      {1, 0}, {1, 2}, {1, 5}, {1, 2}, {1, 108}, {0, 0}, {0, std::string::npos}};
+  constexpr auto kNowhere = engine::LineKeyPlace::kNowhere;
+  const std::pair<size_t, size_t> expected[] = {{1, 0},   {1, 2}, {1, 5},       {1, 2},
+                                                {1, 108}, {0, 0}, {0, kNowhere}};
   for (size_t i = 0; i < keys.size(); ++i) {
     SCOPED_TRACE(keys[i]);
     EXPECT_EQ(places[i].position, expected[i].second);
-    if (places[i].position != std::string::npos) {
+    if (places[i].position != kNowhere) {
       EXPECT_EQ(places[i].store, expected[i].first);
       EXPECT_EQ(places[i].position, lists[places[i].store].IndexOf(keys[i]));
     }

@@ -14,7 +14,8 @@ class WizardLoop : public ControlFlowTest {
  protected:
   WizardLoop()
       : dialogs_("Display Dialog", [this](engine::ScriptRun& run) {
-          shown_ += (shown_.empty() ? "" : " ") + run.Field(1);
+          if (!shown_.empty()) shown_ += " ";
+          shown_ += run.Field(1);
           if (answers_.empty()) {  // the script asked for more dialogs than the test expects
             shown_ += " (no answer left)";
             run.EndLoop();

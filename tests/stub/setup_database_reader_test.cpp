@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ struct DatabaseText {
     for (const auto& item : kDatabaseItems) {
       rows.push_back(std::visit(
           [](auto field) -> std::string {
-            if constexpr (std::is_same_v<decltype(field), stub::ListItem>) return "$";
+            if constexpr (std::is_same_v<decltype(field), stub::ListItem> ||
+                          std::is_same_v<decltype(field), stub::TextListItem>)
+              return "$";
             if constexpr (std::is_same_v<decltype(field), stub::LineItem> ||
                           std::is_same_v<decltype(field), stub::TruthLineItem>)
               return "";
@@ -76,6 +79,19 @@ void ExpectSameItems(const DatabaseFile& expected, const DatabaseFile& actual) {
   }
 }
 
+// Parses the text handed over at most pieceSize bytes at a time, as a file is read.
+DatabaseFile ParseInPieces(const std::string& text, size_t pieceSize, std::string_view origin) {
+  size_t at = 0;
+  return ParseSetupDatabase(
+      [&](char* buffer, size_t size) {
+        const size_t n = std::min({size, pieceSize, text.size() - at});
+        text.copy(buffer, n, at);
+        at += n;
+        return n;
+      },
+      origin);
+}
+
 TEST(SetupDatabaseReader, ReadsTheItemsWithAnyLineEndAndWithOrWithoutByteOrderMark) {
   DatabaseText db = SampleScript();
   DatabaseFile reference = ParseSetupDatabase(db.Text(), "reference");
@@ -95,6 +111,23 @@ TEST(SetupDatabaseReader, ReadsTheItemsWithAnyLineEndAndWithOrWithoutByteOrderMa
   }
   SCOPED_TRACE("byte order mark");
   ExpectSameItems(reference, ParseSetupDatabase("\xEF\xBB\xBF" + db.Text(), "variant"));
+}
+
+// A file is read a piece at a time: a line, a CR LF pair, a number or the byte order mark may
+// be cut anywhere between two pieces.
+TEST(SetupDatabaseReader, ReadingInPiecesGivesTheSameItems) {
+  DatabaseText db = SampleScript();
+  db.Item(12) = "  \t2 and the rest";
+  const DatabaseFile reference = ParseSetupDatabase(db.Text(), "reference");
+  for (size_t pieceSize : {1, 2, 3, 7, 64, 100000}) {
+    for (std::string lineEnd : {"\n", "\r\n", "\r"}) {
+      SCOPED_TRACE(std::to_string(pieceSize) + " bytes, line end " +
+                   std::to_string(lineEnd.size()));
+      ExpectSameItems(reference, ParseInPieces(db.Text(lineEnd), pieceSize, "pieces"));
+      ExpectSameItems(reference,
+                      ParseInPieces("\xEF\xBB\xBF" + db.Text(lineEnd), pieceSize, "pieces"));
+    }
+  }
 }
 
 TEST(SetupDatabaseReader, EmptyListsGiveAnEmptyScript) {
@@ -203,13 +236,19 @@ TEST(SetupDatabaseReader, MalformedDatabasesRaiseIoErrors) {
       {"product code of a dot", withItem(5, "."), "product code"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      ParseSetupDatabase(c.text, "/x/Setup.msi");
-      ADD_FAILURE() << "no error";
-    } catch (const utils::IoError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("/x/Setup.msi"), std::string::npos);
+    for (size_t pieceSize : {size_t{0}, size_t{1}, size_t{5}}) {  // 0: the text in memory
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(pieceSize));
+      try {
+        if (pieceSize == 0) {
+          ParseSetupDatabase(c.text, "/x/Setup.msi");
+        } else {
+          ParseInPieces(c.text, pieceSize, "/x/Setup.msi");
+        }
+        ADD_FAILURE() << "no error";
+      } catch (const utils::IoError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("/x/Setup.msi"), std::string::npos);
+      }
     }
   }
 }

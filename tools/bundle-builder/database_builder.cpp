@@ -64,7 +64,7 @@ stub::DatabaseFile BuildSetupDatabase(const std::vector<ScriptSourceLine>& scrip
     db.script.commentFlags.push_back(line.commentedOut ? "C" : "");
     db.script.mediaBlocks.push_back(line.mediaBlock);
     db.scriptParameters.push_back(keys[i]);
-    db.scriptParameters.insert(db.scriptParameters.end(), line.fields.begin(), line.fields.end());
+    for (const auto& field : line.fields) db.scriptParameters.push_back(field);
     db.sourceLocations.push_back(scriptFileName + "*" + std::to_string(line.sourceLine - 1));
     db.includeLevels.push_back("0*0");
   }

@@ -21,12 +21,16 @@ class ItemWriter {
   std::string Text() && { return std::move(out_); }
 
  private:
-  void WriteFrom(const std::vector<std::string>& list) {
-    for (const auto& entry : list) {
+  void WriteFrom(const std::vector<std::string>& list) { WriteList(list); }
+  void WriteFrom(const utils::TextList& list) { WriteList(list); }
+
+  template <typename List>
+  void WriteList(const List& list) {
+    for (const std::string_view entry : list) {
       if (item_->number == stub::kParameterItem) {
         if (utils::SameText(entry, stub::kDollarField) ||
             utils::SameText(entry, stub::kWildDollarField)) {
-          Fail("the field \"" + entry + "\" would read back as \"$\"");
+          Fail("the field \"" + std::string(entry) + "\" would read back as \"$\"");
         }
         WriteLine(entry == stub::kListEnd ? stub::kDollarField : entry);
       } else {

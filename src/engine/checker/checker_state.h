@@ -22,26 +22,27 @@ class CheckedScript {
   // A view, so that comparing it with a literal tests the length before any byte.
   std::string_view Command(size_t line) const { return script_.commands[line]; }
   bool IsCommentedOut(size_t line) const {
-    return line < script_.commentFlags.size() &&
-           std::string_view(script_.commentFlags[line]) == "C";
+    return line < script_.commentFlags.size() && script_.commentFlags[line] == "C";
   }
   // Field n (1-based) of the line; empty when its key is in no store or the line stores fewer
   // fields (a line's fields end where the next line's key stands).
-  const std::string& Field(size_t line, size_t n) const;
+  std::string_view Field(size_t line, size_t n) const;
 
  private:
   // Where a line's fields lie: the store, its key's position and the position after its fields.
+  // Kept small, as there is one per script line.
   struct FieldSpan {
-    const std::vector<std::string>* entries = nullptr;
-    size_t key = 0, end = 0;
+    std::uint32_t key = LineKeyPlace::kNowhere;  // kNowhere: the key is in no store
+    std::uint32_t end = 0;
   };
 
   // Sets the end of every span of the store from its lines' key positions.
-  void SetSpanEnds(size_t store, const std::vector<size_t>& storeOfLine,
-                   std::vector<size_t>& positions, size_t storeSize);
+  void SetSpanEnds(std::uint32_t store, std::vector<std::uint32_t>& positions, size_t storeSize);
 
   const ScriptLists& script_;
+  const ParameterLists& parameters_;
   std::vector<FieldSpan> spans_;
+  std::vector<std::uint32_t> storeOfLine_;
 };
 
 // The first failure found: the answer and its message.

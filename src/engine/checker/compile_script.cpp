@@ -109,7 +109,7 @@ std::optional<CheckFailure> CollectLabels(const CheckedScript& script,
                                           std::unordered_set<std::string>& labels) {
   for (size_t line = 0; line < script.LineCount(); ++line) {
     if (script.Command(line) != "Label") continue;
-    const std::string& label = script.Field(line, 1);
+    const std::string label(script.Field(line, 1));
     if (!labels.insert(utils::UpperCase(label)).second)
       return CheckFailure{static_cast<std::int32_t>(line), "LABEL re-defined: " + label};
   }
@@ -119,10 +119,10 @@ std::optional<CheckFailure> CollectLabels(const CheckedScript& script,
 void DefinePersistentVariables(const CheckedScript& script) {
   for (size_t line = 0; line < script.LineCount(); ++line) {
     if (script.Command(line) != "Set Variable") continue;
-    const std::string& field = script.Field(line, 1);
+    const std::string_view field = script.Field(line, 1);
     const size_t marker = field.find(kPersistentMarker);
-    if (marker == std::string::npos) continue;
-    const std::string name = field.substr(0, marker);
+    if (marker == std::string_view::npos) continue;
+    const std::string name(field.substr(0, marker));
     if (utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false) &&
         !VariableExists(name))
       DefineKnownName(name);

@@ -48,7 +48,7 @@ struct RuleLine {
   RecentNames& recentNames;
   const std::unordered_set<std::string>& labels;
 
-  const std::string& Field(size_t n) const { return script.Field(line, n); }
+  std::string_view Field(size_t n) const { return script.Field(line, n); }
 };
 using Message = std::optional<std::string>;
 using Rule = std::function<Message(RuleLine&)>;
@@ -101,16 +101,16 @@ Rule PathRequiredIn(size_t n) {
 Message NotDefined(const std::string& text) { return "Variable not defined: " + text; }
 
 Message BareVariableInField1(RuleLine& l) {
-  const std::string& name = l.Field(1);
+  const std::string name(l.Field(1));
   if (!VariableExists(name)) return NotDefined(name);
   return std::nullopt;
 }
 
 Message ConditionVariables(RuleLine& l) {
-  const std::string& variable = l.Field(1);
+  const std::string variable(l.Field(1));
   if (variable.empty()) return "Variable required";
   if (l.Field(2) == "5") return std::nullopt;  // "is defined" tests the name itself
-  const std::string& value = l.Field(3);
+  const std::string value(l.Field(3));
   if (!CheckVariableReference(value, true)) return NotDefined(value);
   if (!CheckVariableReference(variable, false)) return NotDefined(variable);
   return std::nullopt;
@@ -130,7 +130,7 @@ Message RegistryResult(RuleLine& l) {
 }
 
 Message ParseStringResults(RuleLine& l) {
-  const std::string &first = l.Field(3), &second = l.Field(4);
+  const std::string first(l.Field(3)), second(l.Field(4));
   if (first.empty() && second.empty()) return "Variable required";
   OptionalResult(l, first);
   OptionalResult(l, second);
@@ -138,7 +138,7 @@ Message ParseStringResults(RuleLine& l) {
 }
 
 Message MathematicsResult(RuleLine& l) {
-  const std::string& operation = l.Field(3);
+  const std::string operation(l.Field(3));
   if (operation == "13" || operation == "14") return std::nullopt;
   return RequireResult(l, l.Field(4));
 }
@@ -151,12 +151,13 @@ Message SystemRestoreResult(RuleLine& l) {
 // The include's result variable: the file part of the next line's include-levels entry.
 Message IncludeResult(RuleLine& l) {
   const auto& levels = Globals().database.includeLevels;
-  if (l.line + 1 < levels.size()) OptionalResult(l, SourceFileOfLocation(levels[l.line + 1], true));
+  if (l.line + 1 < levels.size())
+    OptionalResult(l, SourceFileOfLocation(std::string(levels[l.line + 1]), true));
   return std::nullopt;
 }
 
 Message WebMediaBlockRules(RuleLine& l) {
-  const std::string& name = l.Field(1);
+  const std::string name(l.Field(1));
   if (!name.empty() && l.Field(2).empty())
     return "Web Media Block must have at least one download URL";
   if (!IsLegalFileName(name)) return "Web Media Block name must be a legal file name";
@@ -183,7 +184,7 @@ Message ExpressionSyntax(RuleLine& l) {
 }
 
 Message ForEachVariable(RuleLine& l) {
-  const std::string name = l.Field(1);
+  const std::string name(l.Field(1));
   if (name.empty()) return "Variable required";
   if (VariableExists(name)) return "FOR EACH variable previously defined outside FOR EACH loop";
   DefineKnownName(name);
@@ -200,7 +201,7 @@ Message EndForEach(RuleLine& l) {
 }
 
 Message LabelKnown(RuleLine& l) {
-  const std::string& label = l.Field(1);
+  const std::string label(l.Field(1));
   if (l.labels.count(utils::UpperCase(label)) == 0) return "LABEL undefined: " + label;
   return std::nullopt;
 }
@@ -208,7 +209,7 @@ Message LabelKnown(RuleLine& l) {
 Message DialogRules(RuleLine& l) {
   if (l.Field(1).empty()) return "Dialog name not specified";
   OptionalResult(l, l.Field(2));
-  const std::string& skipVariable = l.Field(4);
+  const std::string skipVariable(l.Field(4));
   if (!skipVariable.empty() && !CheckVariableReference(skipVariable, false))
     return NotDefined(skipVariable);
   return std::nullopt;
@@ -216,7 +217,7 @@ Message DialogRules(RuleLine& l) {
 
 Message HaltCompilation(RuleLine& l) {
   std::string message = "Aborted by Halt Compilation";
-  const std::string& text = l.Field(1);
+  const std::string text(l.Field(1));
   if (!text.empty()) message += ": " + utils::ReplaceAll(text, "$NEWLINE$", utils::LineBreak());
   return message;
 }

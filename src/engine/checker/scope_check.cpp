@@ -111,7 +111,7 @@ std::optional<CheckFailure> ScopeCheck::Line(const CheckedScript& script, size_t
     return close(kRepeat, "REPEAT loop closed outside of REPEAT loop scope",
                  "REPEAT loop closed outside of CONDITIONAL or WHILE or FOR EACH loop scope");
   } else if (command == "For Each") {
-    std::string variable = script.Field(line, 1);
+    std::string variable(script.Field(line, 1));
     if (LoopVariableOpen(variable))
       return fail("FOR EACH variable re-used inside nested FOR EACH loop");
     Open(kForEach, std::move(variable));

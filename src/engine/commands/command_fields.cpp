@@ -12,7 +12,7 @@
 
 namespace engine {
 
-std::string RawField(const ScriptRun& run, size_t n) { return run.Field(n); }
+std::string RawField(const ScriptRun& run, size_t n) { return std::string(run.Field(n)); }
 
 std::string TranslatedField(const ScriptRun& run, size_t n, int row) {
   if (run.currentLanguage.empty()) return ExpandVariables(run.Field(n));
@@ -30,7 +30,7 @@ std::int64_t IntegerField(const ScriptRun& run, size_t n) {
 }
 
 std::pair<bool, bool> TruthPairField(const ScriptRun& run, size_t n) {
-  const std::string text = run.Field(n);
+  const std::string text = RawField(run, n);
   const size_t bar = text.find('|');
   if (bar == std::string::npos) return {utils::TextToBoolStrict(text), false};
   const std::string right = text.substr(bar + 1);

@@ -28,7 +28,7 @@ Stop ScanBlock(ScriptRun& run, bool branchesToo) {
   while (run.programCounter < run.LineCount()) {
     const size_t line = run.programCounter++;
     if (run.IsCommentedOut(line)) continue;
-    const std::string& command = run.CommandAt(line);
+    const std::string_view command = run.CommandAt(line);
     bool counted = false;
     if (command == "If" || command == "Wizard Loop") {
       ++counter;
@@ -55,11 +55,11 @@ void RunEndNext(ScriptRun& run) {
 }  // namespace
 
 bool LineConditionHolds(const ScriptRun& run) {
-  std::string variable = run.Field(1);
-  const std::string op = run.Field(2);
-  std::string value = run.Field(3);
+  std::string variable(run.Field(1));
+  const std::string_view op = run.Field(2);
+  std::string value(run.Field(3));
   if (!run.currentLanguage.empty()) {
-    const std::string key = run.Field(0);
+    const std::string_view key = run.Field(0);
     variable = TranslateScriptText(variable, key, 1);
     value = TranslateScriptText(value, key, 2);
   }

@@ -35,12 +35,6 @@ struct ControlFlowState {
   std::vector<ForEachLoop> forEachLoops;
 };
 
-// The include level of a script line, read from the database once per run.
-struct IncludeLevel {
-  std::string resultName;  // "0" at the top level; empty for an include without a result
-  int depth = 0;
-};
-
 // The caller's state, saved when the run went from depth `from` to the deeper `to`. A jump over
 // several levels is one record; returning to any level in between gets the same state back.
 struct IncludeRecord {
@@ -50,7 +44,10 @@ struct IncludeRecord {
 };
 
 struct IncludeTracking {
-  std::vector<IncludeLevel> levels;  // one per script line
+  // The include depth of every script line, read from the database and checked once per run.
+  // The line's result name ("0" at the top level, empty for an include without a result) is
+  // read from its database entry when "Return from Include Script" needs it.
+  std::vector<std::int32_t> depths;
   std::vector<IncludeRecord> records;
   int depth = 0;          // of the line about to be fetched
   int previousDepth = 0;  // of the line fetched before it

@@ -17,24 +17,30 @@
 namespace engine {
 namespace {
 
-[[noreturn]] void BrokenLevel(size_t line, const std::string& entry) {
-  throw utils::RuntimeError("The setup database is damaged: include level \"" + entry +
+[[noreturn]] void BrokenLevel(size_t line, std::string_view entry) {
+  throw utils::RuntimeError("The setup database is damaged: include level \"" + std::string(entry) +
                             "\" of script line " + std::to_string(line + 1));
 }
 
-// The entry "result name*depth" of a line; the depth is a plain non-negative decimal.
-IncludeLevel ParseIncludeLevel(size_t line, const std::string& entry) {
+// The depth in the entry "result name*depth" of a line: a plain non-negative decimal.
+std::int32_t ParseIncludeDepth(size_t line, std::string_view entry) {
   const size_t star = entry.find('*');
-  if (star == std::string::npos) BrokenLevel(line, entry);
+  if (star == std::string_view::npos) BrokenLevel(line, entry);
   const char* first = entry.data() + star + 1;
   const char* last = entry.data() + entry.size();
-  int depth = -1;
+  std::int32_t depth = -1;
   const auto [end, error] = std::from_chars(first, last, depth);
   if (first == last || error != std::errc() || end != last || depth < 0) BrokenLevel(line, entry);
-  return {entry.substr(0, star), depth};
+  return depth;
 }
 
-const IncludeLevel& LevelOf(const ScriptRun& run, size_t line) { return run.include.levels[line]; }
+std::int32_t DepthOf(const ScriptRun& run, size_t line) { return run.include.depths[line]; }
+
+// The result name of a line whose entry was checked when the levels were loaded.
+std::string ResultNameOf(size_t line) {
+  const std::string_view entry = Globals().database.includeLevels.at(line);
+  return std::string(entry.substr(0, entry.find('*')));
+}
 
 void EnterInclude(ScriptRun& run, int from, int to) {
   run.include.records.push_back({from, to, run.flow});
@@ -63,12 +69,12 @@ void LeaveInclude(ScriptRun& run, int to) {
 
 void LoadIncludeLevels(ScriptRun& run) {
   const auto& entries = Globals().database.includeLevels;
-  auto& levels = run.include.levels;
-  levels.clear();
-  levels.reserve(run.LineCount());
+  auto& depths = run.include.depths;
+  depths.clear();
+  depths.reserve(run.LineCount());
   for (size_t line = 0; line < run.LineCount(); ++line) {
     if (line >= entries.size()) BrokenLevel(line, "");
-    levels.push_back(ParseIncludeLevel(line, entries[line]));
+    depths.push_back(ParseIncludeDepth(line, entries[line]));
   }
 }
 
@@ -76,7 +82,7 @@ void TrackIncludeLevel(ScriptRun& run) {
   IncludeTracking& include = run.include;
   const size_t line = run.programCounter;
   include.levelLine = line;
-  include.depth = LevelOf(run, line).depth;
+  include.depth = DepthOf(run, line);
   if (include.depth > include.previousDepth)
     EnterInclude(run, include.previousDepth, include.depth);
   if (include.depth < include.previousDepth) LeaveInclude(run, include.depth);
@@ -84,12 +90,11 @@ void TrackIncludeLevel(ScriptRun& run) {
 }
 
 void RunReturnFromIncludeScript(ScriptRun& run) {
-  const std::string resultName = LevelOf(run, run.include.levelLine).resultName;
+  const std::string resultName = ResultNameOf(run.include.levelLine);
   if (resultName == "0") return;  // not inside an include
   const std::string value = ExpandVariables(run.Field(1));
   const int callerDepth = run.include.depth - 1;
-  while (run.programCounter < run.LineCount() &&
-         LevelOf(run, run.programCounter).depth != callerDepth)
+  while (run.programCounter < run.LineCount() && DepthOf(run, run.programCounter) != callerDepth)
     ++run.programCounter;
   if (!resultName.empty()) WriteResultVariable(resultName, value, "Return from Include Script");
 }

@@ -102,7 +102,7 @@ std::optional<size_t> FindLoopPartner(const ScriptRun& run, size_t from, Directi
     }
     if (run.IsCommentedOut(line)) continue;
     pacer.CountLine();
-    const std::string& command = run.CommandAt(line);
+    const std::string_view command = run.CommandAt(line);
     if (command == wanted.back()) {
       wanted.pop_back();
       if (wanted.empty()) return line;
@@ -140,7 +140,7 @@ std::string TakeNextItem(ForEachLoop& loop) {
 
 void JumpLoop(ScriptRun& run, bool forward, bool nested, bool keep) {
   const size_t current = run.CurrentLine();
-  const std::string& command = run.CommandAt(current);
+  const std::string_view command = run.CommandAt(current);
   const JumpPlan plan = PlanJump(run, command, forward, nested);
   if (plan.direction == Direction::kNone) return;
   if (command == "Until" && !keep) PopLoop(run);
@@ -191,7 +191,7 @@ void RunContinue(ScriptRun& run) {
 }
 
 void RunForEach(ScriptRun& run) {
-  const std::string name = ReferencedName(run.Field(1));
+  const std::string name = ReferencedName(RawField(run, 1));
   auto& loops = run.flow.forEachLoops;
   size_t at = 0;
   while (at < loops.size() && loops[at].variable != name) ++at;

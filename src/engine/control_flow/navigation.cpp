@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/commands/command_fields.h"
 #include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/interpreter/command_table.h"
@@ -86,7 +87,7 @@ bool StepWizardLoop(ScriptRun& run) {
       --line;
     }
     if (!IsNavigable(run, line)) continue;
-    const std::string& command = run.CommandAt(line);
+    const std::string_view command = run.CommandAt(line);
     if (command == "Display Dialog") {
       run.programCounter = line + 1;
       return true;
@@ -107,7 +108,7 @@ void FillLabelTable(ScriptRun& run) {
 void RunGoToLabel(ScriptRun& run) {
   const auto label = run.labels.find(utils::UpperCase(run.Field(1)));
   if (label == run.labels.end())
-    throw utils::RuntimeError("Label \"" + run.Field(1) + "\" not found.");
+    throw utils::RuntimeError("Label \"" + RawField(run, 1) + "\" not found.");
   run.programCounter = label->second;  // the Label line is fetched next
   // The jump leaves every block and wizard loop; loops and include state stay.
   ControlFlowState& flow = run.flow;

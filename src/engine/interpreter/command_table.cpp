@@ -96,6 +96,7 @@ constexpr std::string_view kAfterBookkeeping[] = {
 CommandTable::CommandTable() {
   for (auto name : kBeforeBookkeeping) entries_.push_back({name, false, nullptr});
   for (auto name : kAfterBookkeeping) entries_.push_back({name, true, nullptr});
+  static_assert(std::size(kBeforeBookkeeping) + std::size(kAfterBookkeeping) < kUnknown);
   for (size_t i = 0; i < entries_.size(); ++i) byName_.emplace(entries_[i].name, i);
 }
 
@@ -103,6 +104,11 @@ void CommandTable::Set(std::string_view name, CommandHandler handler) {
   auto it = byName_.find(name);
   if (it == byName_.end()) throw utils::RuntimeError("Unknown command " + std::string(name));
   entries_[it->second].handler = std::move(handler);
+}
+
+std::uint8_t CommandTable::IndexOf(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? kUnknown : static_cast<std::uint8_t>(it->second);
 }
 
 const CommandTable::Entry* CommandTable::Find(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ class CommandTable {
 
   // The entry of an exactly matching name, or nullptr for an unknown name.
   const Entry* Find(std::string_view name) const;
+
+  // The same as a small number, for tables that hold one per script line: kUnknown for an
+  // unknown name; At answers the entry (nullptr for kUnknown).
+  static constexpr std::uint8_t kUnknown = 0xFF;
+  std::uint8_t IndexOf(std::string_view name) const;
+  const Entry* At(std::uint8_t index) const {
+    return index == kUnknown ? nullptr : &entries_[index];
+  }
 
   static CommandTable& Instance();
 

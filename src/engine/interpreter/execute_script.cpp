@@ -40,12 +40,16 @@ bool SingleInstanceWanted() {
 
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
-  run.actionStates.reserve(run.actionStates.size() + run.LineCount());
+  size_t unsetFrom = 0;  // the pairs "A" + index, "FALSE" not yet handed to the action states
   for (size_t i = 0; i < run.LineCount(); ++i) {
-    const std::string name = "A" + CommandHeader(script.commands, script.keys, run.Parameters(), i);
-    SetActionProperty(name, "FALSE");
-    AddActionState(run, name, "FALSE");
+    const std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
+    SetActionProperty("A" + header, "FALSE");
+    if (header == std::to_string(i)) continue;
+    run.actionStates.AppendUnsetPairs(unsetFrom, i - unsetFrom);
+    AddActionState(run, "A" + header, "FALSE");
+    unsetFrom = i + 1;
   }
+  run.actionStates.AppendUnsetPairs(unsetFrom, run.LineCount() - unsetFrom);
 }
 
 void InjectCommandLine() {
@@ -113,8 +117,9 @@ void EndWithError(ScriptRun& run, const std::string& message) {
 
 }  // namespace
 
-void AddActionState(ScriptRun& run, const std::string& name, const std::string& value) {
-  run.actionStates.push_back({utils::EncodeLineBreaks(name), utils::EncodeLineBreaks(value)});
+void AddActionState(ScriptRun& run, std::string_view name, std::string_view value) {
+  run.actionStates.Append(utils::EncodeLineBreaks(name));
+  run.actionStates.Append(utils::EncodeLineBreaks(value));
 }
 
 void ExitScript(ScriptRun& run) {

@@ -5,18 +5,13 @@
 #include <vector>
 
 #include "engine/control_flow/flow_state.h"
+#include "engine/interpreter/action_states.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/instance_lock.h"
 #include "engine/script_lists.h"
+#include "utils/text_list.h"
 
 namespace engine {
-
-// One line pair of the action states: "A"+header with "TRUE"/"FALSE", or "P"+header+"_1" with
-// the target folder. Line breaks inside are kept as "$NEWLINE$", as in the ".par" file.
-struct ActionState {
-  std::string name;
-  std::string value;
-};
 
 // What the dialog commands remember between lines of one run (all empty or 0 at its start).
 struct DialogCommandState {
@@ -45,19 +40,21 @@ class ScriptRun {
   std::string command;  // the command name of the current line
 
   size_t CurrentLine() const { return programCounter - 1; }
-  const std::string& CommandAt(size_t line) const { return script_.commands.at(line); }
+  std::string_view CommandAt(size_t line) const { return script_.commands.at(line); }
   bool IsCommentedOut(size_t line) const {
     return line < lines_.size() && lines_[line].commentedOut;
   }
   // The line is neither commented out nor an "Ignore" line.
   bool IsNavigable(size_t line) const { return lines_.at(line).navigable; }
   // The known command of the line; null for a name outside the command table.
-  const CommandTable::Entry* CommandEntryAt(size_t line) const { return lines_.at(line).command; }
+  const CommandTable::Entry* CommandEntryAt(size_t line) const {
+    return CommandTable::Instance().At(lines_.at(line).command);
+  }
 
   // Field n of the current line (field 0 is its key); empty when no parameter store holds the
   // line's key, an index error beyond the end of the store.
-  const std::string& Field(size_t n) const;
-  const std::string& FieldOf(size_t line, size_t n) const;
+  std::string_view Field(size_t n) const;
+  std::string_view FieldOf(size_t line, size_t n) const;
 
   // Control flow (engine/control_flow/control_flow.h).
   ControlFlowState flow;
@@ -65,7 +62,7 @@ class ScriptRun {
   IncludeTracking include;
   LabelTable labels;
 
-  std::vector<ActionState> actionStates;
+  ActionStates actionStates;
 
   std::string currentLanguage;
   std::string loadedLanguage;
@@ -90,15 +87,17 @@ class ScriptRun {
   bool LoopEnded() const { return loopEnded_; }
 
  private:
-  // What the main loop asks of a line on every pass, worked out once when the run starts.
+  // What the main loop asks of a line on every pass, worked out once when the run starts; kept
+  // small, as there is one per script line.
+  static constexpr std::uint32_t kNoKey = LineKeyPlace::kNowhere;
   struct PreparedLine {
-    const CommandTable::Entry* command = nullptr;
-    std::uint32_t store = 0;      // the parameter store that holds the line's key ...
-    size_t keyPosition = kNoKey;  // ... and where
-    bool commentedOut = false;
-    bool navigable = false;
+    std::uint32_t keyPosition = kNoKey;  // where the line's key stands ...
+    std::uint16_t store = 0;             // ... in this parameter store
+    std::uint8_t command = CommandTable::kUnknown;
+    bool commentedOut : 1 = false;
+    bool navigable : 1 = false;
   };
-  static constexpr size_t kNoKey = static_cast<size_t>(-1);
+  static_assert(sizeof(PreparedLine) == 8);
 
   const ScriptLists& script_;
   const ParameterLists& parameters_;
@@ -107,6 +106,6 @@ class ScriptRun {
 };
 
 // Appends a line pair to the action states, line breaks written as "$NEWLINE$".
-void AddActionState(ScriptRun& run, const std::string& name, const std::string& value);
+void AddActionState(ScriptRun& run, std::string_view name, std::string_view value);
 
 }  // namespace engine

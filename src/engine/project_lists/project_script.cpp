@@ -39,6 +39,8 @@ struct LoaderState {
   ProjectScript project;
   std::vector<std::string> parameterEntries;  // the store while includes are expanded
   std::vector<ChainPointer> chains;           // per script line
+  // Source location and include level per script line, handed to the engine once loaded.
+  std::vector<std::string> locations, levels;
   std::vector<std::string> includeStack;
   int includeDepth = 0;
   bool preprocessingOpen = false;
@@ -101,11 +103,10 @@ void ReadListFile(LoaderState& state, const std::string& listFilePath, std::int3
 // Inserts a file's lines at index; the chain is the include chain of every inserted line.
 size_t InsertLines(LoaderState& state, const ScriptFileSections& file, size_t index,
                    const std::string& path, const ChainPointer& chain) {
-  ScriptLists& script = state.project.script;
+  ProjectScriptLines& script = state.project.script;
   if (script.commands.size() + file.commands.size() > kMaxScriptLines)
     throw utils::RuntimeError("The script with its includes has more than " +
                               std::to_string(kMaxScriptLines) + " lines (at \"" + path + "\")");
-  auto& g = Globals().database;
   const auto at = [index](auto& list) { return list.begin() + static_cast<std::ptrdiff_t>(index); };
   script.commands.insert(at(script.commands), file.commands.begin(), file.commands.end());
   script.keys.insert(at(script.keys), file.keys.begin(), file.keys.end());
@@ -118,8 +119,8 @@ size_t InsertLines(LoaderState& state, const ScriptFileSections& file, size_t in
     locations.push_back(Location(path, i));
     levels.push_back(IncludeLevelEntry(state));
   }
-  g.sourceLocations.insert(at(g.sourceLocations), locations.begin(), locations.end());
-  g.includeLevels.insert(at(g.includeLevels), levels.begin(), levels.end());
+  state.locations.insert(at(state.locations), locations.begin(), locations.end());
+  state.levels.insert(at(state.levels), levels.begin(), levels.end());
   state.chains.insert(at(state.chains), file.commands.size(), chain);
   state.parameterEntries.insert(state.parameterEntries.end(), file.parameters.begin(),
                                 file.parameters.end());
@@ -127,10 +128,9 @@ size_t InsertLines(LoaderState& state, const ScriptFileSections& file, size_t in
 }
 
 void RemoveLine(LoaderState& state, size_t index) {
-  ScriptLists& script = state.project.script;
-  auto& g = Globals().database;
+  ProjectScriptLines& script = state.project.script;
   for (auto* list : {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks,
-                     &g.sourceLocations, &g.includeLevels})
+                     &state.locations, &state.levels})
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
   state.chains.erase(state.chains.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -144,7 +144,7 @@ std::string IncludeFilePath(const LoaderState& state, const std::string& fileNam
 
 // Expands "Include Script" lines pass after pass until none is left.
 void ExpandIncludes(LoaderState& state) {
-  ScriptLists& script = state.project.script;
+  ProjectScriptLines& script = state.project.script;
   for (int pass = 1;; ++pass) {
     bool anyLeft = false;
     // Entries appended during the pass belong to lines this pass does not look up again.
@@ -159,7 +159,7 @@ void ExpandIncludes(LoaderState& state) {
       std::string fileName, includeName;
       const size_t key = store.IndexOf(script.keys[line]);
       const std::string field = key != std::string::npos && key + 1 < store.Entries().size()
-                                    ? store.Entries()[key + 1]
+                                    ? std::string(store.Entries()[key + 1])
                                     : std::string();
       SplitAtSeparator(field, fileName, includeName, "|");
       state.includeDepth += pass;
@@ -177,7 +177,7 @@ void ExpandIncludes(LoaderState& state) {
 void RefuseRepeatedKeys(const LoaderState& state) {
   std::unordered_map<std::string, size_t> seen;
   const auto& keys = state.project.script.keys;
-  const auto& locations = Globals().database.sourceLocations;
+  const auto& locations = state.locations;
   for (size_t line = 0; line < keys.size(); ++line) {
     auto [it, added] = seen.emplace(utils::UpperCase(keys[line]), line);
     if (!added)
@@ -224,6 +224,8 @@ void LoadProjectScript(const std::string& listFilePath, const std::string& extra
                     std::filesystem::canonical(project.scriptFile).string(), nullptr}));
     ExpandIncludes(state);
     RefuseRepeatedKeys(state);
+    Globals().database.sourceLocations = utils::TextList(state.locations);
+    Globals().database.includeLevels = utils::TextList(state.levels);
 
     BuildSettings& settings = project.settings;
     if (!extraCompilerVariables.empty())

@@ -13,12 +13,18 @@
 // the loaded script lives from LoadProjectScript to FreeProjectScript.
 namespace engine {
 
+// The script lists while a project is loaded: the include expansion and the preprocessor edit
+// them line by line.
+struct ProjectScriptLines {
+  std::vector<std::string> commands, keys, commentFlags, mediaBlocks;
+};
+
 struct ProjectScript {
   std::string listFile, scriptFile;
   BuildSettings settings;
   std::vector<std::string> files, sideFiles;  // the list file's first two sections
   std::vector<std::string> includeFiles;      // its runtime files, resolved
-  ScriptLists script;
+  ProjectScriptLines script;
   ParameterLists parameters;  // one store
 };
 

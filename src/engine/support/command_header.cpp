@@ -2,16 +2,14 @@
 
 namespace engine {
 
-std::string CommandHeader(const std::vector<std::string>& /*commands*/,
-                          const std::vector<std::string>& /*keys*/,
+std::string CommandHeader(const utils::TextList& /*commands*/, const utils::TextList& /*keys*/,
                           const ParameterLists& /*parameters*/, int lineIndex) {
   return std::to_string(lineIndex);
 }
 
-std::string CommandHeaderEx(const std::vector<std::string>& commands,
-                            const std::vector<std::string>& keys,
-                            const std::vector<std::string>& /*commentFlags*/,
-                            const std::vector<std::string>& /*mediaBlocks*/,
+std::string CommandHeaderEx(const utils::TextList& commands, const utils::TextList& keys,
+                            const utils::TextList& /*commentFlags*/,
+                            const utils::TextList& /*mediaBlocks*/,
                             const ParameterLists& parameters, int lineIndex) {
   return CommandHeader(commands, keys, parameters, lineIndex);
 }

@@ -9,15 +9,12 @@ namespace engine {
 
 // The header that names a script line in the action states ("A" + header, "P" + header + "_1")
 // and in the spool context: the 0-based line index as decimal text.
-std::string CommandHeader(const std::vector<std::string>& commands,
-                          const std::vector<std::string>& keys, const ParameterLists& parameters,
-                          int lineIndex);
+std::string CommandHeader(const utils::TextList& commands, const utils::TextList& keys,
+                          const ParameterLists& parameters, int lineIndex);
 
 // The same, for callers that also have the comment flags and the media blocks at hand.
-std::string CommandHeaderEx(const std::vector<std::string>& commands,
-                            const std::vector<std::string>& keys,
-                            const std::vector<std::string>& commentFlags,
-                            const std::vector<std::string>& mediaBlocks,
+std::string CommandHeaderEx(const utils::TextList& commands, const utils::TextList& keys,
+                            const utils::TextList& commentFlags, const utils::TextList& mediaBlocks,
                             const ParameterLists& parameters, int lineIndex);
 
 // Action properties are kept by the action states alone on this system; the interpreter still

@@ -9,24 +9,24 @@
 
 namespace engine {
 
-std::string TranslateScriptText(const std::string& text, const std::string& key, int row) {
+std::string TranslateScriptText(std::string_view text, std::string_view key, int row) {
   std::string mode = ExpandCompilerVariables("#LOCMODE#");
   if (mode == "#LOCMODE#") mode = "NEWONLY";
-  bool alwaysTranslated =
-      key.find("CODEGEAR$") != std::string::npos && key.find("$CODEGEAR") != std::string::npos;
-  if (utils::SameText(mode, "VARSONLY") && !alwaysTranslated) return text;
+  bool alwaysTranslated = key.find("CODEGEAR$") != std::string_view::npos &&
+                          key.find("$CODEGEAR") != std::string_view::npos;
+  if (utils::SameText(mode, "VARSONLY") && !alwaysTranslated) return std::string(text);
   const auto lists = CurrentTranslations();
   const auto& matrix = lists->matrix;
   for (size_t i = 0; i < matrix.size(); ++i) {
     if (!utils::SameText(matrix[i], key)) continue;
     size_t entry = i + (row == 2 ? 1 : 0);
-    if (entry >= lists->texts.size()) return text;
+    if (entry >= lists->texts.size()) return std::string(text);
     if (utils::SameText(mode, "NEWONLY") &&
         (entry >= lists->originals.size() || text != lists->originals[entry]))
-      return text;
+      return std::string(text);
     return ExpandCompilerVariables(lists->texts[entry]);
   }
-  return text;
+  return std::string(text);
 }
 
 namespace {
@@ -63,11 +63,11 @@ std::string CollapseDoubleSlashes(const std::string& text, bool keepAfterScheme)
 
 }  // namespace
 
-std::string CleanPath(const std::string& text) {
+std::string CleanPath(std::string_view text) {
   return CollapseDoubleSlashes(ExpandVariables(text), false);
 }
 
-std::string CleanPathKeepingSchemes(const std::string& text) {
+std::string CleanPathKeepingSchemes(std::string_view text) {
   return CollapseDoubleSlashes(ExpandVariables(text), true);
 }
 

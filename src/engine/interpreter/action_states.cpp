@@ -1,0 +1,49 @@
+#include "engine/interpreter/action_states.h"
+
+#include "utils/errors.h"
+
+namespace engine {
+
+std::string ActionStates::operator[](size_t i) const {
+  if (i >= size_) throw utils::RuntimeError("List index (" + std::to_string(i) + ") out of bounds");
+  for (const Segment& segment : segments_) {
+    if (i >= segment.Size()) {
+      i -= segment.Size();
+      continue;
+    }
+    if (segment.pairCount == 0) return std::string(segment.lines[i]);
+    return i % 2 == 0 ? "A" + std::to_string(segment.firstLine + i / 2) : "FALSE";
+  }
+  return {};  // not reached: size_ is the sum of the segments
+}
+
+std::vector<std::string> ActionStates::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(size_);
+  for (size_t i = 0; i < size_; ++i) lines.push_back((*this)[i]);
+  return lines;
+}
+
+void ActionStates::Append(std::string_view line) {
+  if (segments_.empty() || segments_.back().pairCount > 0) segments_.emplace_back();
+  segments_.back().lines.push_back(line);
+  ++size_;
+}
+
+void ActionStates::AppendUnsetPairs(size_t firstLine, size_t count) {
+  if (count == 0) return;
+  Segment* last = segments_.empty() ? nullptr : &segments_.back();
+  if (last != nullptr && last->pairCount > 0 && last->firstLine + last->pairCount == firstLine) {
+    last->pairCount += count;
+  } else {
+    segments_.push_back({{}, firstLine, count});
+  }
+  size_ += 2 * count;
+}
+
+void ActionStates::clear() {
+  segments_.clear();
+  size_ = 0;
+}
+
+}  // namespace engine

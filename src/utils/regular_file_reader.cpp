@@ -1,0 +1,49 @@
+#include "utils/regular_file_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "utils/errors.h"
+
+namespace utils {
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+}  // namespace
+
+RegularFileReader::RegularFileReader(const std::string& path, size_t maxBytes)
+    : path_(path), maxBytes_(maxBytes) {
+  // Non-blocking, so that a named pipe without a writer cannot hang the open.
+  fd_ = UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd_.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
+  struct stat info {};
+  if (::fstat(fd_.get(), &info) != 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
+  if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
+  sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
+  if (sizeAtOpen_ > maxBytes_) {
+    throw IoError("File too large: \"" + path + "\" (more than " + std::to_string(maxBytes_) +
+                  " bytes)");
+  }
+}
+
+size_t RegularFileReader::Read(char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_.get(), buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IoError("Cannot read \"" + path_ + "\": " + Reason());
+    // A file that grows while it is read is bounded too.
+    if (static_cast<size_t>(n) > maxBytes_ - bytesRead_) {
+      throw IoError("File too large: \"" + path_ + "\" (more than " + std::to_string(maxBytes_) +
+                    " bytes)");
+    }
+    bytesRead_ += static_cast<size_t>(n);
+    return static_cast<size_t>(n);
+  }
+}
+
+}  // namespace utils

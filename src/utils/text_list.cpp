@@ -1,0 +1,63 @@
+#include "utils/text_list.h"
+
+#include <limits>
+
+#include "utils/errors.h"
+
+namespace utils {
+
+TextList::TextList(std::initializer_list<std::string_view> entries) {
+  for (std::string_view entry : entries) push_back(entry);
+}
+
+TextList::TextList(const std::vector<std::string>& entries) {
+  size_t bytes = 0;
+  for (const auto& entry : entries) bytes += entry.size();
+  reserve(entries.size(), bytes);
+  for (const auto& entry : entries) push_back(entry);
+}
+
+std::string_view TextList::at(size_t index) const {
+  if (index >= size())
+    throw RuntimeError("List index (" + std::to_string(index) + ") out of bounds");
+  return (*this)[index];
+}
+
+void TextList::push_back(std::string_view entry) {
+  constexpr size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
+  if (entry.size() > kMaxText - text_.size())
+    throw RuntimeError("A list of texts cannot hold more than 4 GiB");
+  text_.append(entry);
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+void TextList::reserve(size_t entries, size_t textBytes) {
+  ends_.reserve(entries);
+  text_.reserve(textBytes);
+}
+
+void TextList::clear() {
+  text_.clear();
+  ends_.clear();
+}
+
+void TextList::shrink_to_fit() {
+  text_.shrink_to_fit();
+  ends_.shrink_to_fit();
+}
+
+bool operator==(const TextList& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+std::vector<std::string> TextList::ToStrings() const {
+  std::vector<std::string> strings;
+  strings.reserve(size());
+  for (std::string_view entry : *this) strings.emplace_back(entry);
+  return strings;
+}
+
+}  // namespace utils
