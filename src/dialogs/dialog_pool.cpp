@@ -223,10 +223,12 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   engine::SetVariable("PELK_IsCancelled", "FALSE", "ShowDesign");
   s.shown_key = key;
   if (engine::Globals().silentMode) return 6;
-  if (WindowsRequired() && !ui::DisplayAvailable())
-    throw utils::RuntimeError(
-        "The wizard cannot be shown: no display is available. Run the setup with /s to install "
-        "silently.");
+  if (WindowsRequired()) {
+    const std::string why = ui::WhyWindowsUnavailable();
+    if (!why.empty())
+      throw utils::RuntimeError("The wizard cannot be shown: " + why +
+                                ". Run the setup with /s to install silently.");
+  }
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) {
     PoolItem* item = FindItem(key);

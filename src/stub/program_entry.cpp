@@ -8,7 +8,7 @@
 #include "native/workers/native_worker_host.h"
 #include "platform/http/http_transfer.h"
 #include "stub/setup_main.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/window_module.h"
 #include "utils/locations.h"
 
 namespace stub {
@@ -20,7 +20,7 @@ int ProgramEntry(int argc, char** argv) {
   try {
     utils::SetProcessArguments(argc, argv);
     platform::InitHttp();  // before any thread exists
-    ui::qt::RegisterQtBackend();
+    ui::RegisterWindowModule(ui::WindowModulePath());
     utils::MutilsInitialization();
     native::UseArchiveTool();
     engine::EngineInitialization();

@@ -1,5 +1,6 @@
 #include "ui/ui_services.h"
 
+#include <exception>
 #include <iostream>
 
 #include "ui/event_loop.h"
@@ -13,6 +14,7 @@ namespace {
 struct ServicesSlot {
   std::unique_ptr<UiServices> current;
   WindowBackendFactory factory;
+  std::string factoryFailure;  // why the window backend could not be created
 };
 
 ServicesSlot& Slot() {
@@ -29,9 +31,23 @@ UiServices& MainThreadServices(std::string_view entry) {
 
 UiServices& Services() {
   ServicesSlot& slot = Slot();
-  if (!slot.current && slot.factory && DisplayAvailable()) slot.current = slot.factory();
+  if (!slot.current && slot.factory && DisplayAvailable()) {
+    try {
+      slot.current = slot.factory();
+    } catch (const std::exception& e) {
+      // Boxes still reach the user on standard error, as without a display.
+      slot.factoryFailure = e.what();
+      std::cerr << "zeltstub: " << slot.factoryFailure << std::endl;
+    }
+  }
   if (!slot.current) slot.current = std::make_unique<HeadlessUi>(&std::cerr);
   return *slot.current;
+}
+
+std::string WhyWindowsUnavailable() {
+  if (!DisplayAvailable()) return "no display is available";
+  Services();
+  return Slot().factoryFailure;
 }
 
 std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services) {
@@ -39,6 +55,9 @@ std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services
   return services;
 }
 
-void SetWindowBackendFactory(WindowBackendFactory factory) { Slot().factory = std::move(factory); }
+void SetWindowBackendFactory(WindowBackendFactory factory) {
+  Slot().factory = std::move(factory);
+  Slot().factoryFailure.clear();
+}
 
 }  // namespace ui

@@ -82,15 +82,20 @@ class UiServices {
 using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
 
 // The backend in use. The first call chooses it: the registered window backend when a display
-// exists, else the headless one that writes each box to standard error.
+// exists, else the headless one that writes each box to standard error. A window backend that
+// cannot be created (its error is written to standard error once) leaves the headless one.
 UiServices& Services();
 // Services() for the boxes and pickers, which are main-thread only (RequireMainThread).
 UiServices& MainThreadServices(std::string_view entry);
 // Installs a backend and answers the one it replaces (tests put theirs back; putting back an
 // empty one lets the next call choose again).
 std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services);
-// Registers the window backend that Services() creates once a window must appear.
+// Registers the window backend that Services() creates once a window must appear. The factory
+// raises an exception carrying the reason when it cannot create one.
 void SetWindowBackendFactory(WindowBackendFactory factory);
+// Empty when windows can be shown; else why not: no display, or the window backend could not be
+// created. Chooses the backend as Services() does.
+std::string WhyWindowsUnavailable();
 
 // True when windows can be shown: Qt is told to draw off screen (QT_QPA_PLATFORM=offscreen), an
 // X server answers at DISPLAY, or the Wayland socket of WAYLAND_DISPLAY exists.

@@ -51,12 +51,15 @@ namespace {
 
 // The environment of every run: the test's temporary folder, no display unless one was set.
 struct RunEnvironment {
-  RunEnvironment(const std::string& tmp, const std::optional<std::string>& display)
-      : tmpdir("TMPDIR", tmp), display_("DISPLAY", display) {}
+  RunEnvironment(const std::string& tmp, const std::optional<std::string>& display,
+                 const std::optional<std::string>& qtPlatform)
+      : tmpdir("TMPDIR", tmp),
+        display_("DISPLAY", display),
+        platform("QT_QPA_PLATFORM", qtPlatform) {}
   testing_support::ScopedEnv tmpdir;
   testing_support::ScopedEnv display_;
   testing_support::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-  testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", std::nullopt};
+  testing_support::ScopedEnv platform;
 };
 
 }  // namespace
@@ -70,7 +73,7 @@ SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
   child.output = utils::ChildOutput::Capture;
   std::optional<utils::ChildHandle> handle;
   {
-    RunEnvironment environment(tmp_, display_);
+    RunEnvironment environment(tmp_, display_, qtPlatform_);
     handle.emplace(child);
   }
   Run run;
@@ -92,7 +95,7 @@ std::unique_ptr<utils::ChildHandle> SetupBundle::Launch(
   child.executable = Executable();
   child.arguments.push_back("/l=" + TracePath());
   child.arguments.insert(child.arguments.end(), args.begin(), args.end());
-  RunEnvironment environment(tmp_, display_);
+  RunEnvironment environment(tmp_, display_, qtPlatform_);
   return std::make_unique<utils::ChildHandle>(child);
 }
 

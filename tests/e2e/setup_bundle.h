@@ -53,6 +53,8 @@ class SetupBundle {
 
   // The DISPLAY of later runs, e.g. one where no X server answers.
   void SetDisplay(std::string display) { display_ = std::move(display); }
+  // The QT_QPA_PLATFORM of later runs ("offscreen": windows without an X server).
+  void SetQtPlatform(std::string platform) { qtPlatform_ = std::move(platform); }
 
   std::vector<std::string> TraceLines() const;
   // Names in the temporary folder after a run (support folders, database copies, ...).
@@ -62,6 +64,7 @@ class SetupBundle {
   testing_support::TempDir root_;
   std::string src_, out_, tmp_;
   std::optional<std::string> display_;
+  std::optional<std::string> qtPlatform_;
 };
 
 // The trace tags of a whole run of a script that ends normally.

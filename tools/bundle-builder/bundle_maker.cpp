@@ -13,6 +13,7 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "bundle-builder/source_error.h"
+#include "ui/window_module.h"
 #include "utils/errors.h"
 #include "utils/process_runner.h"
 
@@ -101,6 +102,12 @@ void PackPayload(const BundleOptions& options, const std::string& msiName,
 
 }  // namespace
 
+std::string DefaultWindowModulePath(const std::string& stubPath) {
+  fs::path stub = fs::absolute(stubPath);
+  return (stub.parent_path().parent_path() / ui::kWindowModuleFolder / ui::kWindowModuleFile)
+      .string();
+}
+
 std::string MakeBundle(const BundleOptions& options) {
   fs::path source(options.sourceFolder);
   if (!fs::is_directory(source)) throw SourceError(options.sourceFolder, "not a folder");
@@ -115,11 +122,15 @@ std::string MakeBundle(const BundleOptions& options) {
   fs::path bundle = fs::absolute(fs::path(options.outputFolder) / (config.name + ".app"));
   fs::path macos = bundle / "Contents" / "MacOS";
   fs::path library = bundle / "Contents" / "Library";
+  fs::path plugIns = bundle / "Contents" / ui::kWindowModuleFolder;
   fs::remove_all(bundle);
   try {
     fs::create_directories(macos);
     fs::create_directories(library / "data");
     CopyExecutable(options.stubPath, macos / kStubName, "Runtime executable");
+    fs::create_directories(plugIns);
+    CopyExecutable(options.windowModulePath.value_or(DefaultWindowModulePath(options.stubPath)),
+                   plugIns / ui::kWindowModuleFile, "Window module");
     CopyExecutable(options.archiverPath, library / kArchiverName, "Archiver");
     fs::path data = source / "data";
     if (fs::is_directory(data))

@@ -9,10 +9,17 @@ struct BundleOptions {
   std::string sourceFolder;  // holds setup.conf, script.txt, optional payload/ and data/
   std::string outputFolder;  // receives <name>.app
   std::string stubPath;      // the zeltstub executable to ship
+  // The Qt window module to ship; none: the one the build puts beside the runtime's folder
+  // (DefaultWindowModulePath).
+  std::optional<std::string> windowModulePath;
   std::string archiverPath = "/usr/bin/7zz";
   bool withPayload = true;             // false: no zeltstub.res, to test a missing payload
   std::optional<std::string> keepMsi;  // also write the setup database here
 };
+
+// <folder of stubPath>/../PlugIns/zelt_ui_qt.so: where the build puts the module, as the bundle
+// puts it beside Contents/MacOS.
+std::string DefaultWindowModulePath(const std::string& stubPath);
 
 // Builds <outputFolder>/<name>.app from the source folder and answers its path. An existing
 // bundle of that name is replaced. Raises SourceError for faults in the source folder and

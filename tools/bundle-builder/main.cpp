@@ -15,7 +15,9 @@ constexpr int kBadUsage = 2;
 
 constexpr const char* kUsage =
     "usage: zelt-bundle <source-folder> <output-folder> --stub <zeltstub>\n"
-    "                   [--archiver <7zz>] [--no-payload] [--keep-msi <file>]\n";
+    "                   [--qt-module <zelt_ui_qt.so>] [--archiver <7zz>] [--no-payload]\n"
+    "                   [--keep-msi <file>]\n"
+    "The Qt window module defaults to ../PlugIns/zelt_ui_qt.so from the folder of the stub.\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "zelt-bundle: %s\n%s", problem.c_str(), kUsage);
@@ -33,12 +35,15 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (arg == "--stub" || arg == "--archiver" || arg == "--keep-msi") {
+    } else if (arg == "--stub" || arg == "--qt-module" || arg == "--archiver" ||
+               arg == "--keep-msi") {
       const char* text = i + 1 < argc ? argv[++i] : nullptr;
       if (text == nullptr) return Usage(std::string(arg) + " needs a path");
       if (arg == "--stub") {
         options.stubPath = text;
         haveStub = true;
+      } else if (arg == "--qt-module") {
+        options.windowModulePath = text;
       } else if (arg == "--archiver") {
         options.archiverPath = text;
       } else {
