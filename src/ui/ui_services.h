@@ -94,7 +94,7 @@ std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services
 // raises an exception carrying the reason when it cannot create one.
 void SetWindowBackendFactory(WindowBackendFactory factory);
 // Empty when windows can be shown; else why not: no display, or the window backend could not be
-// created. Chooses the backend as Services() does.
+// created. Chooses the backend as Services() does when none is chosen yet.
 std::string WhyWindowsUnavailable();
 
 // True when windows can be shown: Qt is told to draw off screen (QT_QPA_PLATFORM=offscreen), an

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "ui/headless_ui.h"
@@ -59,6 +61,30 @@ TEST(WindowModule, UnloadableModuleLeavesTheHeadlessBackend) {
     InstallServices(nullptr);
     SetWindowBackendFactory([] { return std::make_unique<HeadlessUi>(); });
     EXPECT_EQ(WhyWindowsUnavailable(), "");  // a backend that works forgets the old failure
+    InstallServices(nullptr);
+  }
+  SetWindowBackendFactory(nullptr);
+  InstallServices(std::move(previous));
+}
+
+// The display is asked once, when the backend is chosen: a bare X server that resets after its
+// last client refuses a connection right after the probe's, and a second probe would then
+// leave a page waiting on the headless backend for ever.
+TEST(WindowBackendChoice, TheChoiceStandsWithoutProbingAgain) {
+  auto previous = InstallServices(nullptr);
+  SetWindowBackendFactory([] { return std::make_unique<HeadlessUi>(); });
+  {
+    testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+    testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    std::optional<testing_support::ScopedEnv> platform;
+    platform.emplace("QT_QPA_PLATFORM", "offscreen");
+    EXPECT_EQ(WhyWindowsUnavailable(), "");
+    platform.emplace("QT_QPA_PLATFORM", std::nullopt);  // the display goes away
+    EXPECT_EQ(WhyWindowsUnavailable(), "");
+    InstallServices(nullptr);
+    EXPECT_EQ(WhyWindowsUnavailable(), "no display is available");
+    platform.emplace("QT_QPA_PLATFORM", "offscreen");
+    EXPECT_EQ(WhyWindowsUnavailable(), "no display is available");
     InstallServices(nullptr);
   }
   SetWindowBackendFactory(nullptr);
