@@ -41,6 +41,18 @@ struct SizeStep {
   std::function<bench::BenchScript(size_t)> script;
 };
 
+// The fastest of kRounds runs: a single short run is at the mercy of whatever else the machine
+// does at that moment.
+bench::RunFigures BestOfRounds(bench::BenchRunner& runner, const bench::BenchScript& script) {
+  bench::RunFigures best = runner.Run(script);
+  for (int round = 2; round <= kRounds && best.ranThrough; ++round) {
+    const bench::RunFigures next = runner.Run(script);
+    if (!next.ranThrough) return next;
+    if (next.seconds < best.seconds) best = next;
+  }
+  return best;
+}
+
 // Runs every step at 1x and 10x and prints the ratio of the times; linear work stays at or
 // below 11.
 bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor, const std::string& only) {
@@ -55,8 +67,8 @@ bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor, const std::string&
   for (const SizeStep& step : steps) {
     if (!only.empty() && std::string(step.title).find(only) == std::string::npos) continue;
     const size_t size = std::max<size_t>(step.size / divisor, 10);
-    const bench::RunFigures small = runner.Run(step.script(size));
-    const bench::RunFigures large = runner.Run(step.script(size * 10));
+    const bench::RunFigures small = BestOfRounds(runner, step.script(size));
+    const bench::RunFigures large = BestOfRounds(runner, step.script(size * 10));
     if (!small.ranThrough || !large.ranThrough) {
       ok = false;
       continue;

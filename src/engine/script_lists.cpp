@@ -7,69 +7,24 @@
 
 namespace engine {
 
-namespace {
-
-constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
-
-size_t HashOfText(std::string_view text) {
-  if (utils::IsAsciiText(text)) return utils::HashUpperCase(text);
-  return utils::HashUpperCase(utils::UpperCase(text));
-}
-
-}  // namespace
-
 ParameterStore::ParameterStore(utils::TextList entries) : entries_(std::move(entries)) {
   BuildIndex();
 }
 
-size_t ParameterStore::HashOfEntry(size_t position) const { return HashOfText(entries_[position]); }
-
 void ParameterStore::BuildIndex() {
-  if (entries_.size() >= kNoEntry / 2)
+  if (entries_.size() >= utils::TextIndex::kNone / 2)
     throw utils::RuntimeError("The parameter store holds too many entries");
-  // The table is sized by the distinct entries, not by all of them: a script repeats most of
-  // its field texts, and a table for every entry would cost more than the texts themselves.
-  slots_.assign(16, kNoEntry);
+  // Sized by the distinct entries, not by all of them: a script repeats most of its field texts.
   firstOfKind_.assign(entries_.size(), false);
-  size_t distinct = 0;
-  for (size_t position = 0; position < entries_.size(); ++position) {
-    const std::string_view entry = entries_[position];
-    const size_t hash = HashOfEntry(position);
-    size_t mask = slots_.size() - 1;
-    size_t at = hash & mask;
-    bool known = false;  // an equal entry before it keeps the place: the first one wins
-    while (slots_[at] != kNoEntry && !known) {
-      known = utils::SameText(entries_[slots_[at]], entry);
-      at = (at + 1) & mask;
-    }
-    if (known) continue;
-    firstOfKind_[position] = true;
-    if (++distinct * 2 > slots_.size()) {
-      GrowIndex(position);
-      mask = slots_.size() - 1;
-      for (at = hash & mask; slots_[at] != kNoEntry;) at = (at + 1) & mask;
-    }
-    slots_[at] = static_cast<std::uint32_t>(position);
-  }
-}
-
-void ParameterStore::GrowIndex(size_t before) {
-  slots_.assign(slots_.size() * 2, kNoEntry);
-  const size_t mask = slots_.size() - 1;
-  for (size_t position = 0; position < before; ++position) {
-    if (!firstOfKind_[position]) continue;
-    size_t at = HashOfEntry(position) & mask;
-    while (slots_[at] != kNoEntry) at = (at + 1) & mask;
-    slots_[at] = static_cast<std::uint32_t>(position);
-  }
+  const auto entryAt = [this](std::uint32_t position) { return entries_[position]; };
+  for (size_t position = 0; position < entries_.size(); ++position)
+    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), entryAt);
 }
 
 size_t ParameterStore::IndexOf(std::string_view key) const {
-  if (slots_.empty()) return std::string::npos;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = HashOfText(key) & mask; slots_[at] != kNoEntry; at = (at + 1) & mask)
-    if (utils::SameText(entries_[slots_[at]], key)) return slots_[at];
-  return std::string::npos;
+  const std::uint32_t at =
+      index_.Find(key, [this](std::uint32_t position) { return entries_[position]; });
+  return at == utils::TextIndex::kNone ? std::string::npos : at;
 }
 
 std::string_view ParameterStore::EntryAfter(size_t at, size_t n) const {

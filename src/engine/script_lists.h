@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/text_index.h"
 #include "utils/text_list.h"
 
 namespace engine {
@@ -33,15 +34,9 @@ class ParameterStore {
 
  private:
   void BuildIndex();
-  // Doubles the table and places again the distinct entries that stand before `before`.
-  void GrowIndex(size_t before);
-  size_t HashOfEntry(size_t position) const;
 
   utils::TextList entries_;
-  // Open addressing over the positions of the distinct entries (kNoEntry: free), at most half
-  // full. The entries are hashed and compared where they stand; none is copied or upper-cased
-  // for the index.
-  std::vector<std::uint32_t> slots_;
+  utils::TextIndex index_;
   std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
 };
 

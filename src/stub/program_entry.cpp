@@ -6,7 +6,6 @@
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
 #include "native/workers/native_worker_host.h"
-#include "platform/http/http_transfer.h"
 #include "stub/setup_main.h"
 #include "ui/window_module.h"
 #include "utils/locations.h"
@@ -19,7 +18,6 @@ int ProgramEntry(int argc, char** argv) {
   int exitCode = kExitRuntimeError;
   try {
     utils::SetProcessArguments(argc, argv);
-    platform::InitHttp();  // before any thread exists
     ui::RegisterWindowModule(ui::WindowModulePath());
     utils::MutilsInitialization();
     native::UseArchiveTool();

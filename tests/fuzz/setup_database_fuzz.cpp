@@ -1,6 +1,10 @@
 // The setup database reader on arbitrary bytes: it either raises the runtime's own error or gives
-// a database whose script parameters the engine can look up.
+// a database whose script parameters the engine can look up. Read a piece at a time, as a file
+// is, it must give exactly what it gives for the text in memory.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/script_lists.h"
@@ -8,16 +12,55 @@
 #include "stub/setup_database_reader.h"
 #include "utils/errors.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  stub::DatabaseFile file;
+namespace {
+
+// The database, or the error's text.
+struct Outcome {
+  std::optional<stub::DatabaseFile> file;
+  std::string error;
+};
+
+template <typename Parse>
+Outcome Attempt(const Parse& parse) {
   try {
-    file = stub::ParseSetupDatabase(std::string_view(reinterpret_cast<const char*>(data), size),
-                                    "fuzz.msi");
-  } catch (const utils::RuntimeError&) {
-    return 0;
+    return {parse(), {}};
+  } catch (const utils::RuntimeError& e) {
+    return {std::nullopt, e.what()};
   }
+}
+
+bool SameItems(stub::DatabaseFile a, stub::DatabaseFile b) {
+  bool same = true;
+  for (const auto& item : stub::kDatabaseItems)
+    std::visit([&](auto field) { same = same && field(a) == field(b); }, item.field);
+  return same;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Outcome whole = Attempt([&] { return stub::ParseSetupDatabase(text, "fuzz.msi"); });
+  const size_t pieceSize = size == 0 ? 1 : 1 + data[0] % 7;
+  size_t at = 0;
+  const Outcome pieces = Attempt([&] {
+    return stub::ParseSetupDatabase(
+        [&](char* buffer, size_t room) {
+          const size_t n = std::min({room, pieceSize, text.size() - at});
+          text.copy(buffer, n, at);
+          at += n;
+          return n;
+        },
+        "fuzz.msi");
+  });
+  fuzz::Check(whole.error == pieces.error, "pieces give another error than the whole text");
+  if (!whole.file) return 0;
+  fuzz::Check(pieces.file && SameItems(*whole.file, *pieces.file),
+              "pieces give other items than the whole text");
+
+  const stub::DatabaseFile& file = *whole.file;
   const engine::ParameterLists lists{engine::ParameterStore(file.data.scriptParameters)};
-  for (const auto& key : file.data.script.keys) {
+  for (const auto key : file.data.script.keys) {
     try {
       engine::GetScriptParameter(lists, key, 1);
     } catch (const utils::RuntimeError&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/script_lists.h"
+#include "utils/text_index.h"
 
 // What the steps of the script check share: the script, one field reader, and the answer.
 namespace engine::checker {
@@ -27,6 +28,10 @@ class CheckedScript {
   // Field n (1-based) of the line; empty when its key is in no store or the line stores fewer
   // fields (a line's fields end where the next line's key stands).
   std::string_view Field(size_t line, size_t n) const;
+  // Reads a label's name (field 1) from its line, for the index of Label lines.
+  auto LabelNames() const {
+    return [this](std::uint32_t line) { return Field(line, 1); };
+  }
 
  private:
   // Where a line's fields lie: the store, its key's position and the position after its fields.
@@ -44,6 +49,9 @@ class CheckedScript {
   std::vector<FieldSpan> spans_;
   std::vector<std::uint32_t> storeOfLine_;
 };
+
+// The Label lines by name (see CheckedScript::LabelNames).
+using LabelLines = utils::TextIndex;
 
 // The first failure found: the answer and its message.
 struct CheckFailure {

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "engine/checker/checker_state.h"
 
@@ -12,17 +11,15 @@ namespace engine::checker {
 // Block nesting line by line, then the numbers of openers and closers of each kind.
 std::optional<CheckFailure> CheckScopes(const CheckedScript& script);
 
-// Label names (upper-cased) of every Label line, commented-out ones included; a name given
+// The Label lines (commented-out ones included) by name, compared ignoring case; a name given
 // twice fails.
-std::optional<CheckFailure> CollectLabels(const CheckedScript& script,
-                                          std::unordered_set<std::string>& labels);
+std::optional<CheckFailure> CollectLabels(const CheckedScript& script, LabelLines& labels);
 
 // Names that a persistent "Set Variable" (NAME$PELK$PELK$TRUE) makes known from the start.
 void DefinePersistentVariables(const CheckedScript& script);
 
 // The rules of each command, line by line; defines the variables lines store into.
-std::optional<CheckFailure> CheckLineRules(const CheckedScript& script,
-                                           const std::unordered_set<std::string>& labels);
+std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels);
 
 // Only dialog displays (and comments) inside a Wizard Loop.
 std::optional<CheckFailure> CheckWizardLoops(const CheckedScript& script);

@@ -105,13 +105,12 @@ static_assert(std::size(kKnownNames) == 88);
 
 }  // namespace
 
-std::optional<CheckFailure> CollectLabels(const CheckedScript& script,
-                                          std::unordered_set<std::string>& labels) {
+std::optional<CheckFailure> CollectLabels(const CheckedScript& script, LabelLines& labels) {
   for (size_t line = 0; line < script.LineCount(); ++line) {
     if (script.Command(line) != "Label") continue;
-    const std::string label(script.Field(line, 1));
-    if (!labels.insert(utils::UpperCase(label)).second)
-      return CheckFailure{static_cast<std::int32_t>(line), "LABEL re-defined: " + label};
+    if (!labels.Add(static_cast<std::uint32_t>(line), script.LabelNames()))
+      return CheckFailure{static_cast<std::int32_t>(line),
+                          "LABEL re-defined: " + std::string(script.Field(line, 1))};
   }
   return std::nullopt;
 }
@@ -151,7 +150,7 @@ namespace {
 
 std::optional<CheckFailure> RunSteps(const CheckedScript& script) {
   if (auto failure = CheckScopes(script)) return failure;
-  std::unordered_set<std::string> labels;
+  LabelLines labels;
   if (auto failure = CollectLabels(script, labels)) return failure;
   DefinePersistentVariables(script);
   if (auto failure = CheckLineRules(script, labels)) return failure;

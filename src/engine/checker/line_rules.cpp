@@ -46,7 +46,7 @@ struct RuleLine {
   size_t line;
   std::vector<std::string>& loopVariables;  // innermost last
   RecentNames& recentNames;
-  const std::unordered_set<std::string>& labels;
+  const LabelLines& labels;
 
   std::string_view Field(size_t n) const { return script.Field(line, n); }
 };
@@ -201,8 +201,9 @@ Message EndForEach(RuleLine& l) {
 }
 
 Message LabelKnown(RuleLine& l) {
-  const std::string label(l.Field(1));
-  if (l.labels.count(utils::UpperCase(label)) == 0) return "LABEL undefined: " + label;
+  const std::string_view label = l.Field(1);
+  if (l.labels.Find(label, l.script.LabelNames()) == LabelLines::kNone)
+    return "LABEL undefined: " + std::string(label);
   return std::nullopt;
 }
 
@@ -284,8 +285,7 @@ RuleTable BuildRules() {
 
 }  // namespace
 
-std::optional<CheckFailure> CheckLineRules(const CheckedScript& script,
-                                           const std::unordered_set<std::string>& labels) {
+std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels) {
   static const RuleTable rules = BuildRules();
   std::vector<std::string> loopVariables;
   RecentNames recentNames;

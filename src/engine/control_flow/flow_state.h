@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "utils/text_index.h"
+
 // The control-flow state of one run, as typed records (control_flow.h says who changes what).
 namespace engine {
 
@@ -54,7 +56,8 @@ struct IncludeTracking {
   size_t levelLine = 0;   // the line whose level is the current one
 };
 
-// Label names upper-cased, to the line of their first "Label".
-using LabelTable = std::unordered_map<std::string, size_t>;
+// Label names, compared ignoring case, to the line of their first "Label": the index keeps the
+// line numbers and reads the names where they stand in the script.
+using LabelTable = utils::TextIndex;
 
 }  // namespace engine

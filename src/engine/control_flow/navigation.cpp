@@ -44,6 +44,11 @@ int ExitCodeOf(const std::string& text) {
   return first == last || error != std::errc() || end != last ? 0 : code;
 }
 
+// The label table keeps line numbers; a label's name is field 1 of its line.
+auto LabelNames(const ScriptRun& run) {
+  return [&run](std::uint32_t line) { return run.FieldOf(line, 1); };
+}
+
 }  // namespace
 
 void EndRunAtScriptEnd(ScriptRun& run) {
@@ -99,17 +104,17 @@ bool StepWizardLoop(ScriptRun& run) {
 }
 
 void FillLabelTable(ScriptRun& run) {
-  run.labels.clear();
+  run.labels.Clear();
   for (size_t line = 0; line < run.LineCount(); ++line)
     if (run.CommandAt(line) == "Label")
-      run.labels.emplace(utils::UpperCase(run.FieldOf(line, 1)), line);
+      run.labels.Add(static_cast<std::uint32_t>(line), LabelNames(run));
 }
 
 void RunGoToLabel(ScriptRun& run) {
-  const auto label = run.labels.find(utils::UpperCase(run.Field(1)));
-  if (label == run.labels.end())
+  const std::uint32_t label = run.labels.Find(run.Field(1), LabelNames(run));
+  if (label == LabelTable::kNone)
     throw utils::RuntimeError("Label \"" + RawField(run, 1) + "\" not found.");
-  run.programCounter = label->second;  // the Label line is fetched next
+  run.programCounter = label;  // the Label line is fetched next
   // The jump leaves every block and wizard loop; loops and include state stay.
   ControlFlowState& flow = run.flow;
   flow.branchTaken.clear();

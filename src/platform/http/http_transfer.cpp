@@ -1,19 +1,18 @@
 #include "platform/http/http_transfer.h"
 
-#include <curl/curl.h>
-
 #include <charconv>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
+#include "platform/http/curl_library.h"
+
 namespace platform {
 namespace {
 
 constexpr long kReceiveBufferSize = 512 * 1024;
 
-std::once_flag httpInitOnce;
 std::mutex trustMutex;
 std::string trustedCertificatesFile;
 
@@ -115,59 +114,55 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { Curl().easy_cleanup(handle); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 void Check(CURLcode code) {
-  if (code != CURLE_OK) throw HttpError(curl_easy_strerror(code));
+  if (code != CURLE_OK) throw HttpError(Curl().easy_strerror(code));
 }
 
 void SetUpHop(CURL* curl, const HttpRequest& request, const std::string& url, curl_slist* headers,
               Transfer& transfer, char* errorText) {
-  curl_easy_reset(curl);
-  Check(curl_easy_setopt(curl, CURLOPT_URL, url.c_str()));
-  Check(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText));
-  Check(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));  // worker threads: no SIGALRM
-  Check(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L));
+  Curl().easy_reset(curl);
+  const auto setopt = Curl().easy_setopt;
+  Check(setopt(curl, CURLOPT_URL, url.c_str()));
+  Check(setopt(curl, CURLOPT_ERRORBUFFER, errorText));
+  Check(setopt(curl, CURLOPT_NOSIGNAL, 1L));  // worker threads: no SIGALRM
+  Check(setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
+  Check(setopt(curl, CURLOPT_FOLLOWLOCATION, 0L));
   // Large reads: fewer system calls and fewer progress events on fast links.
-  Check(curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize));
-  Check(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
-  Check(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
+  Check(setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize));
+  Check(setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
+  Check(setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
   {
     std::lock_guard lock(trustMutex);
     if (!trustedCertificatesFile.empty())
-      Check(curl_easy_setopt(curl, CURLOPT_CAINFO, trustedCertificatesFile.c_str()));
+      Check(setopt(curl, CURLOPT_CAINFO, trustedCertificatesFile.c_str()));
   }
-  if (!request.useSystemProxy) Check(curl_easy_setopt(curl, CURLOPT_PROXY, ""));
-  if (request.headOnly) Check(curl_easy_setopt(curl, CURLOPT_NOBODY, 1L));
-  if (headers) Check(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers));
-  Check(curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader));
-  Check(curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer));
-  Check(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody));
-  Check(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer));
-  Check(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L));
-  Check(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress));
-  Check(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer));
+  if (!request.useSystemProxy) Check(setopt(curl, CURLOPT_PROXY, ""));
+  if (request.headOnly) Check(setopt(curl, CURLOPT_NOBODY, 1L));
+  if (headers) Check(setopt(curl, CURLOPT_HTTPHEADER, headers));
+  Check(setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader));
+  Check(setopt(curl, CURLOPT_HEADERDATA, &transfer));
+  Check(setopt(curl, CURLOPT_WRITEFUNCTION, OnBody));
+  Check(setopt(curl, CURLOPT_WRITEDATA, &transfer));
+  Check(setopt(curl, CURLOPT_NOPROGRESS, 0L));
+  Check(setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress));
+  Check(setopt(curl, CURLOPT_XFERINFODATA, &transfer));
   if (request.idleTimeout.count() > 0) {
     const long seconds = static_cast<long>(request.idleTimeout.count());
-    Check(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds));
-    Check(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L));
-    Check(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds));
+    Check(setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds));
+    Check(setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L));
+    Check(setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds));
   }
 }
 
 }  // namespace
 
-void InitHttp() {
-  std::call_once(httpInitOnce, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw HttpError("The HTTP library could not be initialised");
-  });
-}
+void InitHttp() { Curl(); }
 
 void SetTrustedCertificatesFile(const std::string& pemFile) {
   std::lock_guard lock(trustMutex);
@@ -193,12 +188,11 @@ bool HttpResponseHead::HasHeader(const std::string& name) const {
 }
 
 HttpResponseHead PerformHttp(const HttpRequest& request, HttpBodySink* sink) {
-  InitHttp();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  std::unique_ptr<CURL, CurlDeleter> curl(Curl().easy_init());
   if (!curl) throw HttpError("The HTTP library could not start a request");
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   for (const std::string& header : request.headers) {
-    curl_slist* extended = curl_slist_append(headers.get(), header.c_str());
+    curl_slist* extended = Curl().slist_append(headers.get(), header.c_str());
     if (!extended) throw HttpError("Out of memory for request headers");
     headers.release();
     headers.reset(extended);
@@ -211,10 +205,10 @@ HttpResponseHead PerformHttp(const HttpRequest& request, HttpBodySink* sink) {
     transfer.followRedirects = hop < request.maxRedirects;
     char errorText[CURL_ERROR_SIZE] = "";
     SetUpHop(curl.get(), request, url, headers.get(), transfer, errorText);
-    const CURLcode code = curl_easy_perform(curl.get());
+    const CURLcode code = Curl().easy_perform(curl.get());
     if (transfer.error) std::rethrow_exception(transfer.error);
     if (code != CURLE_OK)
-      throw HttpError(errorText[0] ? std::string(errorText) : curl_easy_strerror(code));
+      throw HttpError(errorText[0] ? std::string(errorText) : Curl().easy_strerror(code));
 
     if (!transfer.CurrentIsHop()) {
       if (hop >= request.maxRedirects && IsRedirectStatus(transfer.head.status) &&
@@ -224,7 +218,7 @@ HttpResponseHead PerformHttp(const HttpRequest& request, HttpBodySink* sink) {
       return transfer.head;
     }
     char* next = nullptr;
-    Check(curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &next));
+    Check(Curl().easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &next));
     if (!next) throw HttpError("A redirect without a usable target");
     if (IsHttpsUrl(url) && !IsHttpsUrl(next))
       throw HttpError("A redirect from https to an insecure address was refused");

@@ -19,8 +19,8 @@ class HttpError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Sets up libcurl for the process. Call it on the main thread before any other thread starts;
-// later calls do nothing.
+// Loads and sets up libcurl for the process; later calls do nothing. Requests do it themselves
+// when first needed; raises HttpError when the library cannot be loaded.
 void InitHttp();
 
 // Trust the certificates in this PEM file instead of the system's store (empty: the system's).
