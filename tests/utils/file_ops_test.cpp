@@ -175,6 +175,20 @@ TEST_F(FileOpsTest, ReadFileBytesAndPrivateFiles) {
   EXPECT_FALSE(fs::exists(dir / "victim"));
   EXPECT_THROW(utils::WriteNewPrivateFile(dir / "no/folder/x", "x"), utils::IoError);
 
+  // Written a piece at a time, a file that is not completed does not stay behind.
+  {
+    utils::NewPrivateFile piecewise(dir / "pieces");
+    piecewise.Write("first ");
+    piecewise.Write("second");
+    piecewise.Close();
+  }
+  EXPECT_EQ(utils::ReadFileBytes(dir / "pieces"), "first second");
+  {
+    utils::NewPrivateFile abandoned(dir / "abandoned");
+    abandoned.Write("half");
+  }
+  EXPECT_FALSE(fs::exists(dir / "abandoned"));
+
   try {
     utils::ReadFileBytes(dir / "missing");
     FAIL() << "no error";
