@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,8 +22,9 @@ class TextIndex {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+  // Forgets every position but keeps the table's room: adding as many again allocates nothing.
   void Clear() {
-    slots_.clear();
+    std::fill(slots_.begin(), slots_.end(), kNone);
     count_ = 0;
   }
 
@@ -36,6 +38,22 @@ class TextIndex {
     slots_[FreeSlot(hash)] = position;
     ++count_;
     return true;
+  }
+
+  // Takes out the position, whose text is still answered by textAt; the others stay findable.
+  template <typename TextAt>
+  void Remove(std::uint32_t position, const TextAt& textAt);
+
+  // The position of an added text changes from `from` to `to` (its list moved it); text is
+  // its text.
+  void Move(std::string_view text, std::uint32_t from, std::uint32_t to) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = HashIgnoringCase(text) & mask; slots_[at] != kNone; at = (at + 1) & mask) {
+      if (slots_[at] != from) continue;
+      slots_[at] = to;
+      return;
+    }
   }
 
   // The position of the text equal to key ignoring case; kNone when none was added.
@@ -62,6 +80,29 @@ std::uint32_t TextIndex::Find(std::string_view key, size_t hash, const TextAt& t
   for (size_t at = hash & mask; slots_[at] != kNone; at = (at + 1) & mask)
     if (SameText(textAt(slots_[at]), key)) return slots_[at];
   return kNone;
+}
+
+template <typename TextAt>
+void TextIndex::Remove(std::uint32_t position, const TextAt& textAt) {
+  if (slots_.empty()) return;
+  const size_t mask = slots_.size() - 1;
+  size_t hole = HashIgnoringCase(textAt(position)) & mask;
+  while (slots_[hole] != position) {
+    if (slots_[hole] == kNone) return;  // never added
+    hole = (hole + 1) & mask;
+  }
+  // Backward shift: an entry further along the cluster moves into the hole unless its own
+  // place lies cyclically after the hole, so that every probe still reaches its entry.
+  for (size_t at = (hole + 1) & mask; slots_[at] != kNone; at = (at + 1) & mask) {
+    const size_t home = HashIgnoringCase(textAt(slots_[at])) & mask;
+    const bool staysReachable =
+        hole < at ? (home > hole && home <= at) : (home > hole || home <= at);
+    if (staysReachable) continue;
+    slots_[hole] = slots_[at];
+    hole = at;
+  }
+  slots_[hole] = kNone;
+  --count_;
 }
 
 template <typename TextAt>

@@ -43,3 +43,31 @@ TEST(TextIndex, KeepsEveryPositionWhileItGrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list that loses entries in its middle, as the variable store does: the index takes out the
+// lost position and moves the later ones down, and every text left is found where it now is.
+TEST(TextIndex, FollowsAListThatLosesEntries) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("V" + std::to_string(i));
+  const auto textAt = [&](std::uint32_t position) { return std::string_view(texts[position]); };
+  utils::TextIndex index;
+  for (std::uint32_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(index.Add(i, textAt));
+
+  for (const size_t lost : {size_t{0}, size_t{1500}, size_t{2997}, size_t{700}, size_t{700}}) {
+    SCOPED_TRACE(texts[lost]);
+    const std::string gone = texts[lost];
+    index.Remove(static_cast<std::uint32_t>(lost), textAt);
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(lost));
+    for (size_t i = lost; i < texts.size(); ++i)
+      index.Move(texts[i], static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(index.Find(gone, textAt), utils::TextIndex::kNone);
+    for (std::uint32_t i = 0; i < texts.size(); ++i) ASSERT_EQ(index.Find(texts[i], textAt), i);
+  }
+  texts.push_back("v0");  // the name that went first can come back
+  EXPECT_TRUE(index.Add(static_cast<std::uint32_t>(texts.size() - 1), textAt));
+  EXPECT_EQ(index.Find("V0", textAt), texts.size() - 1);
+}
+
+}  // namespace

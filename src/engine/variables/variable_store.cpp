@@ -4,7 +4,6 @@
 #include <atomic>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/variables/command_line_protection.h"
@@ -12,6 +11,7 @@
 #include "utils/errors.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
+#include "utils/text_index.h"
 
 namespace engine {
 namespace {
@@ -33,20 +33,25 @@ struct NameEqual {
 };
 
 struct Slot {
-  std::string_view name;  // the index's key (map keys stay in place while the map grows)
+  std::string name;  // upper-cased
   std::string value;
   std::uint64_t version;
 };
 
-// Slots are kept in definition order; the index maps each upper-cased name to its slot.
+// Slots are kept in definition order; the index finds a name's slot (ignoring case) and reads
+// the names where they stand in the slots.
 struct Store {
-  std::unordered_map<std::string, size_t, NameHash, NameEqual> index;
   std::vector<Slot> slots;
+  utils::TextIndex index;
   // Counts of additions and removals, so a VariableWatch knows when to look its names up again.
   std::uint64_t additions = 0;
   std::uint64_t removals = 0;
   std::vector<std::string> persisted;  // as written, in order
   std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
+
+  auto SlotNames() const {
+    return [this](std::uint32_t position) { return std::string_view(slots[position].name); };
+  }
 };
 
 Store& TheStore() {
@@ -75,20 +80,19 @@ decltype(auto) WithLookupKey(std::string_view name, Use use) {
 }
 
 size_t FindSlot(const Store& store, std::string_view name) {
-  return WithLookupKey(name, [&store](std::string_view key) {
-    auto found = store.index.find(key);
-    return found == store.index.end() ? kNone : found->second;
-  });
+  const std::uint32_t at = store.index.Find(name, store.SlotNames());
+  return at == utils::TextIndex::kNone ? kNone : at;
 }
 
 // Adds a name that is not defined yet; leaves the store unchanged when memory runs out.
 std::uint64_t AddLocked(Store& store, std::string_view name, std::string_view value) {
-  [[maybe_unused]] auto [entry, added] =
-      store.index.emplace(utils::UpperCase(name), store.slots.size());
+  if (store.slots.size() >= utils::TextIndex::kNone)
+    throw utils::RuntimeError("Too many variables");
+  store.slots.push_back(Slot{utils::UpperCase(name), std::string(value), NextVersion()});
   try {
-    store.slots.push_back(Slot{entry->first, std::string(value), NextVersion()});
+    store.index.Add(static_cast<std::uint32_t>(store.slots.size() - 1), store.SlotNames());
   } catch (...) {
-    store.index.erase(entry);
+    store.slots.pop_back();
     throw;
   }
   ++store.additions;
@@ -183,24 +187,21 @@ void DeleteVariable(std::string_view name) {
   Store& store = TheStore();
   const size_t position = FindSlot(store, name);
   if (position == kNone) return;
-  // The key goes last: the slot's name points into it.
-  const auto key = store.index.find(store.slots[position].name);
+  store.index.Remove(static_cast<std::uint32_t>(position), store.SlotNames());
   store.slots.erase(store.slots.begin() + static_cast<std::ptrdiff_t>(position));
-  store.index.erase(key);
   ++store.removals;
   NextVersion();
   // Keeping definition order costs a renumbering of the later names; deletions are rare.
-  for (size_t i = position; i < store.slots.size(); ++i) {
-    const auto entry = store.index.find(store.slots[i].name);
-    if (entry != store.index.end()) entry->second = i;
-  }
+  for (size_t i = position; i < store.slots.size(); ++i)
+    store.index.Move(store.slots[i].name, static_cast<std::uint32_t>(i + 1),
+                     static_cast<std::uint32_t>(i));
 }
 
 void ClearVariables() {
   Guard guard(EngineLock());
   Store& store = TheStore();
   store.slots.clear();
-  store.index.clear();
+  store.index.Clear();
   ++store.removals;
   NextVersion();
   store.persisted.clear();
