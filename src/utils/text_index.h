@@ -14,17 +14,19 @@ namespace utils {
 size_t HashIgnoringCase(std::string_view text);
 
 // Finds texts ignoring letter case among texts that stand elsewhere (a list's entries, the
-// fields of script lines), keeping only their positions: open addressing in one flat table at
-// most half full, so a look-up touches that table and the text itself, and nothing is copied or
-// upper-cased to be indexed. The first text added of each kind keeps the place. textAt answers
-// the text at a position and must answer the same text for as long as the index is used.
+// fields of script lines, variable names), keeping only their positions: open addressing in one
+// flat table at most half full, each slot a position and its text's hash, so that growing the
+// table and passing other texts never reads a text; a look-up reads the table and the one text
+// it finds. Nothing is copied or upper-cased to be indexed. The first text added of each kind
+// keeps the place. textAt answers the text at a position and must answer the same text for as
+// long as the index is used.
 class TextIndex {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   // Forgets every position but keeps the table's room: adding as many again allocates nothing.
   void Clear() {
-    std::fill(slots_.begin(), slots_.end(), kNone);
+    std::fill(slots_.begin(), slots_.end(), Slot{});
     count_ = 0;
   }
 
@@ -34,26 +36,10 @@ class TextIndex {
     const std::string_view text = textAt(position);
     const size_t hash = HashIgnoringCase(text);
     if (Find(text, hash, textAt) != kNone) return false;
-    if ((count_ + 1) * 2 > slots_.size()) Grow(textAt);
-    slots_[FreeSlot(hash)] = position;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    slots_[FreeSlot(hash)] = {position, Short(hash)};
     ++count_;
     return true;
-  }
-
-  // Takes out the position, whose text is still answered by textAt; the others stay findable.
-  template <typename TextAt>
-  void Remove(std::uint32_t position, const TextAt& textAt);
-
-  // The position of an added text changes from `from` to `to` (its list moved it); text is
-  // its text.
-  void Move(std::string_view text, std::uint32_t from, std::uint32_t to) {
-    if (slots_.empty()) return;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = HashIgnoringCase(text) & mask; slots_[at] != kNone; at = (at + 1) & mask) {
-      if (slots_[at] != from) continue;
-      slots_[at] = to;
-      return;
-    }
   }
 
   // The position of the text equal to key ignoring case; kNone when none was added.
@@ -62,14 +48,29 @@ class TextIndex {
     return Find(key, HashIgnoringCase(key), textAt);
   }
 
+  // Takes out the position; text is its text.
+  void Remove(std::string_view text, std::uint32_t position);
+
+  // The position of an added text changes from `from` to `to` (its list moved it); text is
+  // its text.
+  void Move(std::string_view text, std::uint32_t from, std::uint32_t to);
+
  private:
+  struct Slot {
+    std::uint32_t position = kNone;  // kNone: free
+    std::uint32_t hash = 0;          // the low half of the text's hash
+  };
+
+  static std::uint32_t Short(size_t hash) { return static_cast<std::uint32_t>(hash); }
+
   template <typename TextAt>
   std::uint32_t Find(std::string_view key, size_t hash, const TextAt& textAt) const;
-  template <typename TextAt>
-  void Grow(const TextAt& textAt);
+  void Grow();
   size_t FreeSlot(size_t hash) const;
+  // The slot that holds position, searched from the text's hash; npos when none does.
+  size_t SlotOf(std::string_view text, std::uint32_t position) const;
 
-  std::vector<std::uint32_t> slots_;  // positions; kNone: free
+  std::vector<Slot> slots_;  // a power of two long, or empty
   size_t count_ = 0;
 };
 
@@ -77,40 +78,11 @@ template <typename TextAt>
 std::uint32_t TextIndex::Find(std::string_view key, size_t hash, const TextAt& textAt) const {
   if (slots_.empty()) return kNone;
   const size_t mask = slots_.size() - 1;
-  for (size_t at = hash & mask; slots_[at] != kNone; at = (at + 1) & mask)
-    if (SameText(textAt(slots_[at]), key)) return slots_[at];
+  for (size_t at = hash & mask; slots_[at].position != kNone; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.hash == Short(hash) && SameText(textAt(slot.position), key)) return slot.position;
+  }
   return kNone;
-}
-
-template <typename TextAt>
-void TextIndex::Remove(std::uint32_t position, const TextAt& textAt) {
-  if (slots_.empty()) return;
-  const size_t mask = slots_.size() - 1;
-  size_t hole = HashIgnoringCase(textAt(position)) & mask;
-  while (slots_[hole] != position) {
-    if (slots_[hole] == kNone) return;  // never added
-    hole = (hole + 1) & mask;
-  }
-  // Backward shift: an entry further along the cluster moves into the hole unless its own
-  // place lies cyclically after the hole, so that every probe still reaches its entry.
-  for (size_t at = (hole + 1) & mask; slots_[at] != kNone; at = (at + 1) & mask) {
-    const size_t home = HashIgnoringCase(textAt(slots_[at])) & mask;
-    const bool staysReachable =
-        hole < at ? (home > hole && home <= at) : (home > hole || home <= at);
-    if (staysReachable) continue;
-    slots_[hole] = slots_[at];
-    hole = at;
-  }
-  slots_[hole] = kNone;
-  --count_;
-}
-
-template <typename TextAt>
-void TextIndex::Grow(const TextAt& textAt) {
-  std::vector<std::uint32_t> old(slots_.empty() ? 16 : slots_.size() * 2, kNone);
-  old.swap(slots_);
-  for (std::uint32_t position : old)
-    if (position != kNone) slots_[FreeSlot(HashIgnoringCase(textAt(position)))] = position;
 }
 
 }  // namespace utils

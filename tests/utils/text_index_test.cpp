@@ -58,7 +58,7 @@ TEST(TextIndex, FollowsAListThatLosesEntries) {
   for (const size_t lost : {size_t{0}, size_t{1500}, size_t{2997}, size_t{700}, size_t{700}}) {
     SCOPED_TRACE(texts[lost]);
     const std::string gone = texts[lost];
-    index.Remove(static_cast<std::uint32_t>(lost), textAt);
+    index.Remove(texts[lost], static_cast<std::uint32_t>(lost));
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(lost));
     for (size_t i = lost; i < texts.size(); ++i)
       index.Move(texts[i], static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(i));

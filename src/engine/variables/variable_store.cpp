@@ -187,7 +187,7 @@ void DeleteVariable(std::string_view name) {
   Store& store = TheStore();
   const size_t position = FindSlot(store, name);
   if (position == kNone) return;
-  store.index.Remove(static_cast<std::uint32_t>(position), store.SlotNames());
+  store.index.Remove(store.slots[position].name, static_cast<std::uint32_t>(position));
   store.slots.erase(store.slots.begin() + static_cast<std::ptrdiff_t>(position));
   ++store.removals;
   NextVersion();
