@@ -56,8 +56,9 @@ int ExitCodeOfTerminated(utils::ChildHandle& child) {
 }
 
 // A silent run never needs a window, so Qt stays out of the process even where a display
-// answers and the script displays a page.
-TEST(WindowModule, SilentRunNeverMapsQt) {
+// answers and the script displays a page; a setup that downloads nothing does not load the HTTP
+// library either.
+TEST(WindowModule, SilentRunNeverMapsQtNorTheHttpLibrary) {
   e2e::SetupBundle bundle(kWelcomeScript);
   BuildWithWelcomePage(bundle);
   testing_support::TempDir out;
@@ -66,6 +67,7 @@ TEST(WindowModule, SilentRunNeverMapsQt) {
   const std::string maps = MapsOf(run->Pid());  // the run sleeps now, past the page
   EXPECT_THAT(maps, Not(HasSubstr("libQt6")));
   EXPECT_THAT(maps, Not(HasSubstr(kModule)));
+  EXPECT_THAT(maps, Not(HasSubstr("libcurl")));
   EXPECT_EQ(ExitCodeOfTerminated(*run), 143);
 }
 
