@@ -105,51 +105,49 @@ std::uint64_t AssignLocked(Slot& slot, std::string_view value) {
   return slot.version;
 }
 
+// Runs write(store, slot position or kNone) under the engine lock; running out of memory is the
+// runtime's own error naming the variable.
+template <typename Write>
+std::uint64_t WriteUnderLock(std::string_view name, const Write& write) {
+  try {
+    Guard guard(EngineLock());
+    Store& store = TheStore();
+    return write(store, FindSlot(store, name));
+  } catch (const std::bad_alloc&) {
+    FailLookup(utils::msgSetUndefinedVariable, name);
+  }
+}
+
 }  // namespace
 
 std::uint64_t DefineVariable(std::string_view name, std::string_view value,
                              std::string_view sourceTag) {
-  try {
-    Guard guard(EngineLock());
-    Store& store = TheStore();
-    const size_t at = FindSlot(store, name);
+  return WriteUnderLock(name, [&](Store& store, size_t at) {
     if (at == kNone) return AddLocked(store, name, value);
     Slot& slot = store.slots[at];
     if (IsProtectedFromScript(slot.name, sourceTag)) return slot.version;
     return AssignLocked(slot, value);
-  } catch (const std::bad_alloc&) {
-    FailLookup(utils::msgSetUndefinedVariable, name);
-  }
+  });
 }
 
 std::uint64_t SetVariable(std::string_view name, std::string_view value,
                           std::string_view sourceTag) {
-  try {
-    const bool isProtected = IsProtectedFromScript(name, sourceTag);
-    Guard guard(EngineLock());
-    Store& store = TheStore();
-    const size_t at = FindSlot(store, name);
+  const bool isProtected = IsProtectedFromScript(name, sourceTag);
+  return WriteUnderLock(name, [&](Store& store, size_t at) -> std::uint64_t {
     if (isProtected) return at == kNone ? 0 : store.slots[at].version;
     if (at == kNone) return AddLocked(store, name, value);
     return AssignLocked(store.slots[at], value);
-  } catch (const std::bad_alloc&) {
-    FailLookup(utils::msgSetUndefinedVariable, name);
-  }
+  });
 }
 
 std::uint64_t WriteVariable(std::string_view name, std::string_view value,
                             std::string_view sourceTag) {
-  try {
-    const bool isProtected = IsProtectedFromScript(name, sourceTag);
-    Guard guard(EngineLock());
-    Store& store = TheStore();
-    const size_t at = FindSlot(store, name);
+  const bool isProtected = IsProtectedFromScript(name, sourceTag);
+  return WriteUnderLock(name, [&](Store& store, size_t at) {
     if (at == kNone) return AddLocked(store, name, isProtected ? std::string_view() : value);
     if (isProtected) return store.slots[at].version;
     return AssignLocked(store.slots[at], value);
-  } catch (const std::bad_alloc&) {
-    FailLookup(utils::msgSetUndefinedVariable, name);
-  }
+  });
 }
 
 std::string GetVariable(std::string_view name) {
