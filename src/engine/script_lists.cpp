@@ -14,22 +14,19 @@ ParameterStore::ParameterStore(utils::TextList entries) : entries_(std::move(ent
 void ParameterStore::BuildIndex() {
   if (entries_.size() >= utils::TextIndex::kNone / 2)
     throw utils::RuntimeError("The parameter store holds too many entries");
-  // Sized by the distinct entries, not by all of them: a script repeats most of its field texts.
+  // The index holds the distinct entries only: a script repeats most of its field texts.
   firstOfKind_.assign(entries_.size(), false);
-  const auto entryAt = [this](std::uint32_t position) { return entries_[position]; };
   for (size_t position = 0; position < entries_.size(); ++position)
-    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), entryAt);
+    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), EntryAt());
 }
 
 size_t ParameterStore::IndexOf(std::string_view key) const {
-  const std::uint32_t at =
-      index_.Find(key, [this](std::uint32_t position) { return entries_[position]; });
+  const std::uint32_t at = index_.Find(key, EntryAt());
   return at == utils::TextIndex::kNone ? std::string::npos : at;
 }
 
 std::string_view ParameterStore::EntryAfter(size_t at, size_t n) const {
-  if (at + n >= entries_.size())
-    throw utils::RuntimeError("List index (" + std::to_string(at + n) + ") out of bounds");
+  if (at + n >= entries_.size()) throw utils::ListIndexError(at + n);
   return entries_[at + n];
 }
 

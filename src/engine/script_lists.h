@@ -34,6 +34,10 @@ class ParameterStore {
 
  private:
   void BuildIndex();
+  // Reads an entry for the index.
+  auto EntryAt() const {
+    return [this](std::uint32_t position) { return entries_[position]; };
+  }
 
   utils::TextList entries_;
   utils::TextIndex index_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -22,5 +23,10 @@ class ProcessStartError : public RuntimeError {
  public:
   using RuntimeError::RuntimeError;
 };
+
+// The index error of a list read beyond its end: "List index (n) out of bounds".
+inline RuntimeError ListIndexError(size_t index) {
+  return RuntimeError("List index (" + std::to_string(index) + ") out of bounds");
+}
 
 }  // namespace utils

@@ -18,8 +18,7 @@ TextList::TextList(const std::vector<std::string>& entries) {
 }
 
 std::string_view TextList::at(size_t index) const {
-  if (index >= size())
-    throw RuntimeError("List index (" + std::to_string(index) + ") out of bounds");
+  if (index >= size()) throw ListIndexError(index);
   return (*this)[index];
 }
 

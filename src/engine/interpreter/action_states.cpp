@@ -5,7 +5,7 @@
 namespace engine {
 
 std::string ActionStates::operator[](size_t i) const {
-  if (i >= size_) throw utils::RuntimeError("List index (" + std::to_string(i) + ") out of bounds");
+  if (i >= size_) throw utils::ListIndexError(i);
   for (const Segment& segment : segments_) {
     if (i >= segment.Size()) {
       i -= segment.Size();
