@@ -45,6 +45,8 @@ TEST(WorkerCommands, RunInARealSetup) {
        Record("run-program $RUNAPP$"), Line({"Sleep", "-20"}),
        Line({"Download File", "$URL$", "$OUTDIR$download.bin", "DOWNLOADED", "", "", "FALSE"}),
        Record("download $DOWNLOADED$"),
+       Line({"Download File", "$URL$.gone", "$OUTDIR$gone.bin", "GONE", "", "", "FALSE"}),
+       Record("gone $GONE$: $LASTERROR$"),
        Line({"Compress 7Zip Archive", "$OUTDIR$packed.7z", "pass word", "$OUTDIR$tree", "", "", "5",
              "", "", "", "PACKED"}),
        Line({"Extract 7Zip Archive", "$OUTDIR$packed.7z", "$OUTDIR$unpacked", "UNPACKED",
@@ -71,6 +73,7 @@ TEST(WorkerCommands, RunInARealSetup) {
   EXPECT_THAT(results, ::testing::HasSubstr("run-as 3 progress 75\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("run-program 768\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("download SUCCESS\n"));
+  EXPECT_THAT(results, ::testing::HasSubstr("gone ERROR: The server answered with status 404\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("archive SUCCESS SUCCESS\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("script EXCEPTION\n"));
   EXPECT_EQ(ReadTextFile(out + "talk.log"),
