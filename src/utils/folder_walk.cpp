@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -52,8 +53,13 @@ void Classify(int folderFd, const dirent& item, FolderEntry& entry) {
 // since changing a folder while it is read is not well defined.
 std::vector<FolderEntry> ReadEntries(int folderFd) {
   std::vector<FolderEntry> entries;
-  DIR* dir = ::fdopendir(::dup(folderFd));
-  if (!dir) return entries;
+  const int copy = ::dup(folderFd);  // closedir closes it; the walk keeps folderFd
+  if (copy < 0) return entries;
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    ::close(copy);
+    return entries;
+  }
   ::rewinddir(dir);
   while (const dirent* item = ::readdir(dir)) {
     FolderEntry entry;
@@ -79,7 +85,7 @@ class Walk {
       : visitor_(visitor), options_(options) {}
 
   FolderWalkEnd Run(Frame start) {
-    if (options_.stopRequested && options_.stopRequested()) return FolderWalkEnd::kStopRequested;
+    if (StopAsked()) return FolderWalkEnd::kStopRequested;
     ++entered_;
     if (!IdOf(start.Fd(), start.id)) return FolderWalkEnd::kStartNotOpened;
     if (!Push(std::move(start))) return FolderWalkEnd::kEndedByVisitor;
@@ -104,7 +110,7 @@ class Walk {
           return FolderWalkEnd::kEndedByVisitor;
         continue;
       }
-      if (!Count()) return FolderWalkEnd::kStopRequested;
+      if (StopAsked()) return FolderWalkEnd::kStopRequested;
       Frame child;
       if (!OpenChild(top, entry, child)) {
         ++top.next;
@@ -112,6 +118,7 @@ class Walk {
           return FolderWalkEnd::kEndedByVisitor;
         continue;
       }
+      CountEntered();
       top.childOpen = true;
       if (!Push(std::move(child))) return FolderWalkEnd::kEndedByVisitor;
     }
@@ -123,15 +130,15 @@ class Walk {
     return WalkedFolder{frame.Fd(), frame.path, frame.entries, frame.depth};
   }
 
-  // Before each folder is entered: the stop request and the bound.
-  bool Count() {
-    if (options_.stopRequested && options_.stopRequested()) return false;
+  bool StopAsked() const { return options_.stopRequested && options_.stopRequested(); }
+
+  // A folder is about to be entered.
+  void CountEntered() {
     if (entered_ >= options_.folderLimit)
       throw FolderWalkLimitError("The walk of the folder \"" + path_.front().path +
                                  "\" stopped: it would enter more than " +
                                  std::to_string(options_.folderLimit) + " folders");
     ++entered_;
-    return true;
   }
 
   // Opens entry below parent, following it only when it is a link (which the visitor asked

@@ -41,7 +41,9 @@ TEST(FolderWalk, NeverEntersAFolderThatIsAlreadyOnItsPath) {
   fs::create_symlink(".", dir / "root/a/self");
   fs::create_symlink("../a", dir / "root/a/again");
   EnteredFolders walk;
-  EXPECT_EQ(utils::WalkFolderTree(dir / "root", walk), utils::FolderWalkEnd::kCompleted);
+  utils::FolderWalkOptions options;
+  options.folderLimit = 2;  // the refused links do not count
+  EXPECT_EQ(utils::WalkFolderTree(dir / "root", walk, options), utils::FolderWalkEnd::kCompleted);
   EXPECT_THAT(walk.entered, UnorderedElementsAre(dir / "root/", dir / "root/a/"));
 
   // The searches and the copy keep the rule.
