@@ -171,6 +171,11 @@ void FindAllFilesCommand(ScriptRun& run) {
                              [&] { StartFindAllFilesThread(worker); }))
     return;
   // An abandoned search answers the empty list: its result arrives only with its done routine.
+  // A failed one answers it too, and says why in LASTERROR and the trace log.
+  if (!worker->FindAllFilesError.empty()) {
+    WriteSetupLog("    " + run.command + " failed: " + worker->FindAllFilesError);
+    WriteResultVariable("LASTERROR", worker->FindAllFilesError, run.command);
+  }
   WriteResultVariable(name, JoinFoundPaths(worker->FindAllFilesResult), run.command);
 }
 

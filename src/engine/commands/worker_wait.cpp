@@ -44,7 +44,7 @@ void WatchdogTick(ui::WatchdogTimer& timer, ui::WorkerRun& worker, WatchdogRule 
     timer.Arm();
     return;
   }
-  worker.Abandon();
+  AbandonWorkerRun(worker);
 }
 
 }  // namespace
