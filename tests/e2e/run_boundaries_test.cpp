@@ -26,8 +26,14 @@ using ::testing::IsEmpty;
 TEST(RunBoundaries, AnExitCodeOutsideZeroTo255EndsWith255NeverWithSuccess) {
   e2e::SetupBundle bundle({"Terminate with Exit Code\t$CODE$"});
   bundle.Build();
-  const std::pair<const char*, int> cases[] = {
-      {"0", 0}, {"255", 255}, {"256", 255}, {"512", 255}, {"-1", 255}};
+  const std::pair<const char*, int> cases[] = {{"0", 0},
+                                               {"255", 255},
+                                               {"256", 255},
+                                               {"512", 255},
+                                               {"-1", 255},
+                                               {"1000000000000", 255},
+                                               {"-1000000000000", 255},
+                                               {"99999999999999999999999", 255}};
   for (const auto& [code, expected] : cases) {
     auto run = bundle.Start({"/s", std::string("CODE=") + code});
     EXPECT_EQ(run.exitCode, expected) << code << ": " << run.output;

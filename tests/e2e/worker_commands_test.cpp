@@ -84,6 +84,26 @@ TEST(WorkerCommands, RunInARealSetup) {
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("pass word")));
 }
 
+// A silent run that the script's own cancel stops at a worker (once it has finished, as a silent
+// wait does): with ABORTONERROR TRUE the script ends there and the run exits with 16, which a
+// deployment tool tells from success; with FALSE the step counts as aborted and the setup goes on
+// to exit 0.
+TEST(WorkerCommands, ACancelThatEndsTheScriptExitsWith16) {
+  const std::pair<const char*, int> cases[] = {{"TRUE", 16}, {"FALSE", 0}};
+  for (const auto& [abortOnError, exitCode] : cases) {
+    SCOPED_TRACE(abortOnError);
+    e2e::SetupBundle bundle({Line({"Set Variable", "ABORTONERROR", abortOnError}),
+                             Line({"Set Variable", "ABORT", "TRUE"}), Line({"Sleep", "200"}),
+                             Record("reached")});
+    bundle.Build();
+    const std::string out = bundle.Root() + "/output/";
+    fs::create_directories(out);
+    const auto run = bundle.Start({"/s", "OUTDIR=" + out});
+    EXPECT_EQ(run.exitCode, exitCode) << run.output;
+    EXPECT_EQ(fs::exists(out + "results.txt"), exitCode == 0);
+  }
+}
+
 // "Run Program As" with administrator rights, in the runtime whose elevation runs a stand-in for
 // pkexec, as an ordinary user: the program runs in its working folder with its exit code, and a
 // refused authorisation answers -1, never an exit code.

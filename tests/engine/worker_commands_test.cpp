@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/commands/find_all_files.h"
+#include "engine/exit_codes.h"
 #include "engine/hosts/native_rollback.h"
 #include "engine/hosts/progress_display.h"
 #include "engine/hosts/worker_active.h"
@@ -205,7 +206,9 @@ TEST_F(WorkerWaitTest, ACancelWithAbortOnErrorEndsTheScript) {
   ScriptHarness h;
   h.Silent(false);
   const auto start = Clock::now();
-  h.Run({ScriptLine({"Sleep", "60000"}), SetVar("AFTER", "reached")});
+  // A deployment tool must tell it from an installed product.
+  EXPECT_EQ(h.Run({ScriptLine({"Sleep", "60000"}), SetVar("AFTER", "reached")}),
+            engine::kExitCancelledOrFailed);
   EXPECT_LT(Clock::now() - start, milliseconds(3000));
   EXPECT_FALSE(h.Exists("AFTER"));
   EXPECT_EQ(rollback.calls, 1);
@@ -229,8 +232,9 @@ TEST_F(WorkerWaitTest, TheCancelBoxIsShownOnceAndNeverWhenSilent) {
     workers.cancelAtStart = {true, true};
     ScriptHarness h;
     h.Silent(silent);
-    h.Run({SetVar("ABORTONERROR", "FALSE"), ScriptLine({"Sleep", "50"}),
-           ScriptLine({"Sleep", "50"}), SetVar("AFTER", "reached")});
+    EXPECT_EQ(h.Run({SetVar("ABORTONERROR", "FALSE"), ScriptLine({"Sleep", "50"}),
+                     ScriptLine({"Sleep", "50"}), SetVar("AFTER", "reached")}),
+              0);
     EXPECT_EQ(h.Boxes().size(), silent ? 0u : 1u);
     EXPECT_EQ(h.Var("ABORTEDONERROR"), "TRUE");
     EXPECT_EQ(h.Var("AFTER"), "reached");

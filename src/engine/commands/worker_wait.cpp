@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/engine_globals.h"
+#include "engine/exit_codes.h"
 #include "engine/hosts/native_rollback.h"
 #include "engine/hosts/progress_display.h"
 #include "engine/hosts/worker_active.h"
@@ -57,6 +58,7 @@ bool HandleCancel(ScriptRun& run, const std::string& cancelTag) {
                           16);
   if (VariableIsTrue("ABORTONERROR")) {
     GetNativeRollback().RollbackNativeChanges();
+    SetExitCodeUnlessSet(kExitCancelledOrFailed);
     run.EndLoop();
     return false;
   }
