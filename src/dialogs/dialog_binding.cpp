@@ -27,21 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ui::model;
 
-template <class T>
-T* As(Component& c) {
-  return dynamic_cast<T*>(&c);
-}
-
-// The components a dialog binds: its components in file order except the designer's object,
-// then the form itself.
-std::vector<Component*> BindOrder(PoolTemplate& form) {
-  std::vector<Component*> out;
-  for (const auto& c : form.Form().Components())
-    if (c->Name() != "cmpFormDesigner") out.push_back(c.get());
-  out.push_back(&form.Form());
-  return out;
-}
-
 std::string ControlName(PoolTemplate& form, Component& c) {
   return &c == &form.Form() ? form.DialogName() : c.Name();
 }
@@ -285,7 +270,7 @@ void PrepareDialog(const std::string& key) {
   form->EnableAfterCancel();
   {
     BindingScope binding;
-    for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);
+    for (Component* c : form->BoundComponents()) BindComponent(*form, *c, nearest);
     form->RefreshInfoTexts();
     form->ApplyDialogRules();
   }
@@ -299,7 +284,7 @@ void RestoreDialogTexts(const std::string& key) {
   SetPreviousDialogHandle(form->Handle());
   BindingScope binding;
   std::string dialog = form->DialogName();
-  for (Component* c : BindOrder(*form)) {
+  for (Component* c : form->BoundComponents()) {
     if (c == &form->Form()) continue;
     std::string original = OriginalText(dialog, c->Name());
     if (As<TLabel>(*c) || As<TGroupBox>(*c) || As<TButton>(*c) || As<TSpeedButton>(*c) ||

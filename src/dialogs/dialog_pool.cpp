@@ -241,6 +241,8 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   Position(*form);
   form->modeless = !modal;
   form->RecreateDialogWindow();
+  // Texts are measured in the window's fonts from here on.
+  f.UpdateTextLayout();
   std::int64_t answer;
   if (modal) {
     if (workerWait) form->wait_for_worker = true;

@@ -8,7 +8,6 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
 #include "dialogs/feature_controls.h"
-#include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/feature_space.h"
@@ -58,11 +57,6 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
-template <class T>
-bool Is(const Component& component) {
-  return dynamic_cast<const T*>(&component) != nullptr;
-}
-
 // Visible on its form: the control and every parent below the form (the form itself may be
 // hidden between displays).
 bool ShowsOnForm(const ui::model::Control& control) {
@@ -85,6 +79,15 @@ void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
 bool BindingInProgress() { return BindingFlag(); }
 BindingScope::BindingScope() : previous_(BindingFlag()) { BindingFlag() = true; }
 BindingScope::~BindingScope() { BindingFlag() = previous_; }
+
+std::vector<Component*> PoolTemplate::BoundComponents() {
+  std::vector<Component*> out;
+  out.reserve(form_->Components().size() + 1);
+  for (const auto& c : form_->Components())
+    if (!utils::SameText(c->Name(), ui::lfm::kFormDesignerName)) out.push_back(c.get());
+  out.push_back(form_.get());
+  return out;
+}
 
 std::string TextPropertyOf(const Component& c) {
   using namespace ui::model;
@@ -518,7 +521,6 @@ void PoolTemplate::RefreshInfoTexts() {
       text.clear();  // a failing look-up shows nothing
     }
     c->Set(file_label ? "FileName" : "Caption", text);
-    if (file_label) UpdateFileLabel(*c);
   }
 }
 

@@ -60,6 +60,7 @@ int SmallForm::ShowModal() {
   modal_result = 0;
   FormShow();
   ui::Services().MirrorForm(*form_);
+  form_->UpdateTextLayout();  // in the window's fonts
   form_->SetVisible(true);
   while (modal_result == 0) ui::MainLoop().WaitForEvent(ui::Millis(100));
   form_->SetVisible(false);

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "dialog_fixture.h"
-#include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
@@ -157,38 +156,6 @@ class FixedWidth : public ui::TextMeasurer {
     return static_cast<int>(text.size()) * 10;
   }
 };
-
-TEST(FileLabel, ShortensThePathToItsWidth) {
-  auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 10; };
-  using Direction = dialogs::FileLabel::Direction;
-  struct Case {
-    const char* path;
-    int width;
-    Direction direction;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {"/a/file.txt", 200, Direction::kFromLeft, "/a/file.txt"},  // fits
-      {"/Users/me/Projects/file.txt", 100, Direction::kFromLeft, "file.txt"},
-      {"/Users/me/Projects/file.txt", 130, Direction::kFromLeft, ".../file.txt"},
-      {"/Users/me/Projects/file.txt", 230, Direction::kFromLeft, ".../Projects/file.txt"},
-      {"/Users/me/Projects/file.txt", 260, Direction::kFromLeft, ".../me/Projects/file.txt"},
-      {"/Users/me/Projects/file.txt", 230, Direction::kFromRight, "/Users/me/.../file.txt"},
-      {"C:/Users/me/Projects/file.txt", 180, Direction::kFromLeft, "C:/.../file.txt"},
-      {"C:/Users/me/Projects/file.txt", 240, Direction::kFromLeft, "C:/.../Projects/file.txt"},
-      {"C:/Users/me/Projects/file.txt", 150, Direction::kFromRight, ".../file.txt"},  // no room
-      {"C:/Users/me/Projects/file.txt", 210, Direction::kFromRight, "C:/Users/.../file.txt"},
-      {"", 10, Direction::kFromLeft, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.width));
-    dialogs::FileLabel label;
-    label.SetFileName(c.path);
-    label.SetDirection(c.direction);
-    EXPECT_EQ(label.DisplayText(c.width, measure), c.shown);
-  }
-  EXPECT_THAT(dialogs::SplitPathParts("/a//b/", "/"), ::testing::ElementsAre("", "a", "", "b", ""));
-}
 
 TEST_F(DialogTest, FileLabelOnAPageShowsTheShortenedPathOfItsInfoText) {
   FixedWidth fixed;

@@ -75,6 +75,11 @@ void TForm::NotifyObserver(Component& component, std::string_view property) {
   if (observer_) observer_->PropertyChanged(component, property);
 }
 
+void TForm::UpdateTextLayout() {
+  for (auto& component : components_)
+    if (auto* control = As<Control>(*component)) control->AdjustToText();
+}
+
 void TForm::SetErasesBackground(bool erases) {
   if (erases == erases_background_) return;
   erases_background_ = erases;
@@ -91,6 +96,8 @@ const ClassInfo& FormClass() {
     static ClassInfo form("TForm", &ControlClass());
     form.Add("Caption", PropertyKind::Text);
     form.Add("Visible", PropertyKind::Boolean, "False");  // a form appears when it is shown
+    form.SetDefault("ParentFont", "False");
+    form.SetDefault("ParentColor", "False");
     form.AddIdentifier("BorderStyle", {"bsSizeable", "bsDialog", "bsNone", "bsSingle",
                                        "bsToolWindow", "bsSizeToolWin"});
     form.Add("BorderIcons", PropertyKind::Set, "[biSystemMenu,biMinimize,biMaximize]");
