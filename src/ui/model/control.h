@@ -58,6 +58,7 @@ class Control : public Component {
 
  private:
   friend const ClassInfo& ControlClass();
+  friend class TForm;  // cuts every link at once when it frees its components
   const Control& FontSource() const;
   const Control& ColorSource() const;
   std::string FontPartText(const PropertyInfo& part) const;

@@ -34,8 +34,16 @@ TForm::~TForm() {
   if (observer_) observer_->FormDestroyed(*this);
   observer_ = nullptr;
   active_control_ = nullptr;
-  for (auto& component : components_) component->SetOwner(nullptr);
-  // Children go before their parents, so nobody points at a freed parent.
+  // Every parent link goes first, in one pass: a control then frees without looking itself up
+  // among its parent's children, which would make freeing quadratic in the form's size.
+  children_.clear();
+  for (auto& component : components_) {
+    component->SetOwner(nullptr);
+    if (auto* control = As<Control>(*component)) {
+      control->parent_ = nullptr;
+      control->children_.clear();
+    }
+  }
   while (!components_.empty()) components_.pop_back();
 }
 
