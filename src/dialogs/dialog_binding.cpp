@@ -9,6 +9,7 @@
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
+#include "engine/hosts/progress_display.h"
 #include "engine/support/script_text.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
@@ -152,12 +153,8 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     if (c.Tag() == 1) {
       std::string value = ResolveVariableReference("PROGRESS");
       if (!value.empty()) {
-        std::int64_t position = 100;
-        try {
-          position = std::clamp<std::int64_t>(ParseIntegerText(value), 0, 100);
-        } catch (const utils::RuntimeError&) {
-        }
-        c.SetInt("Position", position);
+        auto position = engine::ProgressInteger(value);  // no integer: a full bar
+        c.SetInt("Position", position ? std::clamp<std::int64_t>(*position, 0, 100) : 100);
       }
     }
   } else if (As<TTrackBar>(c)) {

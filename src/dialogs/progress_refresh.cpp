@@ -22,21 +22,13 @@ struct ProgressGroup {
   std::int64_t progress = 0, maximum = 0, minimum = 0;
 };
 
-std::int64_t IntegerOrZero(const std::string& text) {
-  try {
-    return ui::model::ParseIntegerText(text);
-  } catch (const utils::RuntimeError&) {
-    return 0;
-  }
-}
-
 // The reported group, read under one hold of the lock so that it never mixes two reports.
 ProgressGroup ReadReportedGroup() {
   std::lock_guard<std::recursive_mutex> hold(engine::EngineLock());
   return ProgressGroup{engine::GetVariable("PELK_thProgressText"),
-                       IntegerOrZero(engine::GetVariable("PELK_thProgress")),
-                       IntegerOrZero(engine::GetVariable("PELK_thMax")),
-                       IntegerOrZero(engine::GetVariable("PELK_thMin"))};
+                       engine::ProgressInteger(engine::GetVariable("PELK_thProgress")).value_or(0),
+                       engine::ProgressInteger(engine::GetVariable("PELK_thMax")).value_or(0),
+                       engine::ProgressInteger(engine::GetVariable("PELK_thMin")).value_or(0)};
 }
 
 void SetIfDifferent(ui::model::Component& c, const char* property, const std::string& value) {
@@ -56,8 +48,8 @@ void UpdateProgressBar(ui::model::Component& bar, const ProgressGroup& group) {
     } else if (bar.Tag() == 100) {
       SetIfDifferent(bar, "Max", "100");
       SetIfDifferent(bar, "Min", "0");
-      std::string value = engine::ExpandVariables("$" + bar.Hint() + "$");
-      SetIfDifferent(bar, "Position", std::to_string(ui::model::ParseIntegerText(value)));
+      auto percent = engine::ProgressInteger(engine::ExpandVariables("$" + bar.Hint() + "$"));
+      SetIfDifferent(bar, "Position", percent ? std::to_string(*percent) : bar.Get("Max"));
     }
   } catch (const utils::RuntimeError&) {
     SetIfDifferent(bar, "Position", bar.Get("Max"));
