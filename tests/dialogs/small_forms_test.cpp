@@ -11,8 +11,10 @@
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
 #include "engine/variables/variable_store.h"
+#include "support/scoped_env.h"
 #include "ui/headless_event_loop.h"
 #include "ui/text_measurer.h"
+#include "ui/ui_services.h"
 #include "utils/errors.h"
 
 namespace dialogs_test {
@@ -123,6 +125,41 @@ TEST_F(DialogTest, LanguageFormAnswersTheChosenLanguageOrNothingWhenCancelled) {
   EXPECT_EQ(dialogs::ChooseSetupLanguage(languages, "English"), "Français");
   ui.button = "BitBtn2";
   EXPECT_EQ(dialogs::ChooseSetupLanguage(languages, "English"), std::nullopt);
+  ui::InstallServices(std::move(previous));
+}
+
+// The window's close box ends a small form as Cancel (the language form then ends the setup),
+// whichever buttons it has; where windows are required and none can be shown, a form that must be
+// answered raises the run's error instead of waiting for ever.
+TEST_F(DialogTest, ASmallFormClosedByItsCloseBoxEndsAsCancelled) {
+  class Closing : public ui::HeadlessUi {
+   public:
+    bool allowed = false;
+    void MirrorForm(ui::model::TForm& form) override {
+      ui::MainLoop().Post([&form, this] {
+        ui::model::EventArgs args;
+        args.allow = &allowed;
+        form.Fire("OnCloseQuery", args);
+      });
+    }
+  };
+  auto closing = std::make_unique<Closing>();
+  Closing& ui = *closing;
+  auto previous = ui::InstallServices(std::move(closing));
+  EXPECT_EQ(dialogs::ChooseSetupLanguage({"English", "Deutsch"}, "English"), std::nullopt);
+  EXPECT_TRUE(ui.allowed);
+  dialogs::ProxyForm proxy;  // its own buttons answer 6 and 7
+  EXPECT_EQ(proxy.ShowModal(), 2);
+  dialogs::FolderBrowseForm browse;
+  EXPECT_EQ(browse.ShowModal(), 2);
+
+  testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  ui::SetWindowsRequired(true);
+  EXPECT_THROW(dialogs::ChooseSetupLanguage({"English", "Deutsch"}, "English"),
+               utils::RuntimeError);
+  ui::SetWindowsRequired(false);
   ui::InstallServices(std::move(previous));
 }
 
