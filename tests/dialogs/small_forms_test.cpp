@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "dialog_fixture.h"
+#include "dialogs/dialog_binding.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
@@ -199,9 +200,15 @@ TEST_F(DialogTest, FileLabelOnAPageShowsTheShortenedPathOfItsInfoText) {
   ui::ScopedTextMeasurer measured(fixed);
   engine::DefineVariable("TARGETDIR", "/Applications/Acme Tools/Bin/", "t");
   auto& form =
-      Load("0", "label", "  object Where: TFileLabel\n    Tag = 1\n    Width = 150\n  end\n");
+      Load("0", "label",
+           "  object Where: TFileLabel\n    Tag = 1\n    Width = 150\n  end\n"
+           "  object Log: TFileLabel\n    Width = 150\n    FileName = '$TARGETDIR$setup.log'\n"
+           "  end\n");
+  // Bound, the path shows shortened at once, before any progress refresh.
+  dialogs::PrepareDialog("0");
+  EXPECT_EQ(Control(form, "Log").Get("Caption"), ".../setup.log");
   dialogs::UpdateProgressDialog("/Applications/Acme/Tools/setup.log", 0, 100, 0, false);
-  (void)form;  // not on screen: nothing is refreshed
+  EXPECT_EQ(Control(form, "Where").Get("Caption"), "");  // not on screen: nothing is refreshed
   std::string custom;
   engine::Globals().silentMode = false;
   dialogs::ShowPoolDialog("0", custom, false, false);
