@@ -39,7 +39,8 @@ TEST_F(TextFitting, DefaultsAreTheComponentLibrarysWhereFormFilesLeaveThemOut) {
   auto form = Read(
       "  object L: TLabel\n  end\n  object S: TStaticText\n  end\n  object P: TPanel\n  end\n"
       "  object E: TEdit\n  end\n  object M: TMemo\n  end\n  object C: TComboBox\n  end\n"
-      "  object B: TCheckBox\n  end\n  object G: TGroupBox\n  end\n  object T: TTreeView\n  end\n");
+      "  object B: TCheckBox\n  end\n  object G: TGroupBox\n  end\n  object T: TTreeView\n  end\n"
+      "  object Btn: TButton\n  end\n");
   struct Case {
     const char* control;
     const char* property;
@@ -55,7 +56,7 @@ TEST_F(TextFitting, DefaultsAreTheComponentLibrarysWhereFormFilesLeaveThemOut) {
       {"B", "ParentColor", "True"},   {"G", "ParentColor", "True"},
       {"E", "ParentColor", "False"},  {"M", "ParentColor", "False"},
       {"C", "ParentColor", "False"},  {"T", "ParentColor", "False"},
-      {"F", "ParentColor", "False"},
+      {"F", "ParentColor", "False"},  {"Btn", "ParentColor", "False"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(form->FindComponent(c.control)->Get(c.property), c.value)

@@ -12,7 +12,9 @@ PropertyInfo& AddAlignment(ClassInfo& info) {
   return info.AddIdentifier("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"});
 }
 
+// Buttons keep the button face rather than their parent's colour.
 void AddButtonParts(ClassInfo& info) {
+  info.SetDefault("ParentColor", "False");
   AddCaption(info);
   info.Add("Default", K::Boolean, "False");
   info.Add("Cancel", K::Boolean, "False");
@@ -124,6 +126,7 @@ ZELT_CLASS_INFO(TBitBtn, ControlClass, {
 })
 
 ZELT_CLASS_INFO(TSpeedButton, ControlClass, {
+  c.SetDefault("ParentColor", "False");
   AddCaption(c);
   AddGlyphParts(c);
   c.Add("Flat", K::Boolean, "False");
