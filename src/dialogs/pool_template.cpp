@@ -20,6 +20,7 @@
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
 #include "ui/message_box.h"
+#include "ui/model/control_font.h"
 #include "ui/pickers.h"
 #include "ui/ui_services.h"
 #include "utils/errors.h"
@@ -66,11 +67,17 @@ bool ShowsOnForm(const ui::model::Control& control) {
 }
 
 // Client coordinates of a control turned into screen coordinates (form position plus the
-// control's and its parents' offsets).
+// control's and its parents' offsets, and where each parent's client area begins: a group box's
+// lies below its title).
 void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
   for (const ui::model::Control* c = &control; c; c = c->Parent()) {
     x += static_cast<int>(c->GetInt("Left"));
     y += static_cast<int>(c->GetInt("Top"));
+    if (c->Parent()) {
+      const ui::model::Point origin = ui::model::ClientOrigin(*c->Parent());
+      x += origin.x;
+      y += origin.y;
+    }
   }
 }
 
