@@ -131,16 +131,21 @@ const ClassInfo& ControlClass() {
       return static_cast<Control&>(c).SetOwnColor(color, text);
     };
     color.after_change = [](Component& c) { static_cast<Control&>(c).ColorChanged(); };
-    const std::pair<const char*, PropertyKind> font_parts[] = {
-        {"Font.Name", PropertyKind::Text},        {"Font.Height", PropertyKind::Integer},
-        {"Font.Size", PropertyKind::Integer},     {"Font.Color", PropertyKind::Color},
-        {"Font.Style", PropertyKind::Set},        {"Font.CharSet", PropertyKind::Identifier},
-        {"Font.Pitch", PropertyKind::Identifier}, {"Font.Quality", PropertyKind::Identifier}};
-    const char* font_defaults[] = {"default",         "0",         "0",        "clDefault", "[]",
-                                   "DEFAULT_CHARSET", "fpDefault", "fqDefault"};
-    size_t index = 0;
-    for (auto [name, kind] : font_parts) {
-      PropertyInfo& part = control.Add(name, kind, font_defaults[index++]);
+    struct FontPart {
+      const char* name;
+      PropertyKind kind;
+      const char* default_text;
+    };
+    const FontPart font_parts[] = {{"Font.Name", PropertyKind::Text, "default"},
+                                   {"Font.Height", PropertyKind::Integer, "0"},
+                                   {"Font.Size", PropertyKind::Integer, "0"},
+                                   {"Font.Color", PropertyKind::Color, "clDefault"},
+                                   {"Font.Style", PropertyKind::Set, "[]"},
+                                   {"Font.CharSet", PropertyKind::Identifier, "DEFAULT_CHARSET"},
+                                   {"Font.Pitch", PropertyKind::Identifier, "fpDefault"},
+                                   {"Font.Quality", PropertyKind::Identifier, "fqDefault"}};
+    for (const FontPart& font_part : font_parts) {
+      PropertyInfo& part = control.Add(font_part.name, font_part.kind, font_part.default_text);
       part.get = [&part](const Component& c) {
         return static_cast<const Control&>(c).FontPartText(part);
       };
