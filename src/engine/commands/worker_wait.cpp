@@ -21,17 +21,6 @@ namespace {
 
 bool VariableIsTrue(const char* name) { return utils::TextToBoolDefault(GetVariable(name), false); }
 
-std::int64_t ProgressOrZero() {
-  try {
-    size_t used = 0;
-    const std::string text = GetVariable("PROGRESS");
-    std::int64_t value = std::stoll(text, &used);
-    return used == text.size() ? value : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
 void CopyDelegateTick() {
   SetVariable("PELK_LastActiveTick", GetVariable("PELK_LastDelegateTick"), "");
 }
@@ -75,7 +64,8 @@ bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWa
   bool cancelAsked = false;
   while (!worker.finished) {
     if (kind.reportsProgress)
-      ReportThreadProgress(GetVariable("PROGRESSTEXT"), ProgressOrZero(), 100, 0);
+      ReportThreadProgress(GetVariable("PROGRESSTEXT"),
+                           ProgressInteger(GetVariable("PROGRESS")).value_or(0), 100, 0);
     WaitForThread(&worker.finished);
     // Asked once: the tick copied here is the one the watchdog compares at its first tick, so
     // a worker that keeps reporting is never given up.
