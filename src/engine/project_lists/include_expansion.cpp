@@ -25,23 +25,16 @@ bool IsLiveInclude(const ScriptFileSections& file, size_t line) {
 }
 
 // Field 1 of an include line: the file name, "|", the include's name.
-void SplitIncludeField(const ScriptFileSections& file, size_t line, std::string& fileName,
-                       std::string& includeName) {
+struct IncludeField {
+  std::string fileName, includeName;
+};
+
+IncludeField IncludeFieldOf(const ScriptFileSections& file, size_t line) {
   const auto fields = file.FieldsOf(line);
-  SplitAtSeparator(fields.empty() ? std::string_view() : fields.front(), fileName, includeName,
-                   "|");
-}
-
-std::string IncludeFileName(const ScriptFileSections& file, size_t line) {
-  std::string fileName, includeName;
-  SplitIncludeField(file, line, fileName, includeName);
-  return fileName;
-}
-
-std::string IncludeName(const ScriptFileSections& file, size_t line) {
-  std::string fileName, includeName;
-  SplitIncludeField(file, line, fileName, includeName);
-  return includeName;
+  IncludeField field;
+  SplitAtSeparator(fields.empty() ? std::string_view() : fields.front(), field.fileName,
+                   field.includeName, "|");
+  return field;
 }
 
 // The first line of every key (ignoring case): a later line of the same key must come with the
@@ -159,7 +152,7 @@ void IncludeExpander::PlanIncludes(const IncludedFile& root) {
       continue;
     }
     const IncludedFile*& target = frame.plan->targets[line];
-    if (target == nullptr) target = &Include(IncludeFileName(s, line));
+    if (target == nullptr) target = &Include(IncludeFieldOf(s, line).fileName);
     const auto known = plans_.find(target);
     if (known == plans_.end()) {
       Plan& opened = Open(*target);
@@ -167,7 +160,7 @@ void IncludeExpander::PlanIncludes(const IncludedFile& root) {
       continue;
     }
     if (known->second.mark == Plan::Mark::Open)
-      throw utils::RuntimeError("Include File \"" + IncludeFileName(s, line) +
+      throw utils::RuntimeError("Include File \"" + IncludeFieldOf(s, line).fileName +
                                 "\" includes itself");
     // A file without command lines leaves the include as an "Ignore" line.
     Grow(*frame.plan, std::max<size_t>(known->second.lines, 1), *frame.file);
@@ -208,7 +201,7 @@ ExpandedScript IncludeExpander::Expand(const std::string& scriptFile) {
       AppendParameters(out, *target);  // every inclusion adds its store, like a fresh read
       if (!target->sections.commands.empty()) {
         const int depth = frame.depth + 1;
-        std::string level = IncludeName(s, line) + "*" + std::to_string(depth);
+        std::string level = IncludeFieldOf(s, line).includeName + "*" + std::to_string(depth);
         stack.push_back({target, &plans_.at(target), 0, depth, std::move(level)});
         continue;
       }
