@@ -13,11 +13,7 @@ namespace {
 bool GoOn() { return !utils::TextToBoolDefault(engine::GetVariable("PELK_thCancelled"), false); }
 
 std::int64_t NumberOr(const std::string& name, std::int64_t fallback) {
-  try {
-    return std::stoll(engine::GetVariable(name));
-  } catch (const std::exception&) {
-    return fallback;
-  }
+  return engine::ProgressInteger(engine::GetVariable(name)).value_or(fallback);
 }
 
 std::string PercentText(std::int64_t percent) {
