@@ -11,16 +11,11 @@
 #include "native/media/media_progress.h"
 #include "utils/file_ops.h"
 #include "utils/folder_walk.h"
+#include "utils/path_text.h"
 #include "utils/runtime_messages.h"
 
 namespace native {
 namespace {
-
-std::string WithSlash(const std::string& folder) {
-  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
-std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The files below a folder, as paths relative to it, in walk order.
 class FileList : public utils::FolderVisitor {
@@ -45,9 +40,10 @@ bool Exists(const std::string& path) {
 
 // The folder that holds "OFFLINE" or "mergemod": the source itself, else its parent.
 std::string MediaRoot(const std::string& source) {
-  const std::string folder = WithSlash(source);
+  const std::string folder = utils::IncludeDelimiterIfAny(source);
   if (utils::IsFolder(folder + "OFFLINE") || utils::IsFolder(folder + "mergemod")) return folder;
-  return WithSlash(std::filesystem::path(folder).parent_path().parent_path().string());
+  return utils::IncludeDelimiterIfAny(
+      std::filesystem::path(folder).parent_path().parent_path().string());
 }
 
 }  // namespace
@@ -57,7 +53,7 @@ void TCopyMedia::Execute() {
   try {
     engine::ReportThreadProgress("$IGNORE$", 0, 100, 0);
     const std::string from = MediaRoot(run_->CopyMediaSource) + "OFFLINE/";
-    const std::string to = WithSlash(run_->CopyMediaDestination) + "OFFLINE/";
+    const std::string to = utils::IncludeDelimiterIfAny(run_->CopyMediaDestination) + "OFFLINE/";
     FileList list(from.size());
     utils::WalkFolderTree(from, list);
     const auto count = static_cast<std::int64_t>(list.files.size());
@@ -68,7 +64,7 @@ void TCopyMedia::Execute() {
       const std::string& relative = list.files[static_cast<std::size_t>(i)];
       const std::string folder = to + relative.substr(0, relative.rfind('/') + 1);
       if (!utils::ForceDirectories(folder)) return;
-      engine::ReportThreadProgress(FileNameOf(relative) + ", " + std::to_string(percent) +
+      engine::ReportThreadProgress(utils::FileNameOf(relative) + ", " + std::to_string(percent) +
                                        utils::RuntimeMessage(utils::msgPercentComplete),
                                    percent, 100, 0);
       const std::string target = to + relative;
@@ -77,9 +73,10 @@ void TCopyMedia::Execute() {
       utils::CopyFileMode(target, from + relative);
     }
     if (!run_->CopyMediaCopyWebLock.empty() &&
-        !utils::CopyFileEx(
-            run_->CopyMediaSetupArchive,
-            WithSlash(run_->CopyMediaCopyWebLock) + FileNameOf(run_->CopyMediaSetupArchive), false))
+        !utils::CopyFileEx(run_->CopyMediaSetupArchive,
+                           utils::IncludeDelimiterIfAny(run_->CopyMediaCopyWebLock) +
+                               utils::FileNameOf(run_->CopyMediaSetupArchive),
+                           false))
       return;
     result_ = true;
   } catch (const std::exception&) {

@@ -10,17 +10,10 @@
 #include "native/media/media_placement.h"
 #include "native/media/media_progress.h"
 #include "utils/file_ops.h"
+#include "utils/path_text.h"
 
 namespace native {
-namespace {
-
-std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string WithSlash(const std::string& folder) {
-  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
   ExtractionFolder folder(run_->ExtractMediaDestination);
@@ -36,15 +29,16 @@ TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
   if (!extracted || run_->StopRequested()) return RunEnd::kFailed;
 
   if (!run_->ExtractMediaCopyWebLock.empty())
-    utils::CopyFileEx(
-        run_->ExtractMediaArchive,
-        WithSlash(run_->ExtractMediaCopyWebLock) + FileNameOf(run_->ExtractMediaArchive), false);
+    utils::CopyFileEx(run_->ExtractMediaArchive,
+                      utils::IncludeDelimiterIfAny(run_->ExtractMediaCopyWebLock) +
+                          utils::FileNameOf(run_->ExtractMediaArchive),
+                      false);
 
   RemoveLinksLeavingFolder(folder.Path());
   PlacementJob job;
   job.extracted = folder.Path();
   job.archiveName = std::filesystem::path(run_->ExtractMediaArchive).stem();
-  job.destination = WithSlash(run_->ExtractMediaDestination);
+  job.destination = utils::IncludeDelimiterIfAny(run_->ExtractMediaDestination);
   job.moves = &run_->ExtractMediaFileMoves;
   job.copyFiles = copyFiles_;
   switch (PlaceMediaFiles(job)) {

@@ -13,16 +13,12 @@
 #include "utils/file_ops.h"
 #include "utils/folder_delete.h"
 #include "utils/folder_walk.h"
+#include "utils/path_text.h"
 
 namespace native {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string WithoutSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 class LeavingLinks : public utils::FolderVisitor {
  public:
@@ -50,7 +46,7 @@ class LeavingLinks : public utils::FolderVisitor {
 }  // namespace
 
 ExtractionFolder::ExtractionFolder(const std::string& dataFolder) {
-  const std::string data = WithoutSlash(dataFolder);
+  const std::string data = utils::ExcludeDelimiter(dataFolder);
   if (!utils::ForceDirectories(data)) throw utils::IoError("Cannot create the folder " + data);
   std::string pattern = fs::path(data).parent_path().string() + "/.zelt-media-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr)

@@ -8,21 +8,17 @@
 
 #include "utils/errors.h"
 #include "utils/folder_delete.h"
+#include "utils/path_text.h"
 
 namespace native {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string WithoutSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 // The media folder, when it is a real folder (not a link) strictly inside the data folder.
 bool IsInsideDataFolder(const std::string& dataFolder, const std::string& mediaFolder) {
   struct stat info {};
-  if (::lstat(WithoutSlash(mediaFolder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+  if (::lstat(utils::ExcludeDelimiter(mediaFolder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return false;
   std::error_code error;
   const fs::path data = fs::canonical(dataFolder, error);
@@ -78,7 +74,7 @@ void EmptyMediaFolder(const std::string& dataFolder, const std::string& blockNam
 void RemoveMediaFolder(const std::string& dataFolder, const std::string& blockName) {
   EmptyMediaFolder(dataFolder, blockName);
   const std::string media = MediaFolderOf(dataFolder, blockName);
-  if (IsInsideDataFolder(dataFolder, media)) utils::RemoveFolder(WithoutSlash(media));
+  if (IsInsideDataFolder(dataFolder, media)) utils::RemoveFolder(utils::ExcludeDelimiter(media));
 }
 
 }  // namespace native

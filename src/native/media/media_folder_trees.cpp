@@ -6,20 +6,18 @@
 #include "utils/file_ops.h"
 #include "utils/folder_copy.h"
 #include "utils/folder_delete.h"
+#include "utils/path_text.h"
 
 namespace native {
 namespace {
-
-std::string WithSlash(const std::string& folder) {
-  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
 
 bool CopyOrMove(const std::string& source, const std::string& target,
                 const utils::FolderCopyOptions& options) {
   // A missing source holds no files, so there is nothing to fail on.
   if (!utils::IsFolder(source)) return true;
   try {
-    utils::CopyFolderTree(WithSlash(source), WithSlash(target), options);
+    utils::CopyFolderTree(utils::IncludeDelimiterIfAny(source),
+                          utils::IncludeDelimiterIfAny(target), options);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -41,7 +39,7 @@ bool CopyOrMoveFolderTree(const std::string& source, const std::string& target, 
   if (move) {
     // What is left are emptied folders; a few passes for anything that was busy a moment ago.
     for (int pass = 0; pass < 3 && utils::IsFolder(source); ++pass)
-      utils::DeleteFolderTree(WithSlash(source), true);
+      utils::DeleteFolderTree(utils::IncludeDelimiterIfAny(source), true);
   }
   return true;
 }

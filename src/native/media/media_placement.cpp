@@ -12,6 +12,7 @@
 #include "native/media/media_folder_trees.h"
 #include "utils/file_move.h"
 #include "utils/file_ops.h"
+#include "utils/path_text.h"
 #include "utils/text_case.h"
 
 namespace native {
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 // Renames: one more after the first failure; copies: three more.
 constexpr int kMoveRetries = 1;
 constexpr int kCopyRetries = 3;
-
-std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Every step from below the root to the file is a real folder, the last one a regular file.
 bool IsPlainFileBelow(const std::string& root, const std::string& relative) {
@@ -73,8 +72,7 @@ class Placement {
       return false;
     const std::string folder = job_.destination + subFolder;
     if (!utils::ForceDirectories(folder)) return false;
-    const std::string target =
-        (folder.empty() || folder.back() == '/' ? folder : folder + "/") + FileNameOf(file);
+    const std::string target = utils::IncludeDelimiterIfAny(folder) + utils::FileNameOf(file);
     const std::string relative = job_.archiveName + "/" + prefix_ + file;
     const std::string source = job_.extracted + "/" + relative;
     ::unlink(target.c_str());
