@@ -17,6 +17,7 @@
 #include "native/media/media_progress.h"
 #include "native/media/media_worker_wait.h"
 #include "support/run_worker.h"
+#include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/child_launch.h"
 #include "utils/locations.h"
@@ -136,6 +137,22 @@ TEST_F(MediaWorkerTest, PlacesByCopyingAndKeepsALocalArchive) {
   EXPECT_TRUE(BesideData().empty());
 }
 
+// The data folder as the root of another file system: the extraction folder lies beside it, on
+// the parent's, so every placement and bag crosses file systems.
+TEST_F(MediaWorkerTest, PlacesIntoADataFolderOnAnotherFileSystem) {
+  testing_support::SmallVolume volume(4096);
+  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
+  data_ = volume.Path() + "/";
+  auto run = ExtractRun(BlockArchive());
+  RunToEnd(run, native::StartExtractMedia);
+  EXPECT_TRUE(run->ExtractMediaResult);
+  EXPECT_FALSE(run->ExtractMediaCopyFiles);
+  ExpectPlaced();
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(volume.Path()).parent_path()),
+                          fs::directory_iterator{}),
+            1);  // the mount point alone: no extraction folder left beside it
+}
+
 TEST_F(MediaWorkerTest, PasswordArchivesOpenOnlyWithTheirPassword) {
   const std::string archive = BlockArchive({"-pblock secret", "-mhe=on"});
   auto wrong = ExtractRun(archive);
@@ -159,17 +176,21 @@ TEST_F(MediaWorkerTest, FailuresPlaceNothingAndLeaveNoExtractionFolder) {
   std::string bytes = ReadTextFile(good);
   for (std::size_t i = 40; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(~bytes[i]);
   WriteTextFile(dir_ / "corrupt.7zip", bytes);
+  fs::create_directories(data_ + "busy/two.bin/inside");  // a folder where the file must go
+  // A placement that fails in move mode restarts the run in copy mode, which fails again.
   struct Case {
     const char* name;
     std::string archive;
     Args moves;
+    bool restarted;
   };
   const Case cases[] = {
-      {"corrupt archive", dir_ / "corrupt.7zip", {}},
-      {"missing archive", dir_ / "none.7zip", {}},
-      {"an entry names no file", good, {"Part1", "app/none.txt", "bin"}},
-      {"an entry climbs out", good, {"Part1", "../Part1/two.bin", "bin"}},
-      {"a target climbs out", good, {"Part1", "two.bin", "../outside"}},
+      {"corrupt archive", dir_ / "corrupt.7zip", {}, false},
+      {"missing archive", dir_ / "none.7zip", {}, false},
+      {"an entry names no file", good, {"Part1", "app/none.txt", "bin"}, true},
+      {"an entry climbs out", good, {"Part1", "../Part1/two.bin", "bin"}, true},
+      {"a target climbs out", good, {"Part1", "two.bin", "../outside"}, true},
+      {"the target is a folder", good, {"Part1", "two.bin", "busy"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +199,7 @@ TEST_F(MediaWorkerTest, FailuresPlaceNothingAndLeaveNoExtractionFolder) {
     run->ExtractMediaFileMoves = c.moves;
     RunToEnd(run, native::StartExtractMedia);
     EXPECT_FALSE(run->ExtractMediaResult);
+    EXPECT_EQ(run->ExtractMediaCopyFiles, c.restarted);
     EXPECT_TRUE(BesideData().empty());
     EXPECT_FALSE(fs::exists(data_ + "bin/one.txt"));
     EXPECT_FALSE(fs::exists(data_ + "bin/two.bin"));

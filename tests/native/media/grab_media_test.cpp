@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/variables/variable_store.h"
 #include "native/download/download_fixture.h"
 #include "native/media/download_plugin.h"
 #include "support/quiet_http_server.h"
@@ -124,6 +125,36 @@ TEST_F(GrabMediaTest, APluginThatFailsOnTheLastUrlHandsOverToTheDownloadEngine) 
     EXPECT_EQ(ReadTextFile(run->GrabMediaTarget), c.expected);
     EXPECT_EQ(loader.calls.size(), c.pluginCalls);
   }
+}
+
+// The real loader with a real library: the entry gets the texts and the flag, its progress
+// reaches the display under the caption, and a failure on the last URL goes to the engine.
+TEST_F(GrabMediaTest, ALoadedPluginDownloadsThroughItsEntry) {
+  const std::string served = server_->ServeFile("/media/fail-Part4.7zip", 2000);
+  auto run = GrabRun({server_->HttpUrl("/media/Part4.7zip")});
+  run->GrabMediaPlugin = ZELT_TEST_DOWNLOAD_PLUGIN;
+  run->GrabMediaPluginExtra = "extra text";
+  run->GrabMediaParam1 = "first";
+  run->GrabMediaResume = true;
+  RunToEnd(run, native::StartGrabMedia);
+  EXPECT_TRUE(run->GrabMediaResult);
+  EXPECT_EQ(ReadTextFile(run->GrabMediaTarget),
+            server_->HttpUrl("/media/Part4.7zip") + "|first|extra text|1");
+  EXPECT_EQ(engine::GetVariable("PELK_thProgressText"), "Downloading Web Media: Part1\rhalf way");
+
+  auto failing = GrabRun({server_->HttpUrl("/media/fail-Part4.7zip")});
+  failing->GrabMediaPlugin = ZELT_TEST_DOWNLOAD_PLUGIN;
+  RunToEnd(failing, native::StartGrabMedia);
+  EXPECT_TRUE(failing->GrabMediaResult);
+  EXPECT_EQ(ReadTextFile(failing->GrabMediaTarget), served);
+
+  // The same library, writable by its group, is not loaded: the engine downloads instead.
+  const std::string writable = dir_ / "plugin.so";
+  fs::copy_file(ZELT_TEST_DOWNLOAD_PLUGIN, writable);
+  ::chmod(writable.c_str(), 0775);
+  EXPECT_EQ(native::GetDownloadPluginLoader().Load(writable), nullptr);
+  fs::permissions(writable, fs::perms::group_write, fs::perm_options::remove);
+  EXPECT_NE(native::GetDownloadPluginLoader().Load(writable), nullptr);
 }
 
 TEST(DownloadPluginLoader, OnlyAnAbsoluteRegularFileNoOtherCanWriteIsLoaded) {

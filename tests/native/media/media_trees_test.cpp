@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "native/media/mounted_disk_images.h"
 #include "native/media/signed_media.h"
 #include "platform/disk_images.h"
+#include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
 
@@ -170,41 +169,17 @@ TEST(MediaFolderTrees, CopyThatCannotWriteAnswersFalse) {
   EXPECT_TRUE(fs::exists(dir / "src"));  // a failed move deletes nothing
 }
 
-// A tmpfs below the test's folder, so that a move crosses file systems; empty without root.
-class ScratchVolume {
- public:
-  explicit ScratchVolume(const std::string& path) : path_(path) {
-    fs::create_directories(path);
-    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=8m") == 0;
-  }
-  ~ScratchVolume() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-};
-
 TEST(MediaFolderTrees, MoveMergesIntoTheTargetAndDeletesTheSource) {
   TempDir dir;
-  struct Case {
-    const char* name;
-    bool otherVolume;
-  };
-  for (const Case c : {Case{"same volume", false}, Case{"other volume", true}}) {
-    SCOPED_TRACE(c.name);
-    const std::string source = dir / (std::string(c.name) + "/src");
-    const std::string target = dir / (std::string(c.name) + "/vol/dst");
-    std::optional<ScratchVolume> volume;
-    if (c.otherVolume) {
-      volume.emplace(dir / (std::string(c.name) + "/vol"));
-      if (!volume->Mounted()) {
-        std::cout << "[ SKIPPED  ] cannot mount a tmpfs (not root)\n";
-        continue;
-      }
+  testing_support::SmallVolume volume(1024);  // another file system: copied, then deleted
+  for (const bool otherVolume : {false, true}) {
+    SCOPED_TRACE(otherVolume ? "other volume" : "same volume");
+    if (otherVolume && !volume.Mounted()) {
+      std::cout << "[ SKIPPED  ] " << volume.WhyNot() << "\n";
+      continue;
     }
+    const std::string source = dir / "src";
+    const std::string target = (otherVolume ? volume.Path() : dir.Path()) + "/dst";
     MakeTree(source);
     fs::create_symlink("../a.txt", source + "/bin/link");
     WriteTextFile(target + "/a.txt", "old");
