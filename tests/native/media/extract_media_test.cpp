@@ -155,6 +155,11 @@ TEST_F(MediaWorkerTest, PlacesIntoADataFolderOnAnotherFileSystem) {
 
 TEST_F(MediaWorkerTest, PasswordArchivesOpenOnlyWithTheirPassword) {
   const std::string archive = BlockArchive({"-pblock secret", "-mhe=on"});
+  // The archiver behind a wrapper that records its arguments.
+  ::unlink((dir_ / "lib/zelt.lib").c_str());
+  WriteTextFile(dir_ / "lib/zelt.lib", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + dir_ / "args" +
+                                           "\nexec " + kArchiver + " \"$@\"\n");
+  ::chmod((dir_ / "lib/zelt.lib").c_str(), 0700);
   auto wrong = ExtractRun(archive);
   wrong->ExtractMediaPassword = "wrong";
   wrong->ExtractMediaLocalCopy = true;
@@ -169,6 +174,10 @@ TEST_F(MediaWorkerTest, PasswordArchivesOpenOnlyWithTheirPassword) {
   EXPECT_TRUE(right->ExtractMediaResult);
   ExpectPlaced();
   EXPECT_TRUE(BesideData().empty());
+  const std::string arguments = ReadTextFile(dir_ / "args");
+  EXPECT_NE(arguments.find(archive), std::string::npos);
+  EXPECT_EQ(arguments.find("secret"), std::string::npos);
+  EXPECT_EQ(arguments.find("wrong"), std::string::npos);
 }
 
 TEST_F(MediaWorkerTest, FailuresPlaceNothingAndLeaveNoExtractionFolder) {
