@@ -53,9 +53,10 @@ std::string RunningExecutablePath(const std::string& stubPath) {
   return stubPath.substr(0, stubPath.size() - tail) + kBundleName;
 }
 
-std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::string& root,
+std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::string& cache,
                                  const std::string& revisionCode, const std::string& setupName) {
-  const std::string revision = RevisionFolderIn(root, revisionCode);
+  const std::string revision = RevisionFolderIn(cache, revisionCode);
+  const std::string root = utils::IncludeDelimiterIfAny(cache);
   if (!utils::IsPlainPathComponent(setupName + ".app"))
     throw utils::RuntimeError("The setup name \"" + setupName + "\" is not a plain file name");
   const std::string below = revisionCode + "/" + setupName + ".app/Contents/";

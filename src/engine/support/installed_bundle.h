@@ -24,16 +24,17 @@ struct InstalledBundleSources {
                           // revision folder; empty otherwise
 };
 
-// Writes the bundle copy revision folder + setupName + ".app": Contents/MacOS/ (the program,
-// with the running executable's mode), Resources/zeltstub.icns, Info.plist, PkgInfo,
-// Library/zeltstub.res, setup.png and zelt.lib (with the archiver's mode) and
-// PlugIns/zelt_ui_qt.so (the window module, without which the copy cannot show its maintenance
-// wizard). The folders below the root are made one at a time, never through a link, and no
-// file is written through a link. Answers the copy's Contents/ folder. Every folder creation
-// and copy is checked: the first failure raises IoError (RuntimeError for a revision code or
-// setup name that is no plain folder name), before the caller writes any state of the
-// installation, so a broken copy is never recorded as installed.
-std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::string& root,
+// Writes the bundle copy setupName + ".app" into the revision folder of the engine cache
+// (RevisionFolderIn(cache, revisionCode)): Contents/MacOS/ (the program, with the running
+// executable's mode), Resources/zeltstub.icns, Info.plist, PkgInfo, Library/zeltstub.res,
+// setup.png and zelt.lib (with the archiver's mode) and PlugIns/zelt_ui_qt.so (the window
+// module, without which the copy cannot show its maintenance wizard). The folders below the
+// cache are made one at a time, never through a link, and no file is written through a link.
+// Answers the copy's Contents/ folder. Every folder creation and copy is checked: the first
+// failure raises IoError (RuntimeError for a revision code or setup name that is no plain
+// folder name), before the caller writes any state of the installation, so a broken copy is
+// never recorded as installed.
+std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::string& cache,
                                  const std::string& revisionCode, const std::string& setupName);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
 #include "utils/file_writer.h"
+#include "utils/path_text.h"
 #include "utils/truth_values.h"
 #include "utils/unique_fd.h"
 
@@ -24,11 +25,11 @@ constexpr int kMoveNameLimit = 100000;
 }  // namespace
 
 std::string RevisionCacheFolder() {
-  const std::string root = engine::GetEngineCacheFolder(
+  const std::string cache = engine::GetEngineCacheFolder(
       utils::TextToBoolDefault(engine::GetVariable("ALLUSERS"), false));
   const std::string& revision = engine::Globals().database.revisionCode;
-  const std::string folder = engine::RevisionFolderIn(root, revision);
-  utils::OwnedFoldersBelow(root, revision + "/", true);
+  const std::string folder = engine::RevisionFolderIn(cache, revision);
+  utils::OwnedFoldersBelow(utils::IncludeDelimiterIfAny(cache), revision + "/", true);
   return folder;
 }
 

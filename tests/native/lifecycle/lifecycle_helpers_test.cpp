@@ -87,7 +87,7 @@ TEST(AddRunOnceEntry, GoesThroughThePlatformAndAnswersWhetherItWasWritten) {
 class RevisionCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::SetVariable("OVERRIDECACHE", root_ / "", "Test");
+    engine::SetVariable("OVERRIDECACHE", root_.Path(), "Test");
     engine::Globals().database.revisionCode = "{REV}";
   }
   void TearDown() override {
