@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,8 +13,10 @@
 #include "engine/support/installed_bundle.h"
 #include "engine/support/instance_file.h"
 #include "engine/support/redirect_file.h"
+#include "engine/support/revision_removal.h"
 #include "engine/support/trace_log.h"
 #include "platform/fake_system_folders.h"
+#include "support/as_user.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
@@ -225,6 +228,56 @@ TEST(InstalledBundle, TheRunningProgramIsMappedBackOnlyAtTheEndOfItsPath) {
       {"zeltstub", "zeltstub"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::RunningExecutablePath(c.stubPath), c.copied);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RevisionRemoval, TheRevisionFolderGoesWithEverythingInItAndNothingElse) {
+  TempDir cache;
+  TempDir outside;
+  WriteTextFile(outside / "keep", "keep");
+  fs::create_directories(cache / "{R}/Setup.app/Contents/Library");
+  WriteTextFile(cache / "{R}/Setup.app/Contents/Library/zelt.lib", "x");
+  fs::create_directory_symlink(outside.Path(), cache / "{R}/link");
+  fs::create_directories(cache / "{OTHER}");
+  EXPECT_EQ(engine::RemoveRevisionFolder(cache.Path() + "/", "{R}"), "");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(cache / "{R}")));
+  EXPECT_TRUE(fs::is_directory(cache / "{OTHER}"));
+  EXPECT_EQ(ReadTextFile(outside / "keep"), "keep");
+
+  for (const char* code : {"", ".", "..", "{OTHER}/.."}) {
+    EXPECT_THROW(engine::RemoveRevisionFolder(cache.Path(), code), utils::RuntimeError) << code;
+  }
+  EXPECT_TRUE(fs::is_directory(cache / "{OTHER}"));
+}
+
+// An ordinary user cannot delete a folder of root's inside the revision folder: the folder is
+// moved aside to the first free "~n", never over an entry that is there.
+TEST(RevisionRemoval, WhatCannotBeDeletedIsMovedAsideToTheFirstFreeName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folders to nobody";
+  TempDir dir;
+  const std::string cache = dir / "cache";
+  fs::create_directories(cache);
+  WriteTextFile(cache + "/~0", "not a folder");
+  testing_support::GiveToNobody(dir.Path());
+  const auto installLocked = [&] {
+    fs::create_directories(cache + "/{R}");
+    testing_support::GiveToNobody(cache + "/{R}");
+    fs::create_directories(cache + "/{R}/locked");  // root's
+    WriteTextFile(cache + "/{R}/locked/file", "root's");
+  };
+  for (const char* expected : {"~1/", "~2/"}) {
+    installLocked();
+    const std::string aside = cache + "/" + expected;
+    EXPECT_TRUE(testing_support::RunAsNobody([&] {
+      return engine::RemoveRevisionFolder(cache, "{R}") == aside;
+    })) << expected;
+    EXPECT_FALSE(fs::exists(cache + "/{R}"));
+    EXPECT_EQ(ReadTextFile(aside + "locked/file"), "root's");
+  }
+  EXPECT_EQ(ReadTextFile(cache + "/~0"), "not a folder");
 }
 
 }  // namespace
