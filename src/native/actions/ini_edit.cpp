@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/commands/command_fields.h"
+#include "native/actions/trimmed.h"
 #include "utils/comma_text.h"
 #include "utils/ini_file.h"
 #include "utils/text_case.h"
@@ -11,12 +12,6 @@ namespace native {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 const char* TruthText(bool value) { return value ? "TRUE" : "FALSE"; }
 
