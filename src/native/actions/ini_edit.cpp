@@ -100,6 +100,29 @@ void ApplyIniUndo(utils::IniFile& ini, std::string_view section, std::string_vie
   }
 }
 
+std::string IniEditText(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value) {
+  return file + ": [" + section + "] " + key + "=" + value;
+}
+
+void WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                   const std::string& value) {
+  utils::IniFile ini = utils::IniFile::Load(file);
+  ini.WriteString(section, key, value);
+  ini.Save(file);
+}
+
+std::optional<std::string> UndoIniEditOnDisk(const std::vector<std::string>& items) {
+  if (items.size() < 4) return std::nullopt;
+  const std::string &file = items[0], &section = items[1], &key = items[2];
+  utils::IniFile ini = utils::IniFile::Load(file);
+  const std::optional<IniUndo> undo = PlanIniUndo(ini, items);
+  if (!undo) return std::nullopt;
+  ApplyIniUndo(ini, section, key, *undo);
+  ini.Save(file);
+  return IniEditText(file, section, key, undo->deleteKey ? std::string() : undo->value);
+}
+
 std::string EditIniFileRecord(const std::string& file, const std::string& section,
                               const std::string& key, const std::string& value, int mode) {
   return utils::ToCommaText({file, section, key, value, std::to_string(mode)});

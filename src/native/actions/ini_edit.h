@@ -62,6 +62,20 @@ std::optional<IniUndo> PlanIniUndo(const utils::IniFile& ini,
 void ApplyIniUndo(utils::IniFile& ini, std::string_view section, std::string_view key,
                   const IniUndo& undo);
 
+// The item an INI edit shows in its progress and trace lines: "file: [section] key=value".
+std::string IniEditText(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value);
+
+// One attempt of the edit on disk: loads the file (a missing one is empty), writes the value
+// under section and key and replaces the file. Raises IoError or RuntimeError when it fails.
+void WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                   const std::string& value);
+
+// The undo of one "Edit INI File" record on disk (items as PlanIniUndo takes them). Answers the
+// item text of what was written or removed, or nullopt when there was nothing to change. Raises
+// when the file cannot be read or replaced.
+std::optional<std::string> UndoIniEditOnDisk(const std::vector<std::string>& items);
+
 // The spool records of the helpers that run "Edit INI File" and "Write Registry" directly.
 std::string EditIniFileRecord(const std::string& file, const std::string& section,
                               const std::string& key, const std::string& value, int mode);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
 #include "utils/ini_file.h"
@@ -124,6 +125,27 @@ TEST(IniEditTest, FourItemRecordsStillUndo) {
   ApplyIniUndo(ini, "S", "K", *undo);
   EXPECT_EQ(ValueOf(ini), "");
   EXPECT_FALSE(PlanIniUndo(ini, {kFile, "S"}));
+}
+
+// The edit and its undo on a real file: a key the edit added goes again, the rest of the file
+// stays as it was, line for line.
+TEST(IniEditTest, EditAndUndoOnDiskGiveBackTheFile) {
+  testing_support::TempDir dir;
+  const std::string file = dir / "app.ini";
+  const std::string before = "; settings\n[S]\nOther=1\n\n[T]\nK=a, b\n";
+  testing_support::WriteTextFile(file, before);
+  std::vector<Items> undos;
+  for (const auto& [section, mode] : {std::pair{"S", kIniSet}, std::pair{"T", kIniPrepend}}) {
+    const IniEdit edit = PlanIniEdit(utils::IniFile::Load(file), file, section, "K", "x", mode);
+    WriteIniValue(file, section, "K", *edit.write);
+    undos.push_back(edit.undoItems);
+  }
+  EXPECT_EQ(testing_support::ReadTextFile(file),
+            "; settings\n[S]\nOther=1\nK=x\n\n[T]\nK=x, a, b\n");
+  EXPECT_EQ(UndoIniEditOnDisk(undos[1]), file + ": [T] K=a, b");
+  EXPECT_EQ(UndoIniEditOnDisk(undos[0]), file + ": [S] K=");
+  EXPECT_EQ(testing_support::ReadTextFile(file), before);
+  EXPECT_EQ(UndoIniEditOnDisk(undos[1]), std::nullopt);  // nothing left to take out
 }
 
 TEST(IniEditTest, ModeFieldMustBeAnInteger) {
