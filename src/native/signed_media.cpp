@@ -1,0 +1,19 @@
+#include "native/signed_media.h"
+
+#include <unistd.h>
+
+#include "utils/file_ops.h"
+#include "utils/text_case.h"
+
+namespace native {
+
+bool IsSignedMediaBuild(std::string_view expandedSignedFlag) {
+  return utils::SameText(expandedSignedFlag, "TRUE");
+}
+
+void ToggleSignedExecutable(const std::string& path) {
+  if (::access(path.c_str(), X_OK) != 0) return;
+  utils::ToggleFirstByte(path, kSignedMediaFirstByteToggle);
+}
+
+}  // namespace native
