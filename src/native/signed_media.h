@@ -12,11 +12,15 @@ namespace native {
 inline constexpr unsigned char kSignedMediaFirstByteToggle = 0x5A;
 
 // Whether the build is signed media: the compile-time "#PELK_SIGNED#" as expanded, TRUE in any
-// letter case.
+// letter case. The overload without an argument expands it itself.
 bool IsSignedMediaBuild(std::string_view expandedSignedFlag);
+bool IsSignedMediaBuild();
 
 // Toggles the first byte of a copy that this process may execute; any other file is left as it
 // is. Raises IoError when the file cannot be read or written.
 void ToggleSignedExecutable(const std::string& path);
+
+// The same, only on a signed-media build: what every copy out of the media calls.
+void UnscrambleSignedExecutable(const std::string& path);
 
 }  // namespace native

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "native/media/signed_media.h"
+#include "native/signed_media.h"
 #include "utils/file_ops.h"
 #include "utils/folder_copy.h"
 #include "utils/folder_delete.h"

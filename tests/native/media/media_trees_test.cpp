@@ -11,7 +11,7 @@
 #include "native/media/media_block_names.h"
 #include "native/media/media_folder_trees.h"
 #include "native/media/mounted_disk_images.h"
-#include "native/media/signed_media.h"
+#include "native/signed_media.h"
 #include "platform/disk_images.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
@@ -155,7 +155,7 @@ TEST(MediaFolderTrees, SignedMediaBuildsUnscrambleCopiedExecutablesOnly) {
   EXPECT_TRUE(native::CopyFolderTree(dir / "src", dir / "dst"));
   engine::Globals().database.compilerVariables.clear();
   std::string tool = "Mtool";
-  tool[0] = static_cast<char>(tool[0] ^ native::kSignedMediaScrambleByte);
+  tool[0] = static_cast<char>(tool[0] ^ native::kSignedMediaFirstByteToggle);
   ExpectTree(dir / "dst", tool);
   EXPECT_EQ(ReadTextFile(dir / "src/bin/tool"), "Mtool");
 }
