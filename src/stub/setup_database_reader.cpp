@@ -162,6 +162,9 @@ class LineCursor {
 };
 
 bool IsDollarStandIn(std::string_view entry) {
+  // Both stand-ins begin and end with "$", which has no other letter case: most entries are
+  // told apart without a comparison.
+  if (entry.size() < 2 || entry.front() != '$' || entry.back() != '$') return false;
   return utils::SameText(entry, kWildDollarField) || utils::SameText(entry, kDollarField);
 }
 
