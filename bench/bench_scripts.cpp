@@ -35,6 +35,24 @@ BenchScript LoopScript(size_t iterations) {
   return {text, "CHECK", std::to_string(iterations * 4)};
 }
 
+const LineKind kLineKinds[6] = {
+    {"Set Variable with a placeholder", "Set Variable\tTEXT\titem $I$ of the list"},
+    {"Set Variable, plain text", "Set Variable\tTEXT\tplain text"},
+    {"Mathematics", "Mathematics\t$SUM$\t1\t0\tSUM"},
+    {"Parse String", "Parse String\tkey=value $I$\t=\tLEFT\tRIGHT\t0\tFALSE\tFALSE"},
+    {"If and End", "If\tI\t0\tkey\tFALSE\nEnd"},
+    {"Comment", "Comment\tnothing to do"},
+};
+
+BenchScript LineKindScript(const std::string& body, size_t iterations) {
+  std::string text = "Set Variable\tI\t0\nSet Variable\tSUM\t0\nSet Variable\tLAST\t";
+  text += std::to_string(iterations - 1);
+  text += "\nWhile\tI\t2\t$LAST$\tTRUE\nMathematics\t$I$\t1\t0\tI\n";
+  for (int copy = 0; copy < 10; ++copy) text += body + "\n";
+  text += "Wend\nSet Variable\tCHECK\t$I$\n";
+  return {text, "CHECK", std::to_string(iterations)};
+}
+
 BenchScript VariablesScript(size_t count) {
   std::string text;
   for (size_t i = 0; i < count; ++i) {

@@ -23,6 +23,15 @@ BenchScript LoopScript(size_t iterations);
 // `count` distinct variables, one "Set Variable" each.
 BenchScript VariablesScript(size_t count);
 
+// A While loop of `iterations` passes whose body is ten copies of one script line (body).
+BenchScript LineKindScript(const std::string& body, size_t iterations);
+// Script lines whose own cost LineKindScript measures: a title and the line, one per kind.
+struct LineKind {
+  const char* title;
+  const char* line;
+};
+extern const LineKind kLineKinds[6];
+
 // `count` labels, each reached by a "GoTo Label" from the line before it.
 BenchScript LabelsScript(size_t count);
 

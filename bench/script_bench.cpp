@@ -103,12 +103,31 @@ double CheckMilliseconds(size_t lines) {
   return best;
 }
 
+// Executed lines per second of each line kind, in loops whose body is that kind ten times over.
+bool RunLineKinds(bench::BenchRunner& runner, size_t iterations, const std::string& only) {
+  bool ok = true;
+  for (const bench::LineKind& kind : bench::kLineKinds) {
+    if (!only.empty() && std::string(kind.title).find(only) == std::string::npos) continue;
+    const bench::RunFigures best =
+        BestOfRounds(runner, bench::LineKindScript(kind.line, iterations));
+    if (!best.ranThrough) {
+      ok = false;
+      continue;
+    }
+    std::printf("%-32s %9zu lines in %.3f s, %9.0f lines per second\n", kind.title, best.lines,
+                best.seconds, static_cast<double>(best.lines) / best.seconds);
+  }
+  return ok;
+}
+
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [lines]          rates of the straight and the loop script\n"
                "       %s steps [divisor [word]]  time ratios of 10x work (sizes divided by\n"
-               "                                  divisor; only the steps whose title has word)\n",
-               program, program);
+               "                                  divisor; only the steps whose title has word)\n"
+               "       %s kinds [passes [word]]   lines per second of each line kind in a loop\n"
+               "                                  (only the kinds whose title has word)\n",
+               program, program, program);
   return 2;
 }
 
@@ -122,6 +141,12 @@ int main(int argc, char** argv) {
     const size_t divisor = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
     if (divisor == 0) return Usage(argv[0]);
     return RunSizeSteps(runner, divisor, argc > 3 ? argv[3] : "") ? 0 : 1;
+  }
+
+  if (argc > 1 && std::strcmp(argv[1], "kinds") == 0) {
+    const size_t passes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20000;
+    if (passes < 2) return Usage(argv[0]);
+    return RunLineKinds(runner, passes, argc > 3 ? argv[3] : "") ? 0 : 1;
   }
 
   const size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultLines;

@@ -11,13 +11,34 @@ ParameterStore::ParameterStore(utils::TextList entries) : entries_(std::move(ent
   BuildIndex();
 }
 
+ParameterStore::ParameterStore(utils::TextList entries, size_t distinctEntries)
+    : entries_(std::move(entries)) {
+  index_.Reserve(std::min(distinctEntries, entries_.size()));
+  BuildIndex();
+}
+
 void ParameterStore::BuildIndex() {
   if (entries_.size() >= utils::TextIndex::kNone / 2)
     throw utils::RuntimeError("The parameter store holds too many entries");
   // The index holds the distinct entries only: a script repeats most of its field texts.
   firstOfKind_.assign(entries_.size(), false);
-  for (size_t position = 0; position < entries_.size(); ++position)
-    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), EntryAt());
+  // The hashes are taken a few entries ahead, so that their slots are fetched while the entries
+  // before them are added.
+  constexpr size_t kAhead = 16;
+  size_t ahead[kAhead];
+  const size_t count = entries_.size();
+  for (size_t position = 0; position < std::min(count, kAhead); ++position) {
+    ahead[position] = utils::HashIgnoringCase(entries_[position]);
+    index_.Prefetch(ahead[position]);
+  }
+  for (size_t position = 0; position < count; ++position) {
+    const size_t hash = ahead[position % kAhead];
+    if (position + kAhead < count) {
+      ahead[position % kAhead] = utils::HashIgnoringCase(entries_[position + kAhead]);
+      index_.Prefetch(ahead[position % kAhead]);
+    }
+    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), hash, EntryAt());
+  }
 }
 
 size_t ParameterStore::IndexOf(std::string_view key) const {

@@ -17,6 +17,9 @@ class ParameterStore {
  public:
   ParameterStore() = default;
   explicit ParameterStore(utils::TextList entries);
+  // distinctEntries: about how many different entries the store holds (a script's lines each
+  // have a key of their own); the index is sized for them at once.
+  ParameterStore(utils::TextList entries, size_t distinctEntries);
   explicit ParameterStore(const std::vector<std::string>& entries)
       : ParameterStore(utils::TextList(entries)) {}
   ParameterStore(std::initializer_list<std::string_view> entries)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -32,7 +33,7 @@ class LineCursor {
   std::optional<std::string_view> NextLine() {
     if (AtEnd()) return std::nullopt;
     mark_ = pos_;
-    const size_t length = LengthUpTo("\r\n");
+    const size_t length = LineLength();
     pos_ += length;
     SkipLineEnd();
     return text_.substr(mark_, length);
@@ -79,6 +80,24 @@ class LineCursor {
       const size_t end = text_.find_first_of(stops, pos_ + length);
       if (end != std::string_view::npos) return end - pos_;
       length = text_.size() - pos_;
+      if (!More()) return length;
+    }
+  }
+
+  // How many characters from pos_ on come before the next line end (or the end). One memchr for
+  // LF and one for CR before it: a search for either stop character would test each byte against
+  // both.
+  size_t LineLength() {
+    size_t length = 0;
+    for (;;) {
+      const char* from = text_.data() + pos_;
+      const size_t held = text_.size() - pos_;
+      const void* lf = std::memchr(from + length, '\n', held - length);
+      const size_t end = lf ? static_cast<const char*>(lf) - from : held;
+      if (const void* cr = std::memchr(from + length, '\r', end - length))
+        return static_cast<const char*>(cr) - from;
+      if (lf) return end;
+      length = held;
       if (!More()) return length;
     }
   }
@@ -143,6 +162,9 @@ class LineCursor {
 };
 
 bool IsDollarStandIn(std::string_view entry) {
+  // Both stand-ins begin and end with "$", which has no other letter case: most entries are
+  // told apart without a comparison.
+  if (entry.size() < 2 || entry.front() != '$' || entry.back() != '$') return false;
   return utils::SameText(entry, kWildDollarField) || utils::SameText(entry, kDollarField);
 }
 

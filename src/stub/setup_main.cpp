@@ -195,7 +195,7 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
   bool cloakDialogLoader =
       utils::SameText(engine::ExpandCompilerVariables("#CLOAK_DIALOG_LOADER#"), "TRUE");
   engine::ParameterLists parameters;
-  parameters.emplace_back(std::move(g.database.scriptParameters));
+  parameters.emplace_back(std::move(g.database.scriptParameters), g.database.script.keys.size());
   copy.Delete();
   WriteSetupLog("    </GlobalLists>");
   g.dataFolder = paths.exeFolder + "data/";

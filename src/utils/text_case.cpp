@@ -191,6 +191,8 @@ size_t HashUpperCase(std::string_view text) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
+  // Most texts compared equal are the same bytes (an index finding a repeated field or name).
+  if (a == b) return true;
   if (IsAscii(a) && IsAscii(b)) return SameAscii(a, b);
   size_t i = 0;
   size_t j = 0;

@@ -9,8 +9,13 @@ size_t HashIgnoringCase(std::string_view text) {
 
 // The table's size is a power of two and the low bits of the hash choose the place, so the
 // short hash a slot keeps is enough to place it again.
-void TextIndex::Grow() {
-  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+void TextIndex::Grow() { Reserve(slots_.empty() ? 8 : slots_.size()); }
+
+void TextIndex::Reserve(size_t count) {
+  size_t size = slots_.empty() ? 16 : slots_.size();
+  while (count * 2 > size) size *= 2;
+  if (size == slots_.size()) return;
+  std::vector<Slot> old(size);
   old.swap(slots_);
   for (const Slot& slot : old)
     if (slot.position != kNone) slots_[FreeSlot(slot.hash)] = slot;

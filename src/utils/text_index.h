@@ -30,16 +30,31 @@ class TextIndex {
     count_ = 0;
   }
 
+  // Makes room for count texts at once, so that adding them never grows the table: each growth
+  // places every slot again in a table twice the size.
+  void Reserve(size_t count);
+
   // Adds the position unless an equal text was added before; answers whether it was added.
   template <typename TextAt>
   bool Add(std::uint32_t position, const TextAt& textAt) {
+    return Add(position, HashIgnoringCase(textAt(position)), textAt);
+  }
+
+  // The same with the text's hash (HashIgnoringCase) known.
+  template <typename TextAt>
+  bool Add(std::uint32_t position, size_t hash, const TextAt& textAt) {
     const std::string_view text = textAt(position);
-    const size_t hash = HashIgnoringCase(text);
     if (Find(text, hash, textAt) != kNone) return false;
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     slots_[FreeSlot(hash)] = {position, Short(hash)};
     ++count_;
     return true;
+  }
+
+  // Asks the processor to fetch the slot where a text of that hash is looked for: adding many
+  // texts to a large table waits for memory at every slot unless the next few are on their way.
+  void Prefetch(size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
 
   // The position of the text equal to key ignoring case; kNone when none was added.

@@ -26,7 +26,7 @@ void TextList::push_back(std::string_view entry) {
   constexpr size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
   if (entry.size() > kMaxText - text_.size())
     throw RuntimeError("A list of texts cannot hold more than 4 GiB");
-  text_.append(entry);
+  text_.Append(entry.data(), entry.size());
   ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 

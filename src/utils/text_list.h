@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/growing_buffer.h"
+
 namespace utils {
 
 // A list of texts kept as one block of characters and the end offset of each entry: an entry
@@ -87,8 +89,8 @@ class TextList {
   friend bool operator==(const TextList& a, const std::vector<std::string>& b);
 
  private:
-  std::string text_;
-  std::vector<std::uint32_t> ends_;
+  GrowingBuffer<char> text_;
+  GrowingBuffer<std::uint32_t> ends_;
 };
 
 }  // namespace utils

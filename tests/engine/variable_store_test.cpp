@@ -252,6 +252,36 @@ TEST_F(VariableStoreTest, AWatchFollowsItsNamesWhileOthersComeAndGo) {
   EXPECT_EQ(versions[1], 0u);
 }
 
+// A watch answers from what it read while none of its names changed, and sees each change of
+// them among many writes of other names, also a name defined after the watch was made and a
+// write from another thread.
+TEST_F(VariableStoreTest, AWatchSeesEveryChangeOfItsNamesAmongOtherWrites) {
+  engine::DefineVariable("LOGGED", "", "Initialization");
+  engine::VariableWatch first({"LOGGED"});
+  engine::VariableWatch second({"title"});
+  std::vector<std::uint64_t> before;
+  std::vector<std::uint64_t> after;
+  first.Read(before);
+  for (int i = 0; i < 100; ++i)
+    engine::SetVariable("OTHER", std::to_string(i), "Set Variable Action");
+  first.Read(after);
+  EXPECT_EQ(after, before);
+  second.Read(after);
+  EXPECT_EQ(after, std::vector<std::uint64_t>{0});
+
+  engine::DefineVariable("Title", "t", "Initialization");
+  second.Read(after);
+  EXPECT_EQ(after, std::vector<std::uint64_t>{engine::VariableVersion("TITLE")});
+  engine::SetVariable("logged", "", "Set Variable Action");  // the same value is a change too
+  first.Read(after);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, std::vector<std::uint64_t>{engine::VariableVersion("LOGGED")});
+
+  std::thread([] { engine::SetVariable("TITLE", "u", "Set Variable Action"); }).join();
+  second.Read(after);
+  EXPECT_EQ(after, std::vector<std::uint64_t>{engine::VariableVersion("TITLE")});
+}
+
 TEST_F(VariableStoreTest, ReferencesToVariables) {
   engine::DefineVariable("KNOWN", "1", "Initialization");
   const struct {

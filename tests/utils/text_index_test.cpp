@@ -29,17 +29,25 @@ TEST(TextIndex, FindsTheFirstTextOfEachKindIgnoringCase) {
   EXPECT_EQ(utils::TextIndex().Find("x", textAt), utils::TextIndex::kNone);
 }
 
-// The table grows as texts are added; every text stays findable at its first position.
+// The table grows as texts are added, or is sized beforehand (for all of them, too few, or
+// again halfway); every text stays findable at its first position.
 TEST(TextIndex, KeepsEveryPositionWhileItGrows) {
   std::vector<std::string> texts;
   for (int i = 0; i < 50000; ++i) texts.push_back("L" + std::to_string(i % 20000));
   const auto textAt = [&](std::uint32_t position) { return std::string_view(texts[position]); };
-  utils::TextIndex index;
-  size_t added = 0;
-  for (std::uint32_t i = 0; i < texts.size(); ++i) added += index.Add(i, textAt) ? 1 : 0;
-  EXPECT_EQ(added, 20000u);
-  for (std::uint32_t i = 0; i < 20000; ++i)
-    ASSERT_EQ(index.Find("l" + std::to_string(i), textAt), i);
+  for (const size_t reserved : {size_t{0}, size_t{20000}, size_t{5000}}) {
+    SCOPED_TRACE(reserved);
+    utils::TextIndex index;
+    index.Reserve(reserved);
+    size_t added = 0;
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+      if (i == 10000) index.Reserve(40000);
+      added += index.Add(i, textAt) ? 1 : 0;
+    }
+    EXPECT_EQ(added, 20000u);
+    for (std::uint32_t i = 0; i < 20000; ++i)
+      ASSERT_EQ(index.Find("l" + std::to_string(i), textAt), i);
+  }
 }
 
 }  // namespace

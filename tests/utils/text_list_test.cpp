@@ -39,6 +39,30 @@ TEST(TextList, KeepsEveryEntryAsWrittenAndInOrder) {
   EXPECT_NE(list, texts);
 }
 
+// A copy owns its own block; a moved-from list is empty and usable again; a list of all empty
+// entries holds no text at all.
+TEST(TextList, CopiesAndMovesKeepTheirOwnEntries) {
+  utils::TextList list;
+  list.reserve(3, 0);
+  for (int i = 0; i < 3; ++i) list.push_back("");
+  EXPECT_EQ(list, (std::vector<std::string>{"", "", ""}));
+  for (int i = 0; i < 1000; ++i) list.push_back("entry " + std::to_string(i));
+
+  utils::TextList copy = list;
+  copy.push_back("only in the copy");
+  EXPECT_EQ(list.size(), 1003u);
+  EXPECT_EQ(copy.size(), 1004u);
+  EXPECT_EQ(copy[1002], list[1002]);
+
+  utils::TextList moved = std::move(copy);
+  EXPECT_EQ(moved.back(), "only in the copy");
+  EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): the state is defined
+  copy.push_back("again");
+  EXPECT_EQ(copy, (std::vector<std::string>{"again"}));
+  copy = list;
+  EXPECT_EQ(copy, list);
+}
+
 TEST(TextList, ReadingBeyondTheEndIsAnIndexError) {
   const utils::TextList list{"one", "two"};
   EXPECT_EQ(list.at(1), "two");

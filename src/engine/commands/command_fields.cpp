@@ -1,5 +1,6 @@
 #include "engine/commands/command_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/interpreter/script_run.h"
@@ -19,7 +20,20 @@ std::string TranslatedField(const ScriptRun& run, size_t n, int row) {
   return ExpandVariables(TranslateScriptText(run.Field(n), run.Field(0), row));
 }
 
+std::string_view TranslatedField(const ScriptRun& run, size_t n, int row, std::string& buffer) {
+  if (run.currentLanguage.empty()) return ExpandedField(run, n, buffer);
+  buffer = TranslatedField(run, n, row);
+  return buffer;
+}
+
 std::string ExpandedField(const ScriptRun& run, size_t n) { return ExpandVariables(run.Field(n)); }
+
+std::string_view ExpandedField(const ScriptRun& run, size_t n, std::string& buffer) {
+  const std::string_view field = run.Field(n);
+  if (field.find('$') == std::string_view::npos) return field;
+  buffer = ExpandVariables(field);
+  return buffer;
+}
 
 std::string CleanedField(const ScriptRun& run, size_t n) { return CleanPath(run.Field(n)); }
 
@@ -39,17 +53,28 @@ std::pair<bool, bool> TruthPairField(const ScriptRun& run, size_t n) {
 }
 
 std::string ReferencedName(const std::string& field) {
-  std::string inside = VariableNameOf(field);
+  return std::string(ReferencedNameIn(field));
+}
+
+std::string_view ReferencedNameIn(std::string_view field) {
+  const std::string_view inside = VariableNameIn(field);
   return inside.empty() ? field : inside;
 }
 
-void WriteResultVariable(const std::string& name, const std::string& value,
-                         const std::string& command) {
-  WriteTaggedVariable(name, value, command + " Action");
+void WriteResultVariable(std::string_view name, std::string_view value, std::string_view command) {
+  // The tag is put together on the stack: a result is written on almost every line.
+  constexpr std::string_view kAction = " Action";
+  char tag[64];
+  if (command.size() + kAction.size() > sizeof tag) {
+    WriteTaggedVariable(name, value, std::string(command) + std::string(kAction));
+    return;
+  }
+  std::copy(command.begin(), command.end(), tag);
+  std::copy(kAction.begin(), kAction.end(), tag + command.size());
+  WriteTaggedVariable(name, value, std::string_view(tag, command.size() + kAction.size()));
 }
 
-void WriteTaggedVariable(const std::string& name, const std::string& value,
-                         const std::string& tag) {
+void WriteTaggedVariable(std::string_view name, std::string_view value, std::string_view tag) {
   WriteVariable(name, value, tag);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -12,7 +13,12 @@ class ScriptRun;
 std::string RawField(const ScriptRun& run, size_t n);
 // A translatable text: row 1 or 2 of the line's key when a language is active, then expanded.
 std::string TranslatedField(const ScriptRun& run, size_t n, int row);
+// The same without a copy where it can (see ExpandedField below).
+std::string_view TranslatedField(const ScriptRun& run, size_t n, int row, std::string& buffer);
 std::string ExpandedField(const ScriptRun& run, size_t n);
+// The same without a copy: the field where it stands when it holds no "$", else its expansion
+// put in buffer. Valid while the script and buffer are.
+std::string_view ExpandedField(const ScriptRun& run, size_t n, std::string& buffer);
 std::string CleanedField(const ScriptRun& run, size_t n);  // expanded, "//" made "/"
 // Strict conversions; a text that is no truth value or integer raises the conversion error.
 bool TruthField(const ScriptRun& run, size_t n);
@@ -23,13 +29,13 @@ std::pair<bool, bool> TruthPairField(const ScriptRun& run, size_t n);
 // The variable a result field names: for a "$NAME$ or NAME" field the name inside the dollar
 // signs (or the text itself), for a "bare NAME" field the text as it stands.
 std::string ReferencedName(const std::string& field);
+std::string_view ReferencedNameIn(std::string_view field);  // the same, as a part of field
 
 // Writes a command's answer: defines the variable empty first when it is missing, then sets it;
 // both with the tag "<command> Action".
-void WriteResultVariable(const std::string& name, const std::string& value,
-                         const std::string& command);
+void WriteResultVariable(std::string_view name, std::string_view value, std::string_view command);
 // The same with a source tag of the caller's choosing.
-void WriteTaggedVariable(const std::string& name, const std::string& value, const std::string& tag);
+void WriteTaggedVariable(std::string_view name, std::string_view value, std::string_view tag);
 
 // Strict integer reading of a text (leading and trailing blanks are not allowed), raising the
 // conversion error ""%s" is not a valid integer value." otherwise.

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "engine/commands/command_fields.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/variables/engine_lock.h"
 
 namespace engine {
 namespace {
@@ -121,9 +123,13 @@ std::string ComputeMathematics(std::string_view first, std::string_view second,
 }
 
 void RunMathematics(ScriptRun& run) {
+  // One hold of the engine lock for the line's reads and its write (the store's own holds nest
+  // in it without waiting).
+  std::lock_guard<std::recursive_mutex> hold(EngineLock());
+  std::string first, second;
   const std::string result =
-      ComputeMathematics(ExpandedField(run, 1), ExpandedField(run, 2), RawField(run, 3));
-  const std::string name = RawField(run, 4);
+      ComputeMathematics(ExpandedField(run, 1, first), ExpandedField(run, 2, second), run.Field(3));
+  const std::string_view name = run.Field(4);
   if (!name.empty()) WriteResultVariable(name, result, "Mathematics");
 }
 

@@ -1,9 +1,13 @@
 #include "engine/commands/set_variable.h"
 
+#include <utility>
+
 #include "engine/commands/command_fields.h"
 #include "engine/hosts/native_log_control.h"
 #include "engine/hosts/progress_display.h"
 #include "engine/hosts/worker_active.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/variables/engine_lock.h"
 #include "engine/variables/variable_store.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -35,31 +39,77 @@ void RefreshScriptProgress() {
 
 }  // namespace
 
-void AssignScriptVariable(const std::string& nameField, const std::string& givenValue) {
-  std::string name = nameField;
-  bool persist = false;
-  const size_t marker = nameField.find(kPersistMarker);
-  if (marker != std::string::npos) {
-    name = nameField.substr(0, marker);
-    persist = utils::TextToBoolDefault(
-        std::string_view(nameField).substr(marker + std::string_view(kPersistMarker).size()),
-        false);
-  }
-  name = ReferencedName(name);
+namespace {
 
-  std::string value = givenValue;
-  if (utils::SameText(name, "NATIVE_LOGGING") && value != GetVariable(name))
-    value = ApplyNativeLogging(value);
-  WriteVariable(name, value, kTag);  // an undefined name is defined first, as for every result
+struct NameField {
+  std::string_view name;
+  bool persist = false;
+};
+
+NameField ReadNameField(std::string_view nameField) {
+  NameField field{nameField};
+  const size_t marker = nameField.find(kPersistMarker);
+  if (marker != std::string_view::npos) {
+    field.name = nameField.substr(0, marker);
+    field.persist = utils::TextToBoolDefault(
+        nameField.substr(marker + std::string_view(kPersistMarker).size()), false);
+  }
+  field.name = ReferencedNameIn(field.name);
+  return field;
+}
+
+// The engine's setting variables whose writes do more than store the value.
+enum class Setting { kNone, kNativeLogging, kAbort, kProgress, kProgressText };
+
+Setting SettingOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, Setting> kSettings[] = {
+      {"NATIVE_LOGGING", Setting::kNativeLogging},
+      {"ABORT", Setting::kAbort},
+      {"PROGRESS", Setting::kProgress},
+      {"PROGRESSTEXT", Setting::kProgressText}};
+  // An ASCII name of another length is none of them: most names are told apart without a
+  // comparison.
+  const bool ascii = utils::IsAsciiText(name);
+  for (const auto& [text, setting] : kSettings)
+    if ((!ascii || name.size() == text.size()) && utils::SameText(name, text)) return setting;
+  return Setting::kNone;
+}
+
+// Writing these touches files or the progress display.
+bool ActsBeyondTheStore(Setting setting) {
+  return setting == Setting::kNativeLogging || setting == Setting::kProgress ||
+         setting == Setting::kProgressText;
+}
+
+}  // namespace
+
+void AssignScriptVariable(std::string_view nameField, std::string_view givenValue) {
+  const auto [name, persist] = ReadNameField(nameField);
+  const Setting setting = SettingOf(name);
+  // An undefined name is defined first, as for every result.
+  if (setting == Setting::kNativeLogging && givenValue != GetVariable(name)) {
+    WriteVariable(name, ApplyNativeLogging(std::string(givenValue)), kTag);
+  } else {
+    WriteVariable(name, givenValue, kTag);
+  }
 
   if (persist) AddPersistedVariable(name);
-  if (utils::SameText(name, "ABORT")) SetVariable("PELK_IsCancelled", value, "Set Variable Tricke");
-  if (utils::SameText(name, "PROGRESS") || utils::SameText(name, "PROGRESSTEXT"))
-    RefreshScriptProgress();
+  if (setting == Setting::kAbort)
+    SetVariable("PELK_IsCancelled", givenValue, "Set Variable Tricke");
+  if (setting == Setting::kProgress || setting == Setting::kProgressText) RefreshScriptProgress();
 }
 
 void RunSetVariable(ScriptRun& run) {
-  AssignScriptVariable(RawField(run, 1), TranslatedField(run, 2, 1));
+  const std::string_view nameField = run.Field(1);
+  std::string buffer;
+  if (ActsBeyondTheStore(SettingOf(ReadNameField(nameField).name))) {
+    AssignScriptVariable(nameField, TranslatedField(run, 2, 1, buffer));
+    return;
+  }
+  // One hold of the engine lock for the line's reads and writes (the store's own holds nest in
+  // it without waiting); nothing here waits or touches the display.
+  std::lock_guard<std::recursive_mutex> hold(EngineLock());
+  AssignScriptVariable(nameField, TranslatedField(run, 2, 1, buffer));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,7 +14,7 @@ inline constexpr const char* kPersistMarker = "$PELK$PELK$";
 // "Set Variable" with its name field as written and the value already translated and expanded:
 // assigns the value and applies the side effects of the engine's setting variables
 // (NATIVE_LOGGING, ABORT, PROGRESS, PROGRESSTEXT).
-void AssignScriptVariable(const std::string& nameField, const std::string& value);
+void AssignScriptVariable(std::string_view nameField, std::string_view value);
 
 void RunSetVariable(ScriptRun& run);
 

@@ -1,6 +1,9 @@
 #include "engine/variables/variable_expansion.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +26,53 @@ constexpr size_t kMaxReplacedBytes = kMaxExpandedLength;
 
 constexpr size_t kNone = std::string_view::npos;
 
+// The values being expanded, with how many pieces of each are on the stack. Expansions nest a
+// few values deep, so a short list searched in place serves; a deeper nesting moves to a hash map
+// so that each step stays cheap however deep it goes.
+class OpenValues {
+ public:
+  bool Contains(const std::string* value) const {
+    if (!deep_.empty()) return deep_.contains(value);
+    return std::any_of(few_.begin(), few_.end(),
+                       [value](const auto& open) { return open.first == value; });
+  }
+
+  void Add(const std::string* value) {
+    if (deep_.empty()) {
+      for (auto& open : few_)
+        if (open.first == value) return static_cast<void>(++open.second);
+      if (few_.size() < kFew) return few_.push_back({value, 1});
+      deep_.insert(few_.begin(), few_.end());
+      few_.clear();
+    }
+    ++deep_[value];
+  }
+
+  void Remove(const std::string* value) {
+    if (!deep_.empty()) {
+      auto open = deep_.find(value);
+      if (--open->second == 0) deep_.erase(open);
+      return;
+    }
+    auto open = std::find_if(few_.begin(), few_.end(),
+                             [value](const auto& entry) { return entry.first == value; });
+    if (--open->second == 0) {
+      *open = few_.back();
+      few_.pop_back();
+    }
+  }
+
+  void Clear() {
+    few_.clear();
+    deep_.clear();
+  }
+
+ private:
+  static constexpr size_t kFew = 16;
+  std::vector<std::pair<const std::string*, size_t>> few_;
+  std::unordered_map<const std::string*, size_t> deep_;
+};
+
 // The text still to be scanned, as a stack of pieces with the next one last. A value inserted for
 // a placeholder is pushed in front of the rest, which scans exactly like splicing it into the text
 // (a "$" at its end may pair with one after it) without copying the rest again for every
@@ -34,42 +84,56 @@ constexpr size_t kNone = std::string_view::npos;
 class PendingText {
  public:
   // source: the stored value the text is, or null.
-  PendingText(std::string_view text, const std::string* source) { Push(text, source); }
+  PendingText(std::string_view text, const std::string* source) : scratch_(TakeScratch()) {
+    Push(text, source);
+  }
+  ~PendingText() { GiveBackScratch(std::move(scratch_)); }
+  PendingText(const PendingText&) = delete;
+  PendingText& operator=(const PendingText&) = delete;
 
   size_t Size() const { return size_; }
 
   void Push(std::string_view piece, const std::string* source) {
-    if (source != nullptr) ++open_[source];
-    pieces_.push_back({piece, source});
+    if (source != nullptr) scratch_->open.Add(source);
+    scratch_->pieces.push_back({piece, source});
     size_ += piece.size();
   }
 
   // True while the value is being expanded.
-  bool Inside(const std::string* value) const { return open_.contains(value); }
+  bool Inside(const std::string* value) const { return scratch_->open.Contains(value); }
 
   // Moves the text before the next "$" to out; false when no "$" is left (then all of it moved).
   bool MoveUpToDollar(std::string& out) {
     for (;;) {
       DropEnded();
-      if (pieces_.empty()) return false;
-      const std::string_view next = pieces_.back().text;
+      if (scratch_->pieces.empty()) return false;
+      const std::string_view next = scratch_->pieces.back().text;
       const size_t dollar = next.find('$');
       Take(dollar == kNone ? next.size() : dollar, &out);
       if (dollar != kNone) return true;
     }
   }
 
-  // With a "$" in front: the text between it and the next "$"; false when there is none.
-  bool PeekName(std::string& name) const {
-    name.clear();
-    bool first = true;
-    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) {
-      std::string_view text = piece->text;
-      if (first) text.remove_prefix(1);
-      first = false;
-      const size_t dollar = text.find('$');
-      name.append(text.substr(0, dollar));
-      if (dollar != kNone) return true;
+  // With a "$" in front: the text between it and the next "$"; false when there is none. The
+  // name is a view into the text when it lies in one piece (the usual case), else it is
+  // gathered in a buffer of the scan.
+  bool PeekName(std::string_view& name) const {
+    const auto& pieces = scratch_->pieces;
+    std::string_view first = pieces.back().text.substr(1);
+    size_t dollar = first.find('$');
+    if (dollar != kNone) {
+      name = first.substr(0, dollar);
+      return true;
+    }
+    std::string& gathered = scratch_->name;
+    gathered.assign(first);
+    for (auto piece = pieces.rbegin() + 1; piece != pieces.rend(); ++piece) {
+      dollar = piece->text.find('$');
+      gathered.append(piece->text.substr(0, dollar));
+      if (dollar != kNone) {
+        name = gathered;
+        return true;
+      }
     }
     return false;
   }
@@ -85,14 +149,16 @@ class PendingText {
   // Removes a placeholder of count bytes from the front; the values it ends stay open as empty
   // pieces until what is inserted for it has been scanned.
   void TakePlaceholder(size_t count) {
+    auto& pieces = scratch_->pieces;
+    auto& ended = scratch_->ended;
     while (count > 0) {
       count -= Consume(count, nullptr);
-      if (!pieces_.back().text.empty()) break;
-      if (pieces_.back().source != nullptr) ended_.push_back(pieces_.back().source);
-      pieces_.pop_back();
+      if (!pieces.back().text.empty()) break;
+      if (pieces.back().source != nullptr) ended.push_back(pieces.back().source);
+      pieces.pop_back();
     }
-    for (const std::string* source : ended_) pieces_.push_back({{}, source});
-    ended_.clear();
+    for (const std::string* source : ended) pieces.push_back({{}, source});
+    ended.clear();
   }
 
   void MoveAll(std::string& out) { Take(size_, &out); }
@@ -103,9 +169,41 @@ class PendingText {
     const std::string* source;
   };
 
+  // The containers of one scan, kept from scan to scan of the thread (scans nest: a quoted
+  // expansion scans each value it inserts), so that a scan allocates nothing once they have
+  // grown to what the texts need.
+  struct Scratch {
+    std::vector<Piece> pieces;
+    OpenValues open;
+    std::vector<const std::string*> ended;  // of TakePlaceholder
+    std::string name;                       // a name spread over pieces
+  };
+
+  static std::vector<std::unique_ptr<Scratch>>& SpareScratch() {
+    thread_local std::vector<std::unique_ptr<Scratch>> spare;
+    return spare;
+  }
+  static std::unique_ptr<Scratch> TakeScratch() {
+    auto& spare = SpareScratch();
+    if (spare.empty()) return std::make_unique<Scratch>();
+    std::unique_ptr<Scratch> scratch = std::move(spare.back());
+    spare.pop_back();
+    return scratch;
+  }
+  static void GiveBackScratch(std::unique_ptr<Scratch> scratch) {
+    scratch->pieces.clear();
+    scratch->open.Clear();
+    scratch->ended.clear();
+    try {
+      SpareScratch().push_back(std::move(scratch));
+    } catch (const std::bad_alloc&) {
+      // Dropped: the next scan makes a new one.
+    }
+  }
+
   // Up to count bytes of the front piece; answers how many.
   size_t Consume(size_t count, std::string* out) {
-    std::string_view& text = pieces_.back().text;
+    std::string_view& text = scratch_->pieces.back().text;
     const size_t part = std::min(count, text.size());
     if (out) out->append(text.substr(0, part));
     text.remove_prefix(part);
@@ -115,18 +213,15 @@ class PendingText {
 
   // Pops the scanned pieces in front: their values are expanded.
   void DropEnded() {
-    while (!pieces_.empty() && pieces_.back().text.empty()) {
-      const std::string* source = pieces_.back().source;
-      pieces_.pop_back();
-      if (source == nullptr) continue;
-      auto open = open_.find(source);
-      if (--open->second == 0) open_.erase(open);
+    auto& pieces = scratch_->pieces;
+    while (!pieces.empty() && pieces.back().text.empty()) {
+      const std::string* source = pieces.back().source;
+      pieces.pop_back();
+      if (source != nullptr) scratch_->open.Remove(source);
     }
   }
 
-  std::vector<Piece> pieces_;
-  std::unordered_map<const std::string*, size_t> open_;  // pieces on the stack per value
-  std::vector<const std::string*> ended_;                // scratch of TakePlaceholder
+  std::unique_ptr<Scratch> scratch_;
   size_t size_ = 0;
 };
 
@@ -144,7 +239,7 @@ std::string ExpandLocked(std::string_view text, const std::string* source, Budge
   std::string out;
   out.reserve(text.size());
   PendingText rest(text, source);
-  std::string name;
+  std::string_view name;
   while (rest.MoveUpToDollar(out)) {
     if (!rest.PeekName(name)) break;
     const std::string* value = FindVariableValueLocked(name);

@@ -17,10 +17,12 @@ std::optional<std::string> ResolvedValue(std::string_view text) {
 
 }  // namespace
 
-std::string VariableNameOf(std::string_view text) {
+std::string VariableNameOf(std::string_view text) { return std::string(VariableNameIn(text)); }
+
+std::string_view VariableNameIn(std::string_view text) {
   if (text.size() < 3 || text.front() != '$') return {};
   if (text.find('$', 1) != text.size() - 1) return {};
-  return std::string(text.substr(1, text.size() - 2));
+  return text.substr(1, text.size() - 2);
 }
 
 bool CheckVariableReference(std::string_view text, bool referenceOnly) {

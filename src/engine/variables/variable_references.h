@@ -8,6 +8,7 @@ namespace engine {
 // The name when the text is exactly one placeholder ("$TARGETDIR$" gives "TARGETDIR"); empty for
 // anything else (a bare name, "$A", "$A$$B$", "$$").
 std::string VariableNameOf(std::string_view text);
+std::string_view VariableNameIn(std::string_view text);  // the same, as a part of text
 
 // For the script checker. With referenceOnly: false only when the text is one placeholder of an
 // undefined variable. Without: whether the variable named inside the placeholder, or else by the

@@ -37,6 +37,7 @@ struct Slot {
   std::string name;  // upper-cased
   std::string value;
   std::uint64_t version;
+  bool watched = false;  // a VariableWatch follows the name
 };
 
 // Slots are kept in definition order; the index finds a name's slot (ignoring case) and reads
@@ -47,7 +48,8 @@ struct Store {
   // Counts of additions and removals, so a VariableWatch knows when to look its names up again.
   std::uint64_t additions = 0;
   std::uint64_t removals = 0;
-  std::vector<std::string> persisted;  // as written, in order
+  std::vector<std::string> watchedNames;  // upper-cased, of every VariableWatch made
+  std::vector<std::string> persisted;     // as written, in order
   std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
 
   auto SlotNames() const {
@@ -64,6 +66,12 @@ Store& TheStore() {
 std::atomic<std::uint64_t> latestVersion{0};
 
 std::uint64_t NextVersion() { return latestVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// Counts the changes of watched variables (and every clearing or removal), written under the
+// lock: a watch whose names did not change answers without taking the lock.
+std::atomic<std::uint64_t> watchedChanges{0};
+
+void NoteWatchedChange() { watchedChanges.fetch_add(1, std::memory_order_release); }
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -89,7 +97,10 @@ size_t FindSlot(const Store& store, std::string_view name) {
 std::uint64_t AddLocked(Store& store, std::string_view name, std::string_view value) {
   if (store.slots.size() >= utils::TextIndex::kNone)
     throw utils::RuntimeError("Too many variables");
-  store.slots.push_back(Slot{utils::UpperCase(name), std::string(value), NextVersion()});
+  std::string upper = utils::UpperCase(name);
+  const bool watched = std::find(store.watchedNames.begin(), store.watchedNames.end(), upper) !=
+                       store.watchedNames.end();
+  store.slots.push_back(Slot{std::move(upper), std::string(value), NextVersion(), watched});
   try {
     store.index.Add(static_cast<std::uint32_t>(store.slots.size() - 1), store.SlotNames());
   } catch (...) {
@@ -97,12 +108,14 @@ std::uint64_t AddLocked(Store& store, std::string_view name, std::string_view va
     throw;
   }
   ++store.additions;
+  if (store.slots.back().watched) NoteWatchedChange();
   return store.slots.back().version;
 }
 
 std::uint64_t AssignLocked(Slot& slot, std::string_view value) {
   slot.value = value;
   slot.version = NextVersion();
+  if (slot.watched) NoteWatchedChange();
   return slot.version;
 }
 
@@ -198,6 +211,7 @@ void DeleteVariable(std::string_view name) {
   store.slots.erase(store.slots.begin() + static_cast<std::ptrdiff_t>(position));
   ++store.removals;
   NextVersion();
+  NoteWatchedChange();
   // Keeping definition order costs a renumbering of the later names; deletions are rare.
   for (size_t i = position; i < store.slots.size(); ++i)
     store.index.Move(store.slots[i].name, static_cast<std::uint32_t>(i + 1),
@@ -211,6 +225,7 @@ void ClearVariables() {
   store.index.Clear();
   ++store.removals;
   NextVersion();
+  NoteWatchedChange();
   store.persisted.clear();
   store.persistedUpper.clear();
 }
@@ -257,11 +272,27 @@ const std::string* FindVariableValueLocked(std::string_view name) {
 }
 
 VariableWatch::VariableWatch(std::vector<std::string> names)
-    : names_(std::move(names)), slots_(names_.size(), kNone) {}
+    : names_(std::move(names)), slots_(names_.size(), kNone) {
+  Guard guard(EngineLock());
+  Store& store = TheStore();
+  for (const std::string& name : names_) {
+    std::string upper = utils::UpperCase(name);
+    const size_t at = FindSlot(store, upper);
+    if (at != kNone) store.slots[at].watched = true;
+    if (std::find(store.watchedNames.begin(), store.watchedNames.end(), upper) ==
+        store.watchedNames.end())
+      store.watchedNames.push_back(std::move(upper));
+  }
+}
 
 void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
+  if (resolved_ && watchedChanges.load(std::memory_order_acquire) == changes_) {
+    versions = versions_;
+    return;
+  }
   versions.resize(names_.size());
   Guard guard(EngineLock());
+  changes_ = watchedChanges.load(std::memory_order_relaxed);
   const Store& store = TheStore();
   const bool all = !resolved_ || store.removals != removals_;
   if (all || store.additions != additions_) {
@@ -273,6 +304,7 @@ void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
   }
   for (size_t i = 0; i < names_.size(); ++i)
     versions[i] = slots_[i] == kNone ? 0 : store.slots[slots_[i]].version;
+  versions_ = versions;
 }
 
 }  // namespace engine

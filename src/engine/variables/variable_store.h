@@ -75,7 +75,8 @@ const std::string* FindVariableValueLocked(std::string_view name);
 
 // The versions of a fixed set of names, read together under one hold of the lock. It remembers
 // where the names stand in the store, so a read costs no look-up while no variable was added or
-// removed. One owner at a time (not shared between threads).
+// removed; and the store counts the changes of every watched name, so a read while none of them
+// changed takes no lock at all. One owner at a time (not shared between threads).
 class VariableWatch {
  public:
   explicit VariableWatch(std::vector<std::string> names);
@@ -87,9 +88,11 @@ class VariableWatch {
 
  private:
   std::vector<std::string> names_;
-  std::vector<size_t> slots_;  // npos: undefined when last resolved
+  std::vector<size_t> slots_;            // npos: undefined when last resolved
+  std::vector<std::uint64_t> versions_;  // as last read
   std::uint64_t additions_ = 0;
   std::uint64_t removals_ = 0;
+  std::uint64_t changes_ = 0;  // the store's count of watched changes at the last read
   bool resolved_ = false;
 };
 

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace utils {
+
+// A growing array of plain values kept in a block from malloc, grown with realloc. A large
+// block then grows in place or by moving its pages (the system's allocators remap them), so a
+// list of many megabytes filled at its end is neither copied again at every doubling nor spread
+// over freshly touched memory each time.
+template <typename T>
+class GrowingBuffer {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  GrowingBuffer() = default;
+  GrowingBuffer(const GrowingBuffer& other) { Append(other.data_, other.size_); }
+  GrowingBuffer(GrowingBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  GrowingBuffer& operator=(GrowingBuffer other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
+  ~GrowingBuffer() { std::free(data_); }
+
+  const T* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t index) const { return data_[index]; }
+
+  void push_back(T value) {
+    if (size_ == capacity_) Grow(size_ + 1);
+    data_[size_++] = value;
+  }
+  void Append(const T* values, size_t count) {
+    if (count == 0) return;
+    if (capacity_ - size_ < count) Grow(size_ + count);
+    std::memcpy(data_ + size_, values, count * sizeof(T));
+    size_ += count;
+  }
+  void reserve(size_t count) {
+    if (count > capacity_) Resize(count);
+  }
+  void clear() { size_ = 0; }
+  void shrink_to_fit() {
+    if (size_ == 0) {
+      std::free(std::exchange(data_, nullptr));
+      capacity_ = 0;
+    } else if (size_ < capacity_) {
+      Resize(size_);
+    }
+  }
+
+  friend bool operator==(const GrowingBuffer& a, const GrowingBuffer& b) {
+    return a.size_ == b.size_ &&
+           (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_ * sizeof(T)) == 0);
+  }
+
+ private:
+  void Grow(size_t needed) { Resize(std::max({needed, 2 * capacity_, size_t{16}})); }
+  void Resize(size_t capacity) {
+    if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* grown = std::realloc(data_, capacity * sizeof(T));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(grown);
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace utils
