@@ -321,10 +321,13 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
        [](PoolTemplate& self, Component& sender, const EventArgs& args) {
          if (args.key != 93) return;  // the context-menu key
          auto& tree = static_cast<ui::model::TTreeView&>(sender);
-         // The menu opens at the bottom-right corner of the selected node's text; the model
-         // knows the tree's rectangle only, so its centre stands in for the node.
-         int x = static_cast<int>(tree.GetInt("Width")) / 2;
-         int y = static_cast<int>(tree.GetInt("Height")) / 2;
+         // The menu opens at the bottom-right corner of the selected node's text, which the
+         // window backend reports with the key; without one, the tree's centre stands in.
+         int x = args.x, y = args.y;
+         if (args.node == nullptr) {
+           x = static_cast<int>(tree.GetInt("Width")) / 2;
+           y = static_cast<int>(tree.GetInt("Height")) / 2;
+         }
          ClientToScreen(tree, x, y);
          self.PopupFeatureMenu(tree, x, y);
        }},

@@ -61,7 +61,9 @@ int SmallForm::ShowModal() {
   FormShow();
   ui::Services().MirrorForm(*form_);
   form_->SetVisible(true);
-  while (modal_result == 0) ui::MainLoop().WaitForEvent(ui::Millis(100));
+  // A form the user closed with its close box (no longer visible) answers Cancel.
+  while (modal_result == 0 && form_->Visible()) ui::MainLoop().WaitForEvent(ui::Millis(100));
+  if (modal_result == 0) modal_result = 2;
   form_->SetVisible(false);
   FormHide();
   return modal_result;
