@@ -4,17 +4,31 @@
 
 namespace ui {
 
-int DefaultAnswer(int flags) {
+std::vector<int> MessageBoxAnswers(int flags) {
   switch (flags & kButtonsMask) {
+    case kButtonsOkCancel:
+      return {kAnswerOk, kAnswerCancel};
+    case kButtonsAbortRetryIgnore:
+      return {kAnswerAbort, kAnswerRetry, kAnswerIgnore};
     case kButtonsYesNoCancel:
+      return {kAnswerYes, kAnswerNo, kAnswerCancel};
     case kButtonsYesNo:
-      return kAnswerYes;
+      return {kAnswerYes, kAnswerNo};
     case kButtonsRetryCancel:
-      return kAnswerRetry;
+      return {kAnswerRetry, kAnswerCancel};
     default:
-      return kAnswerOk;
+      return {kAnswerOk};
   }
 }
+
+size_t DefaultButtonIndex(int flags) {
+  size_t wanted = (flags & kDefaultButtonMask) == kDefaultButton2   ? 1
+                  : (flags & kDefaultButtonMask) == kDefaultButton3 ? 2
+                                                                    : 0;
+  return wanted < MessageBoxAnswers(flags).size() ? wanted : 0;
+}
+
+int DefaultAnswer(int flags) { return MessageBoxAnswers(flags)[DefaultButtonIndex(flags)]; }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags) {
   return MainThreadServices("ShowMessageBox").MessageBox({text, caption, flags, 0});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/window_handle.h"
 
@@ -10,6 +11,7 @@ namespace ui {
 enum MessageBoxFlags : int {
   kButtonsOk = 0,
   kButtonsOkCancel = 1,
+  kButtonsAbortRetryIgnore = 2,
   kButtonsYesNoCancel = 3,
   kButtonsYesNo = 4,
   kButtonsRetryCancel = 5,
@@ -17,20 +19,30 @@ enum MessageBoxFlags : int {
   kIconQuestion = 32,
   kIconWarning = 48,
   kIconInformation = 64,
+  kDefaultButton2 = 256,
+  kDefaultButton3 = 512,
 };
 
 enum MessageBoxAnswer : int {
   kAnswerOk = 1,
   kAnswerCancel = 2,
+  kAnswerAbort = 3,
   kAnswerRetry = 4,
+  kAnswerIgnore = 5,
   kAnswerYes = 6,
   kAnswerNo = 7,
 };
 
 constexpr int kButtonsMask = 0x0F;
 constexpr int kIconMask = 0xF0;
+constexpr int kDefaultButtonMask = 0xF00;
 
-// The answer a box gives when nobody can press a button: its first button.
+// The answers of a box's buttons, in the order the buttons stand.
+std::vector<int> MessageBoxAnswers(int flags);
+// The position of the default button among them: the second or third when the flags ask for
+// it and the box has that many buttons, else the first.
+size_t DefaultButtonIndex(int flags);
+// The answer a box gives when nobody can press a button: its default button's.
 int DefaultAnswer(int flags);
 
 // All of these are modal, run on the main thread and answer the button code.

@@ -25,13 +25,13 @@ const std::vector<std::string>& WizardScript() {
   return script;
 }
 
-void PreloadWizardPages(testing_support::ScriptHarness& harness) {
+void PreloadWizardPages(testing_support::ScriptHarness& harness,
+                        const std::vector<std::string>& script) {
   namespace fs = std::filesystem;
   const fs::path pages = fs::path(ZELT_SOURCE_DIR) / "tests/data/wizard";
   for (const auto& entry : fs::directory_iterator(pages))
     fs::copy_file(entry.path(), fs::path(harness.SupportFolder()) / entry.path().filename());
   dialogs::InitDialogPool(harness.SupportFolder(), true);
-  const auto& script = WizardScript();
   const std::string command = "Display Dialog\t";
   for (size_t line = 0; line < script.size(); ++line) {
     if (!script[line].starts_with(command)) continue;

@@ -11,8 +11,9 @@ namespace dialogs_test {
 // folder with a browse button, feature tree) in a Wizard Loop; afterwards the script reads the
 // state of the feature Core\Docs into DOCS.
 const std::vector<std::string>& WizardScript();
-// Copies the pages into the harness's support folder and pre-loads them under their lines' keys,
-// as the start-up does.
-void PreloadWizardPages(testing_support::ScriptHarness& harness);
+// Copies the pages into the harness's support folder and pre-loads the pages the script displays
+// under their lines' keys, as the start-up does.
+void PreloadWizardPages(testing_support::ScriptHarness& harness,
+                        const std::vector<std::string>& script = WizardScript());
 
 }  // namespace dialogs_test

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -96,6 +97,42 @@ TEST_F(QtBackendTest, TimerFiresWhileAMessageBoxIsOpenAndClosesIt) {
             kAnswerNo);
   EXPECT_GE(ticks, 1);
   EXPECT_EQ(shown_text, "Continue the setup?|Wizard");
+}
+
+// Every button set with each default-button bit (256 the second button, 512 the third):
+// Return presses the default button, which is also what the headless box answers.
+TEST_F(QtBackendTest, MessageBoxesShowTheirButtonsAndHonourTheDefaultButton) {
+  using B = QMessageBox::StandardButton;
+  struct Case {
+    int buttons;
+    std::set<B> shown;
+    std::vector<int> answers;  // in button order
+  } cases[] = {
+      {kButtonsOk, {B::Ok}, {kAnswerOk}},
+      {kButtonsOkCancel, {B::Ok, B::Cancel}, {kAnswerOk, kAnswerCancel}},
+      {kButtonsAbortRetryIgnore, {B::Abort, B::Retry, B::Ignore}, {3, 4, 5}},
+      {kButtonsYesNoCancel, {B::Yes, B::No, B::Cancel}, {kAnswerYes, kAnswerNo, kAnswerCancel}},
+      {kButtonsYesNo, {B::Yes, B::No}, {kAnswerYes, kAnswerNo}},
+      {kButtonsRetryCancel, {B::Retry, B::Cancel}, {kAnswerRetry, kAnswerCancel}},
+  };
+  for (const Case& c : cases) {
+    for (int bit : {0, 256, 512}) {
+      size_t index = bit == 256 ? 1 : bit == 512 ? 2 : 0;
+      int expected = c.answers[index < c.answers.size() ? index : 0];
+      std::set<B> shown;
+      MainLoop().Post([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* button : box->buttons()) shown.insert(box->standardButton(button));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+      });
+      int flags = c.buttons | kIconQuestion | bit;
+      EXPECT_EQ(ShowMessageBox("Go on?", "Wizard", flags), expected) << flags;
+      EXPECT_EQ(shown, c.shown) << flags;
+      EXPECT_EQ(DefaultAnswer(flags), expected) << flags;
+    }
+  }
 }
 
 TEST_F(QtBackendTest, SynchronisedCallFromAWorkerRunsWhileAMessageBoxIsOpen) {

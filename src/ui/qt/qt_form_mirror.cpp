@@ -405,7 +405,7 @@ void QtFormMirror::FocusFirst() {
 // focused button presses that button.
 bool QtFormMirror::PressButton(std::string_view which) {
   if (which == "Default")
-    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
         focused && components_.contains(focused) && focused->isEnabled()) {
       focused->click();
       return true;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/event_loop.h"
+#include "ui/model/standard_classes.h"
+#include "ui/qt/qt_form_mirror.h"
+#include "ui/qt/qt_ui.h"
+
+namespace dialogs_test {
+
+namespace fs = std::filesystem;
+using ui::model::TForm;
+
+// The Qt backend with a user in front of it: when a page appears, the next step of that page's
+// list runs inside the modal wait. The feature menu answers with the scripted item.
+class QtUser : public ui::qt::QtUi {
+ public:
+  using Step = std::function<void(TForm&)>;
+  std::map<std::string, std::vector<Step>> steps;  // by dialog file name
+  std::vector<std::string> shown;
+  int menu_choice = -1;
+
+  void MirrorForm(TForm& form) override {
+    QtUi::MirrorForm(form);
+    std::string page = form.Hint();
+    shown.push_back(page);
+    auto& list = steps[page];
+    if (list.empty()) return;
+    Step step = list.front();
+    list.erase(list.begin());
+    ui::MainLoop().Post([this, &form, step, page] {
+      if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
+        fs::create_directories(dir);
+        Widget(form, form.Components().front()->Name().c_str())
+            ->window()
+            ->grab()
+            .save(QString::fromStdString(std::string(dir) + "/" + page + "-" +
+                                         std::to_string(shown.size()) + ".png"));
+      }
+      step(form);
+    });
+  }
+  int menus_shown = 0;
+  int PopupMenu(const ui::PopupMenuRequest&) override {
+    ++menus_shown;
+    return menu_choice;
+  }
+
+  QWidget* Widget(TForm& form, const char* name) {
+    ui::qt::QtFormMirror* mirror = MirrorOf(form.Id());
+    ui::model::Component* component = form.FindComponent(name);
+    return mirror && component ? mirror->WidgetOf(*component) : nullptr;
+  }
+  // A click near the left end, where a check box has its box.
+  void Click(TForm& form, const char* name) {
+    QWidget* widget = Widget(form, name);
+    ASSERT_NE(widget, nullptr) << name;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+  }
+};
+
+}  // namespace dialogs_test
