@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,8 +47,8 @@ class QtFormLook : public ::testing::Test {
       QWidget* widget = control ? mirror.WidgetOf(*control) : nullptr;
       if (!widget) continue;
       std::string name = control->Name() + " (" + control->ClassName() + ")";
-      if (auto* label = qobject_cast<QLabel*>(widget); label && control->GetBool("AutoSize") &&
-                                                        !label->wordWrap() && !Is<TImage>(*control)) {
+      if (auto* label = qobject_cast<QLabel*>(widget);
+          label && control->GetBool("AutoSize") && !label->wordWrap() && !Is<TImage>(*control)) {
         QFontMetrics metrics(label->font());
         int needed = 0;
         for (const QString& line : label->text().split('\n'))
@@ -56,8 +57,8 @@ class QtFormLook : public ::testing::Test {
           faults.push_back(name + ": " + std::to_string(label->contentsRect().width()) +
                            " pixels for a text of " + std::to_string(needed));
       }
-      if (control->Parent() && Is<TGroupBox>(*control->Parent()) && control->Get("Align") == "alNone" &&
-          control->Bounds().top >= 0) {
+      if (control->Parent() && Is<TGroupBox>(*control->Parent()) &&
+          control->Get("Align") == "alNone" && control->Bounds().top >= 0) {
         auto* group = static_cast<QGroupBox*>(mirror.WidgetOf(*control->Parent()));
         if (widget->mapTo(group, QPoint(0, 0)).y() < group->contentsRect().top())
           faults.push_back(name + ": over the title of its group box");
@@ -80,6 +81,12 @@ class QtFormLook : public ::testing::Test {
     options.accept_unknown_classes = true;
     std::unique_ptr<TForm> form = lfm::ReadForm(ReadFile(file), options);
     QtFormMirror mirror(*form);
+    // With ZELT_SCREENSHOT_DIR set, each drawn form is also saved as a picture there.
+    if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
+      fs::create_directories(dir);
+      mirror.Window()->grab().save(
+          QString::fromStdString((fs::path(dir) / file.filename()).string() + ".png"));
+    }
     return Faults(*form, mirror);
   }
 

@@ -222,7 +222,8 @@ void QtFormMirror::ApplyCommon(Control& control, QWidget& widget, std::string_vi
   } else if (property == "Enabled") {
     widget.setEnabled(control.Enabled());
   } else if (property == "Visible") {
-    widget.setVisible(control.Visible());
+    // A tab sheet is shown by its page control when it is the active page.
+    if (!qobject_cast<QStackedWidget*>(widget.parentWidget())) widget.setVisible(control.Visible());
   }
   if (IsFont(property)) ApplyFont(control, widget);
   if (IsColor(property)) ApplyColors(control, widget);
