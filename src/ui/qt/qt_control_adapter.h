@@ -23,7 +23,6 @@ class MirrorLink {
   // Mouse and key input of `object` (an inner part of a widget) count as the component's.
   virtual void Watch(QObject& object, model::Component& component) = 0;
   virtual QWidget* WidgetOf(const model::Component& component) const = 0;
-  virtual model::TForm& Form() = 0;
 };
 
 // One control class on the Qt side: creates its widget, connects the widget's signals to the

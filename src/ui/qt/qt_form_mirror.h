@@ -44,7 +44,6 @@ class QtFormMirror : public QObject, public model::FormObserver, private MirrorL
   bool Writing() const override { return writing_ > 0; }
   void FromUser(const std::function<void()>& write) override;
   void Watch(QObject& object, model::Component& component) override;
-  model::TForm& Form() override { return *form_; }
 
   void Build(model::Control& parent, QWidget& area);
   void ApplyAll(model::Control& control, const Mirrored& mirrored);
