@@ -49,8 +49,10 @@ class QtUser : public ui::qt::QtUi {
     });
   }
   int menus_shown = 0;
-  int PopupMenu(const ui::PopupMenuRequest&) override {
+  QPoint last_menu_place;  // screen position of the last menu
+  int PopupMenu(const ui::PopupMenuRequest& request) override {
     ++menus_shown;
+    last_menu_place = QPoint(request.x, request.y);
     return menu_choice;
   }
 

@@ -67,6 +67,13 @@ TEST(QtFeaturesPage, TheNodeClickedAfterACollapseIsTheOneInstalled) {
                       QPoint(row.left() + 8, row.center().y()));
     EXPECT_EQ(user.menus_shown, 1);
     stayed_collapsed = !tree->topLevelItem(0)->isExpanded();
+    // The menu key opens the menu at the current node (Samples), not in the tree's middle.
+    QTest::keyClick(tree, Qt::Key_Menu);
+    EXPECT_EQ(user.menus_shown, 2);
+    QPoint node = tree->viewport()->mapToGlobal(row.bottomLeft());
+    EXPECT_NEAR(user.last_menu_place.y(), node.y(), 3);
+    EXPECT_GT(user.last_menu_place.x(), node.x());
+    EXPECT_LT(user.last_menu_place.x(), tree->mapToGlobal(QPoint(tree->width(), 0)).x());
     user.Click(f, "Next");
   }};
 
