@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -213,6 +214,29 @@ TEST_F(QtDialog, ReturnAndEscapePressTheDefaultAndCancelButtons) {
             8);
   EXPECT_EQ(custom, "Stop");
   EXPECT_EQ(memo_text.toStdString(), "a\n");
+}
+
+// Return in the cancel question answers its default button, No: the setup goes on (Yes was
+// the default once, so Return cancelled the setup).
+TEST_F(QtDialog, ReturnInTheCancelQuestionKeepsTheSetupGoing) {
+  auto& form = Load("0", "cancel", Button("Abort", 10, 3) + Button("Next", 100, 1));
+  dialogs::PrepareDialog("0");
+  std::string custom;
+  EXPECT_EQ(ShowAndDo(
+                "0",
+                [&] {
+                  ui::MainLoop().Post([] {
+                    QWidget* box = QApplication::activeModalWidget();
+                    if (!box) return;
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(box, &enter);
+                  });
+                  QTest::mouseClick(Widget(form, "Abort"), Qt::LeftButton);
+                  QTest::mouseClick(Widget(form, "Next"), Qt::LeftButton);
+                },
+                custom),
+            6);
+  EXPECT_EQ(engine::GetVariable("PELK_IsCancelled"), "FALSE");
 }
 
 // The first focus is the form's ActiveControl and Tab walks the controls by TabOrder; a
