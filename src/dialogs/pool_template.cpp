@@ -18,6 +18,7 @@
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
+#include "ui/form_helpers.h"
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
 #include "ui/message_box.h"
@@ -71,12 +72,23 @@ bool ShowsOnForm(const ui::model::Control& control) {
   return true;
 }
 
-// Client coordinates of a control turned into screen coordinates (form position plus the
-// control's and its parents' offsets).
+// Client coordinates of a control turned into screen coordinates: the form's position (the
+// corner of its frame), the frame's title above the client area when the form has a window, and
+// the control's and its parents' offsets.
 void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
-  for (const ui::model::Control* c = &control; c; c = c->Parent()) {
+  const ui::model::Control* c = &control;
+  for (; c->Parent(); c = c->Parent()) {
     x += static_cast<int>(c->GetInt("Left"));
     y += static_cast<int>(c->GetInt("Top"));
+  }
+  x += static_cast<int>(c->GetInt("Left"));
+  y += static_cast<int>(c->GetInt("Top"));
+  if (auto* form = dynamic_cast<const ui::model::TForm*>(c)) {
+    try {
+      y += ui::FormClientTopOffset(form->Id());
+    } catch (const utils::RuntimeError&) {
+      // No window (no display): no frame either.
+    }
   }
 }
 
