@@ -270,6 +270,11 @@ TEST_F(QtBackendTest, StoredPicturesAndGlyphsAreShownAndBadOnesSkipped) {
       std::string("1754506F727461626C654E6574776F726B47726170686963") + CountHex(png.size() / 2) +
       png +
       "}\n  end\n"
+      "  object Wide: TImage\n    Width = 16\n    Height = 12\n    Stretch = True\n"
+      "    Picture.Data = {" +
+      std::string("1754506F727461626C654E6574776F726B47726170686963") + CountHex(png.size() / 2) +
+      png +
+      "}\n  end\n"
       "  object Broken: TImage\n    Width = 8\n    Height = 8\n"
       "    Picture.Data = {0754426974"
       "6D6170FFFF0000424D00}\n  end\n"
@@ -284,6 +289,9 @@ TEST_F(QtBackendTest, StoredPicturesAndGlyphsAreShownAndBadOnesSkipped) {
   const QPixmap shown = static_cast<QLabel*>(f.Widget("Pic"))->pixmap();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.toImage().pixelColor(4, 4), QColor(Qt::red));
+  // Stretch fills the control; without it the picture keeps its own size.
+  EXPECT_EQ(static_cast<QLabel*>(f.Widget("Wide"))->pixmap().size(), QSize(16, 12));
+  EXPECT_EQ(shown.size(), QSize(8, 8));
   EXPECT_TRUE(static_cast<QLabel*>(f.Widget("Broken"))->pixmap().isNull());
 
   auto* go = static_cast<QPushButton*>(f.Widget("Go"));

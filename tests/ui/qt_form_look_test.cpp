@@ -137,5 +137,23 @@ TEST_F(QtFormLook, AGermanWelcomePageShowsItsWholeHeadingAndItsFrames) {
   EXPECT_EQ(size->frameShadow(), QFrame::Sunken);
 }
 
+// A shape draws its figure in its brush and pen colours.
+TEST_F(QtFormLook, AShapeIsDrawnFilledAndOutlined) {
+  lfm::FormReadOptions options;
+  std::unique_ptr<TForm> form = lfm::ReadForm(
+      "object F: TForm\n  Width = 200\n  Height = 100\n"
+      "  object Dot: TShape\n    Left = 10\n    Top = 10\n    Width = 60\n    Height = 40\n"
+      "    Shape = stEllipse\n    Brush.Color = clRed\n    Pen.Color = clBlue\n  end\nend\n",
+      options);
+  QtFormMirror mirror(*form);
+  QImage dot = mirror.WidgetOf(*form->FindComponent("Dot"))->grab().toImage();
+  EXPECT_EQ(dot.pixelColor(30, 20).rgb(), QColor(Qt::red).rgb());  // inside
+  EXPECT_NE(dot.pixelColor(1, 1).rgb(), QColor(Qt::red).rgb());    // outside the ellipse
+  bool outlined = false;
+  for (int x = 0; x < dot.width(); ++x)
+    outlined |= dot.pixelColor(x, 20).blue() > 200 && dot.pixelColor(x, 20).red() < 60;
+  EXPECT_TRUE(outlined);
+}
+
 }  // namespace
 }  // namespace ui::qt

@@ -1,14 +1,16 @@
-// Controls that hold others or only draw a frame: panels, group boxes, page controls and their
-// sheets, bevels, shapes, scroll boxes and controls of classes the runtime does not know.
+// Controls that hold others or only draw: panels, group boxes, page controls and their sheets,
+// shapes, bevels, scroll boxes and controls of classes the runtime does not know.
 #include <qdrawutil.h>
 
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPainter>
+#include <QPen>
 #include <QTabWidget>
 
 #include "ui/model/component_cast.h"
+#include "ui/qt/qt_colors.h"
 #include "ui/qt/qt_control_adapter.h"
 
 namespace ui::qt {
@@ -172,7 +174,7 @@ QFrame::Shape FrameShapeOf(const Component& c) {
     if (shape == "bsLeftLine" || shape == "bsRightLine") return QFrame::VLine;
     return shape == "bsSpacer" ? QFrame::NoFrame : QFrame::Box;
   }
-  if (Is<TShape>(c) || Is<TScrollBox>(c)) return QFrame::Box;
+  if (Is<TScrollBox>(c)) return QFrame::Box;
   return QFrame::NoFrame;
 }
 
@@ -186,6 +188,64 @@ class Frame : public ControlAdapter {
     frame.setFrameShape(FrameShapeOf(c));
     frame.setFrameShadow(PropertyOr(c, "Style", "") == "bsRaised" ? QFrame::Raised
                                                                   : QFrame::Sunken);
+  }
+};
+
+// A shape draws its figure filled with its brush and outlined with its pen.
+class ShapeWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::string figure = "stRectangle";
+  QBrush brush = Qt::white;
+  QPen pen = QPen(Qt::black);
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setBrush(brush);
+    painter.setPen(pen);
+    int inset = pen.style() == Qt::NoPen ? 0 : std::max(1, pen.width()) / 2 + 1;
+    QRect area = rect().adjusted(inset - 1, inset - 1, -inset, -inset);
+    bool square = figure == "stSquare" || figure == "stRoundSquare" || figure == "stCircle";
+    if (square) {
+      int side = std::min(area.width(), area.height());
+      area = QRect(area.left() + (area.width() - side) / 2, area.top() + (area.height() - side) / 2,
+                   side, side);
+    }
+    if (figure == "stEllipse" || figure == "stCircle") {
+      painter.drawEllipse(area);
+    } else if (figure == "stRoundRect" || figure == "stRoundSquare") {
+      int radius = std::min(area.width(), area.height()) / 4;
+      painter.drawRoundedRect(area, radius, radius);
+    } else {
+      painter.drawRect(area);  // other figures as their bounding rectangle
+    }
+  }
+};
+
+class Shape : public ControlAdapter {
+ public:
+  QWidget* Create(Control&, QWidget& parent) const override { return new ShapeWidget(&parent); }
+  std::vector<std::string_view> Properties() const override {
+    return {"Shape", "Brush.Color", "Pen.Color"};
+  }
+  void Apply(Control& c, QWidget& w, std::string_view property) const override {
+    auto& shape = static_cast<ShapeWidget&>(w);
+    if (property == "Shape") {
+      shape.figure = c.Get("Shape");
+    } else if (property == "Brush.Color" || property == "Brush.Style") {
+      QColor fill = QtColorOf(c.Get("Brush.Color"));
+      shape.brush =
+          c.Get("Brush.Style") == "bsClear" || !fill.isValid() ? QBrush(Qt::NoBrush) : QBrush(fill);
+    } else if (property == "Pen.Color" || property == "Pen.Width" || property == "Pen.Style") {
+      QColor line = QtColorOf(c.Get("Pen.Color"));
+      shape.pen = c.Get("Pen.Style") == "psClear" || !line.isValid()
+                      ? QPen(Qt::NoPen)
+                      : QPen(line, std::max<std::int64_t>(1, c.GetInt("Pen.Width")));
+    } else {
+      return;
+    }
+    shape.update();
   }
 };
 
@@ -205,6 +265,10 @@ const ControlAdapter& PageControlAdapter() {
 }
 const ControlAdapter& TabSheetAdapter() {
   static const TabSheet adapter;
+  return adapter;
+}
+const ControlAdapter& ShapeAdapter() {
+  static const Shape adapter;
   return adapter;
 }
 const ControlAdapter& FrameAdapter() {

@@ -30,6 +30,7 @@ const ControlAdapter& AdapterFor(const Control& c) {
   if (Is<TGroupBox>(c)) return GroupBoxAdapter();
   if (Is<TPageControl>(c)) return PageControlAdapter();
   if (Is<TTabSheet>(c)) return TabSheetAdapter();
+  if (Is<TShape>(c)) return ShapeAdapter();
   return FrameAdapter();
 }
 

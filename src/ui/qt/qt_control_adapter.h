@@ -78,7 +78,8 @@ const ControlAdapter& PanelAdapter();
 const ControlAdapter& GroupBoxAdapter();
 const ControlAdapter& PageControlAdapter();
 const ControlAdapter& TabSheetAdapter();
-const ControlAdapter& FrameAdapter();  // bevels, shapes, scroll boxes and unknown classes
+const ControlAdapter& ShapeAdapter();
+const ControlAdapter& FrameAdapter();  // bevels, scroll boxes and unknown classes
 
 // Small helpers the adapters share.
 QString Q(const std::string& text);

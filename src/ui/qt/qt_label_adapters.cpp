@@ -88,15 +88,22 @@ class Picture : public ControlAdapter {
   std::vector<std::string_view> Properties() const override { return {"Picture"}; }
   void Apply(Control& c, QWidget& w, std::string_view property) const override {
     if (property != "Picture" && property != "Picture.Data" && property != "Center" &&
-        property != "Width" && property != "Height")
+        property != "Stretch" && property != "Proportional" && property != "Width" &&
+        property != "Height")
       return;
     auto& label = static_cast<QLabel&>(w);
     // A picture loaded at run time replaces the one of the design.
     QPixmap picture(Q(static_cast<TImage&>(c).PictureFile()));
     if (picture.isNull()) picture = QPixmap::fromImage(QtPictureOf(c.Get("Picture.Data")));
+    // Stretch scales the picture to the control (Proportional keeping its shape); otherwise it
+    // is drawn at its own size, clipped by the control.
     Rect r = c.Bounds();
-    if (!picture.isNull())
-      label.setPixmap(picture.scaled(QSize(r.width, r.height), Qt::KeepAspectRatio));
+    if (!picture.isNull() && (c.GetBool("Stretch") || c.GetBool("Proportional")))
+      picture =
+          picture.scaled(QSize(r.width, r.height),
+                         c.GetBool("Proportional") ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    if (!picture.isNull()) label.setPixmap(picture);
     label.setAlignment(c.GetBool("Center") ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
   }
   bool ClicksOnRelease() const override { return true; }
