@@ -8,7 +8,6 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
 #include "dialogs/feature_controls.h"
-#include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/feature_space.h"
@@ -22,6 +21,7 @@
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
 #include "ui/message_box.h"
+#include "ui/model/control_font.h"
 #include "ui/pickers.h"
 #include "ui/ui_services.h"
 #include "utils/errors.h"
@@ -59,11 +59,6 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
-template <class T>
-bool Is(const Component& component) {
-  return dynamic_cast<const T*>(&component) != nullptr;
-}
-
 // Visible on its form: the control and every parent below the form (the form itself may be
 // hidden between displays).
 bool ShowsOnForm(const ui::model::Control& control) {
@@ -73,17 +68,19 @@ bool ShowsOnForm(const ui::model::Control& control) {
 }
 
 // Client coordinates of a control turned into screen coordinates: the form's position (the
-// corner of its frame), the frame's title above the client area when the form has a window, and
-// the control's and its parents' offsets.
+// corner of its frame), the frame's title above the client area when the form has a window, the
+// control's and its parents' offsets, and where each parent's client area begins (a group box's
+// lies below its title).
 void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
   const ui::model::Control* c = &control;
   for (; c->Parent(); c = c->Parent()) {
-    x += static_cast<int>(c->GetInt("Left"));
-    y += static_cast<int>(c->GetInt("Top"));
+    const ui::model::Point origin = ui::model::ClientOrigin(*c->Parent());
+    x += static_cast<int>(c->GetInt("Left")) + origin.x;
+    y += static_cast<int>(c->GetInt("Top")) + origin.y;
   }
   x += static_cast<int>(c->GetInt("Left"));
   y += static_cast<int>(c->GetInt("Top"));
-  if (auto* form = dynamic_cast<const ui::model::TForm*>(c)) {
+  if (const auto* form = ui::model::As<ui::model::TForm>(*c)) {
     try {
       y += ui::FormClientTopOffset(form->Id());
     } catch (const utils::RuntimeError&) {
@@ -97,6 +94,15 @@ void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
 bool BindingInProgress() { return BindingFlag(); }
 BindingScope::BindingScope() : previous_(BindingFlag()) { BindingFlag() = true; }
 BindingScope::~BindingScope() { BindingFlag() = previous_; }
+
+std::vector<Component*> PoolTemplate::BoundComponents() {
+  std::vector<Component*> out;
+  out.reserve(form_->Components().size() + 1);
+  for (const auto& c : form_->Components())
+    if (!utils::SameText(c->Name(), ui::lfm::kFormDesignerName)) out.push_back(c.get());
+  out.push_back(form_.get());
+  return out;
+}
 
 std::string TextPropertyOf(const Component& c) {
   using namespace ui::model;
@@ -533,7 +539,6 @@ void PoolTemplate::RefreshInfoTexts() {
       text.clear();  // a failing look-up shows nothing
     }
     c->Set(file_label ? "FileName" : "Caption", text);
-    if (file_label) UpdateFileLabel(*c);
   }
 }
 

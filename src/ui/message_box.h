@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@
 
 namespace ui {
 
-// Message-box flags and answers, in the component library's codes.
+// Message-box flags and answers, in the component library's codes: buttons, plus an icon, plus
+// the default button (the one Return presses; the first unless told otherwise).
 enum MessageBoxFlags : int {
   kButtonsOk = 0,
   kButtonsOkCancel = 1,
@@ -37,15 +39,19 @@ constexpr int kButtonsMask = 0x0F;
 constexpr int kIconMask = 0xF0;
 constexpr int kDefaultButtonMask = 0xF00;
 
-// The answers of a box's buttons, in the order the buttons stand.
-std::vector<int> MessageBoxAnswers(int flags);
-// The position of the default button among them: the second or third when the flags ask for
-// it and the box has that many buttons, else the first.
+// The box the flags describe, whichever backend shows it: the answers of its buttons in the
+// order they are shown (an unknown button code shows OK alone), and which of them is the
+// default (the second with 256, the third with 512, never beyond the last button).
+std::vector<int> MessageBoxButtons(int flags);
 size_t DefaultButtonIndex(int flags);
-// The answer a box gives when nobody can press a button: its default button's.
+// The default button's answer: what Return gives, and what a box answers when nobody can press
+// a button.
 int DefaultAnswer(int flags);
 
-// All of these are modal, run on the main thread and answer the button code.
+// All of these are modal, run on the main thread and answer the button code. A box with more
+// than one button must be answered: when windows are required and none can be shown it raises
+// the error of RequireWindows (ui_services.h) instead of answering by itself; a box with OK
+// alone still goes to standard error.
 // The application's message box.
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags);
 // The box owned by the given window (an unknown or 0 handle: no owner).

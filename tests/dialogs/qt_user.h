@@ -33,9 +33,8 @@ class QtUser : public ui::qt::QtUi {
     std::string page = form.Hint();
     shown.push_back(page);
     auto& list = steps[page];
-    if (list.empty()) return;
-    Step step = list.front();
-    list.erase(list.begin());
+    Step step = list.empty() ? Step([](TForm&) {}) : list.front();
+    if (!list.empty()) list.erase(list.begin());
     ui::MainLoop().Post([this, &form, step, page] {
       if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
         fs::create_directories(dir);

@@ -48,7 +48,7 @@ TEST(QtFeaturesPage, TheNodeClickedAfterACollapseIsTheOneInstalled) {
   };
   testing_support::ScriptHarness h;
   h.Silent(false);
-  PreloadWizardPages(h, script);
+  PreloadPages(h, WizardPages(), script);
   auto user_owned = std::make_unique<QtUser>();
   QtUser& user = *user_owned;
   auto harness_ui = ui::InstallServices(std::move(user_owned));

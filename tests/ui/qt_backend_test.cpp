@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,8 @@ TEST_F(QtBackendTest, TimerFiresWhileAMessageBoxIsOpenAndClosesIt) {
 }
 
 // Every button set with each default-button bit (256 the second button, 512 the third):
-// Return presses the default button, which is also what the headless box answers.
+// Return presses the default button (the last one when the bit points beyond it), which is also
+// what the headless box answers.
 TEST_F(QtBackendTest, MessageBoxesShowTheirButtonsAndHonourTheDefaultButton) {
   using B = QMessageBox::StandardButton;
   struct Case {
@@ -117,8 +119,8 @@ TEST_F(QtBackendTest, MessageBoxesShowTheirButtonsAndHonourTheDefaultButton) {
   };
   for (const Case& c : cases) {
     for (int bit : {0, 256, 512}) {
-      size_t index = bit == 256 ? 1 : bit == 512 ? 2 : 0;
-      int expected = c.answers[index < c.answers.size() ? index : 0];
+      size_t index = std::min<size_t>(bit == 256 ? 1 : bit == 512 ? 2 : 0, c.answers.size() - 1);
+      int expected = c.answers[index];
       std::set<B> shown;
       MainLoop().Post([&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -434,7 +436,7 @@ TEST_F(QtBackendTest, PopupMenuAnswersTheChosenItemsIndex) {
 TEST_F(QtBackendTest, SamplePagesShowTheirFilesColoursAndFonts) {
   namespace fs = std::filesystem;
   std::map<std::string, MirroredForm> pages;
-  for (const char* page : {"welcome", "license", "target", "features", "progress"}) {
+  for (const char* page : {"welcome", "license", "target", "features", "progress", "finish"}) {
     std::ifstream in(fs::path(ZELT_SOURCE_DIR) / "examples/sample/payload" /
                      (std::string(page) + ".lfm"));
     std::stringstream text;

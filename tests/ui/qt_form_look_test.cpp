@@ -15,7 +15,7 @@
 
 #include "support/scoped_env.h"
 #include "ui/lfm/form_reader.h"
-#include "ui/model/component_cast.h"
+#include "ui/model/component.h"
 #include "ui/qt/qt_form_mirror.h"
 #include "ui/qt/qt_ui.h"
 
@@ -81,6 +81,7 @@ class QtFormLook : public ::testing::Test {
     options.accept_unknown_classes = true;
     std::unique_ptr<TForm> form = lfm::ReadForm(ReadFile(file), options);
     QtFormMirror mirror(*form);
+    form->UpdateTextLayout();  // in the window's fonts, as a page is before it is shown
     // With ZELT_SCREENSHOT_DIR set, each drawn form is also saved as a picture there.
     if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
       fs::create_directories(dir);
@@ -107,7 +108,8 @@ TEST_F(QtFormLook, EveryCorpusFormShowsWholeLabelsFreeGroupTitlesAndInheritedFon
 }
 
 // A translated heading longer than its design width, controls at the top of a group box, a
-// panel's caption and bevel and a sunken static text (each wrong before).
+// panel's caption and bevel and a sunken static text (each wrong before). The file leaves the
+// labels' AutoSize and ParentFont and the panel's bevel and alignment at their defaults.
 TEST_F(QtFormLook, AGermanWelcomePageShowsItsWholeHeadingAndItsFrames) {
   fs::path file = fs::path(ZELT_SOURCE_DIR) / "tests/data/qt-look/welcome-de.lfm";
   EXPECT_EQ(DrawAndCheck(file), std::vector<std::string>{});
@@ -115,6 +117,7 @@ TEST_F(QtFormLook, AGermanWelcomePageShowsItsWholeHeadingAndItsFrames) {
   lfm::FormReadOptions options;
   std::unique_ptr<TForm> form = lfm::ReadForm(ReadFile(file), options);
   QtFormMirror mirror(*form);
+  form->UpdateTextLayout();
   QWidget* heading = mirror.WidgetOf(*form->FindComponent("Heading"));
   EXPECT_EQ(heading->font().pixelSize(), 15);  // the form's font, inherited
   EXPECT_GT(heading->width(), 120);

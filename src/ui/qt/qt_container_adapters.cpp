@@ -9,7 +9,7 @@
 #include <QPen>
 #include <QTabWidget>
 
-#include "ui/model/component_cast.h"
+#include "ui/model/component.h"
 #include "ui/qt/qt_colors.h"
 #include "ui/qt/qt_control_adapter.h"
 
@@ -19,7 +19,7 @@ namespace {
 using namespace model;
 
 // A panel draws its bevels (outer, then inner, BevelWidth pixels each, BorderWidth between)
-// and its caption in the middle of what is left.
+// and, with ShowCaption, its caption in the middle of what is left.
 class PanelWidget : public QFrame {
  public:
   using QFrame::QFrame;
@@ -51,12 +51,13 @@ class Panel : public ControlAdapter {
  public:
   QWidget* Create(Control&, QWidget& parent) const override { return new PanelWidget(&parent); }
   std::vector<std::string_view> Properties() const override {
-    return {"Caption", "Alignment", "BevelOuter", "BevelInner", "BevelWidth", "BorderWidth"};
+    return {"Caption",    "ShowCaption", "Alignment",  "BevelOuter",
+            "BevelInner", "BevelWidth",  "BorderWidth"};
   }
   void Apply(Control& c, QWidget& w, std::string_view property) const override {
     auto& panel = static_cast<PanelWidget&>(w);
-    if (property == "Caption") {
-      panel.caption = Q(c.Get("Caption"));
+    if (property == "Caption" || property == "ShowCaption") {
+      panel.caption = c.GetBool("ShowCaption") ? Q(c.Get("Caption")) : QString();
     } else if (property == "Alignment") {
       std::string across = c.Get("Alignment");
       panel.alignment = across == "taLeftJustify"    ? Qt::AlignLeft

@@ -1,6 +1,6 @@
 #include "ui/qt/qt_control_adapter.h"
 
-#include "ui/model/component_cast.h"
+#include "ui/model/component.h"
 
 namespace ui::qt {
 

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,10 +39,6 @@ class ControlAdapter {
   virtual void Apply(model::Control& control, QWidget& widget, std::string_view property) const = 0;
   // Where the control's children go (a group box's client area below its title).
   virtual QWidget& ChildArea(QWidget& widget) const { return widget; }
-  // The size the control takes when it sizes itself to its content (labels with AutoSize).
-  virtual std::optional<QSize> AutoSize(model::Control& /*control*/, QWidget& /*widget*/) const {
-    return std::nullopt;
-  }
   // Whether a mouse release on the widget is the control's click (widgets without a click
   // signal of their own).
   virtual bool ClicksOnRelease() const { return false; }

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "ui/event_loop.h"
-#include "ui/model/component_cast.h"
+#include "ui/model/component.h"
 #include "ui/model/control_font.h"
 #include "ui/model/property_text.h"
 #include "ui/qt/qt_background_erase.h"
@@ -66,11 +66,6 @@ bool IsGeometry(std::string_view p) {
 bool IsFont(std::string_view p) { return p.starts_with("Font.") || p == "ParentFont"; }
 bool IsColor(std::string_view p) {
   return p == "Color" || p == "ParentColor" || p == "Font.Color" || p == "ParentFont";
-}
-// Properties that change what an auto-sized control measures.
-bool ChangesContentSize(std::string_view p) {
-  return p == "Caption" || p == "WordWrap" || p == "ShowAccelChar" || p == "BorderStyle" ||
-         IsFont(p);
 }
 
 bool Inherits(const Control& c, std::string_view property) {
@@ -205,10 +200,6 @@ void QtFormMirror::PropertyChanged(Component& component, std::string_view proper
   WritingScope writing(writing_);
   ApplyCommon(control, *found->second.widget, property);
   found->second.adapter->Apply(control, *found->second.widget, property);
-  if (ChangesContentSize(property) && control.HasProperty("AutoSize") &&
-      control.GetBool("AutoSize"))
-    Place(control);
-  if (IsFont(property)) ResizeAutoSized(control);
 }
 
 void QtFormMirror::ApplyCommon(Control& control, QWidget& widget, std::string_view property) {
@@ -260,10 +251,6 @@ void QtFormMirror::Place(Control& control) {
   // Tab sheets are placed by their page control.
   if (qobject_cast<QStackedWidget*>(widget.parentWidget())) return;
   Rect r = control.Bounds();
-  if (std::optional<QSize> natural = found->second.adapter->AutoSize(control, widget)) {
-    r.width = natural->width();
-    r.height = natural->height();
-  }
   widget.setGeometry(r.left, r.top, r.width, r.height);
   found->second.adapter->Resized(widget);
 }
@@ -302,14 +289,6 @@ void QtFormMirror::LayOut(Control& parent) {
   }
 }
 
-// A font reaches the controls below that inherit it: those sized to their text measure again.
-void QtFormMirror::ResizeAutoSized(Control& parent) {
-  for (Control* child : parent.Children()) {
-    if (child->HasProperty("AutoSize") && child->GetBool("AutoSize")) Place(*child);
-    ResizeAutoSized(*child);
-  }
-}
-
 void QtFormMirror::ApplyWindow(std::string_view property) {
   WritingScope writing(writing_);
   QWidget& w = *window_;
@@ -343,7 +322,6 @@ void QtFormMirror::ApplyWindow(std::string_view property) {
   } else if (IsFont(property) || IsColor(property)) {
     if (IsFont(property)) ApplyFont(*form_, w);
     if (IsColor(property)) ApplyColors(*form_, w);
-    ResizeAutoSized(*form_);
   }
 }
 

@@ -52,7 +52,6 @@ class QtFormMirror : public QObject, public model::FormObserver, private MirrorL
   void ApplyColors(model::Control& control, QWidget& widget);
   void Place(model::Control& control);
   void LayOut(model::Control& parent);
-  void ResizeAutoSized(model::Control& parent);
   void ApplyWindow(std::string_view property);
   void ShowWindow();
   void SetTabOrder();

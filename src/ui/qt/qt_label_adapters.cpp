@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "ui/model/component_cast.h"
+#include "ui/model/component.h"
+#include "ui/model/drawn_caption.h"
 #include "ui/qt/qt_control_adapter.h"
 #include "ui/qt/qt_picture.h"
 
@@ -11,19 +12,6 @@ namespace ui::qt {
 namespace {
 
 using namespace model;
-
-// A caption as a label shows it: with ShowAccelChar, "&" marks the accelerator and "&&" is
-// one "&".
-QString ShownCaption(const Component& c) {
-  std::string caption = c.Get("Caption");
-  if (PropertyOr(c, "ShowAccelChar", "False") != "True") return Q(caption);
-  std::string out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    out += caption[i];
-  }
-  return Q(out);
-}
 
 // Where a label draws its text: Alignment across, Layout down (top unless the file says).
 Qt::Alignment AlignmentOf(const Component& c) {
@@ -59,7 +47,7 @@ class TextLabel : public ControlAdapter {
   void Apply(Control& c, QWidget& w, std::string_view property) const override {
     auto& label = static_cast<QLabel&>(w);
     if (property == "Caption" || property == "ShowAccelChar") {
-      label.setText(ShownCaption(c));  // a file label's Caption is its shortened path
+      label.setText(Q(DrawnCaption(c)));  // a file label's Caption is its shortened path
     } else if (property == "Alignment" || property == "Layout") {
       label.setAlignment(AlignmentOf(c));
     } else if (property == "WordWrap") {
@@ -67,17 +55,6 @@ class TextLabel : public ControlAdapter {
     } else if (property == "BorderStyle") {
       label.setFrameStyle(FrameStyleOf(c));
     }
-  }
-  // Sized to the text in the label's own font as it is drawn (the font it inherits included);
-  // a word-wrapped label keeps its width and takes the height its lines need.
-  std::optional<QSize> AutoSize(Control& c, QWidget& w) const override {
-    if (!c.GetBool("AutoSize") || Is<TFileLabel>(c)) return std::nullopt;
-    auto& label = static_cast<QLabel&>(w);
-    if (label.wordWrap()) {
-      int width = c.Bounds().width;
-      return QSize(width, label.heightForWidth(width));
-    }
-    return label.sizeHint();
   }
   bool ClicksOnRelease() const override { return true; }
 };

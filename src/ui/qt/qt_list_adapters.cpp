@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "ui/model/component_cast.h"
+#include "ui/model/component.h"
 #include "ui/qt/qt_control_adapter.h"
 
 namespace ui::qt {

@@ -45,7 +45,7 @@ QMessageBox::Icon IconFor(int flags) {
 }  // namespace
 
 int ShowQtMessageBox(QWidget* owner, const MessageBoxRequest& request) {
-  const std::vector<int> answers = MessageBoxAnswers(request.flags);
+  const std::vector<int> answers = MessageBoxButtons(request.flags);
   QMessageBox box(IconFor(request.flags), QString::fromStdString(request.caption),
                   QString::fromStdString(request.text), QMessageBox::NoButton, owner);
   for (int answer : answers) box.addButton(ButtonOf(answer));
