@@ -48,14 +48,21 @@ class QtFormLook : public ::testing::Test {
       if (!widget) continue;
       std::string name = control->Name() + " (" + control->ClassName() + ")";
       if (auto* label = qobject_cast<QLabel*>(widget);
-          label && control->GetBool("AutoSize") && !label->wordWrap() && !Is<TImage>(*control)) {
+          label && control->GetBool("AutoSize") && !Is<TImage>(*control)) {
         QFontMetrics metrics(label->font());
         int needed = 0;
         for (const QString& line : label->text().split('\n'))
           needed = std::max(needed, metrics.horizontalAdvance(line));
-        if (label->contentsRect().width() < needed)
+        if (label->wordWrap()) {
+          // A wrapping label keeps its width and needs the height of the lines Qt breaks.
+          const int height = label->heightForWidth(label->width());
+          if (label->height() < height)
+            faults.push_back(name + ": " + std::to_string(label->height()) +
+                             " pixels high for wrapped lines of " + std::to_string(height));
+        } else if (label->contentsRect().width() < needed) {
           faults.push_back(name + ": " + std::to_string(label->contentsRect().width()) +
                            " pixels for a text of " + std::to_string(needed));
+        }
       }
       if (control->Parent() && Is<TGroupBox>(*control->Parent()) &&
           control->Get("Align") == "alNone" && control->Bounds().top >= 0) {
@@ -76,17 +83,20 @@ class QtFormLook : public ::testing::Test {
   }
 
   static std::vector<std::string> DrawAndCheck(const fs::path& file) {
+    return DrawAndCheck(ReadFile(file), file.filename().string());
+  }
+  static std::vector<std::string> DrawAndCheck(const std::string& text, const std::string& name) {
     lfm::FormReadOptions options;
-    options.file_name = file.filename().string();
+    options.file_name = name;
     options.accept_unknown_classes = true;
-    std::unique_ptr<TForm> form = lfm::ReadForm(ReadFile(file), options);
+    std::unique_ptr<TForm> form = lfm::ReadForm(text, options);
     QtFormMirror mirror(*form);
     form->UpdateTextLayout();  // in the window's fonts, as a page is before it is shown
     // With ZELT_SCREENSHOT_DIR set, each drawn form is also saved as a picture there.
     if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
       fs::create_directories(dir);
       mirror.Window()->grab().save(
-          QString::fromStdString((fs::path(dir) / file.filename()).string() + ".png"));
+          QString::fromStdString((fs::path(dir) / name).string() + ".png"));
     }
     return Faults(*form, mirror);
   }
@@ -138,6 +148,17 @@ TEST_F(QtFormLook, AGermanWelcomePageShowsItsWholeHeadingAndItsFrames) {
   auto* size = static_cast<QLabel*>(mirror.WidgetOf(*form->FindComponent("Size")));
   EXPECT_EQ(size->frameShape(), QFrame::Panel);
   EXPECT_EQ(size->frameShadow(), QFrame::Sunken);
+}
+
+// A word-wrapped label fits the lines Qt breaks, also where a long path breaks at its slashes.
+TEST_F(QtFormLook, AWrappedLabelIsAsHighAsTheLinesItIsDrawnIn) {
+  const std::string form =
+      "object F: TForm\n  Width = 300\n  Height = 200\n"
+      "  object Body: TLabel\n    Left = 10\n    Top = 10\n    Width = 200\n"
+      "    Height = 20\n    WordWrap = True\n    Caption = 'Installed in "
+      "/opt/a-rather-long/folder/name/that/does/not/fit/on/one/line/Sample.'#10#10"
+      "'Click Finish to close the wizard.'\n  end\nend\n";
+  EXPECT_EQ(DrawAndCheck(form, "wrapped.lfm"), std::vector<std::string>{});
 }
 
 // A shape draws its figure in its brush and pen colours.

@@ -21,29 +21,6 @@ std::vector<std::string> TextLines(const std::string& text) {
   return lines;
 }
 
-// How many lines a line takes when its words wrap at `width` (a word wider than the width gets a
-// line of its own).
-int WrappedLineCount(const std::string& line, int width, TextMeasurer& measure, const Font& font) {
-  int count = 1;
-  std::string current;
-  size_t start = 0;
-  while (start <= line.size()) {
-    size_t blank = line.find(' ', start);
-    std::string word =
-        line.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-    std::string joined = current.empty() ? word : current + " " + word;
-    if (!current.empty() && measure.TextWidth(joined, font) > width) {
-      ++count;
-      current = word;
-    } else {
-      current = joined;
-    }
-    if (blank == std::string::npos) break;
-    start = blank + 1;
-  }
-  return count;
-}
-
 }  // namespace
 
 void TLabel::AdjustToText() {
@@ -64,7 +41,7 @@ void TLabel::AdjustToText() {
   int line_count = 0;
   for (const std::string& line : lines) {
     width = std::max(width, measure.TextWidth(line, font));
-    line_count += wrap && old.width > 0 ? WrappedLineCount(line, old.width, measure, font) : 1;
+    line_count += wrap && old.width > 0 ? measure.WrappedLineCount(line, old.width, font) : 1;
   }
   if (wrap) width = old.width;  // a wrapping label keeps its width and grows downwards
   const int height = line_count * measure.LineHeight(font);
