@@ -17,6 +17,7 @@
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
+#include "ui/form_helpers.h"
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
 #include "ui/message_box.h"
@@ -66,17 +67,24 @@ bool ShowsOnForm(const ui::model::Control& control) {
   return true;
 }
 
-// Client coordinates of a control turned into screen coordinates (form position plus the
-// control's and its parents' offsets, and where each parent's client area begins: a group box's
+// Client coordinates of a control turned into screen coordinates: the form's position (the
+// corner of its frame), the frame's title above the client area when the form has a window, the
+// control's and its parents' offsets, and where each parent's client area begins (a group box's
 // lies below its title).
 void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
-  for (const ui::model::Control* c = &control; c; c = c->Parent()) {
-    x += static_cast<int>(c->GetInt("Left"));
-    y += static_cast<int>(c->GetInt("Top"));
-    if (c->Parent()) {
-      const ui::model::Point origin = ui::model::ClientOrigin(*c->Parent());
-      x += origin.x;
-      y += origin.y;
+  const ui::model::Control* c = &control;
+  for (; c->Parent(); c = c->Parent()) {
+    const ui::model::Point origin = ui::model::ClientOrigin(*c->Parent());
+    x += static_cast<int>(c->GetInt("Left")) + origin.x;
+    y += static_cast<int>(c->GetInt("Top")) + origin.y;
+  }
+  x += static_cast<int>(c->GetInt("Left"));
+  y += static_cast<int>(c->GetInt("Top"));
+  if (const auto* form = ui::model::As<ui::model::TForm>(*c)) {
+    try {
+      y += ui::FormClientTopOffset(form->Id());
+    } catch (const utils::RuntimeError&) {
+      // No window (no display): no frame either.
     }
   }
 }
@@ -331,10 +339,13 @@ ui::model::EventHandler PoolTemplate::Handler(const std::string& name) {
        [](PoolTemplate& self, Component& sender, const EventArgs& args) {
          if (args.key != 93) return;  // the context-menu key
          auto& tree = static_cast<ui::model::TTreeView&>(sender);
-         // The menu opens at the bottom-right corner of the selected node's text; the model
-         // knows the tree's rectangle only, so its centre stands in for the node.
-         int x = static_cast<int>(tree.GetInt("Width")) / 2;
-         int y = static_cast<int>(tree.GetInt("Height")) / 2;
+         // The menu opens at the bottom-right corner of the selected node's text, which the
+         // window backend reports with the key; without one, the tree's centre stands in.
+         int x = args.x, y = args.y;
+         if (args.node == nullptr) {
+           x = static_cast<int>(tree.GetInt("Width")) / 2;
+           y = static_cast<int>(tree.GetInt("Height")) / 2;
+         }
          ClientToScreen(tree, x, y);
          self.PopupFeatureMenu(tree, x, y);
        }},

@@ -1,5 +1,7 @@
 #include "ui/text_measurer.h"
 
+#include <string>
+
 namespace ui {
 namespace {
 
@@ -24,6 +26,27 @@ class EstimatingMeasurer : public TextMeasurer {
 
 // A line is about 4/3 of the font's pixel size, room for ascent, descent and leading.
 int TextMeasurer::LineHeight(const Font& font) { return EstimatedPoints(font) * 96 / 72 * 4 / 3; }
+
+int TextMeasurer::WrappedLineCount(std::string_view line, int width, const Font& font) {
+  int count = 1;
+  std::string current;
+  size_t start = 0;
+  while (start <= line.size()) {
+    size_t blank = line.find(' ', start);
+    std::string_view word = line.substr(
+        start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
+    std::string joined = current.empty() ? std::string(word) : current + " " + std::string(word);
+    if (!current.empty() && TextWidth(joined, font) > width) {
+      ++count;
+      current = word;
+    } else {
+      current = joined;
+    }
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
+  }
+  return count;
+}
 
 TextMeasurer& GetTextMeasurer() {
   return platform::ServiceSlot<TextMeasurer>::Get<EstimatingMeasurer>();

@@ -15,6 +15,10 @@ class TextMeasurer {
   virtual int TextWidth(std::string_view text, const Font& font) = 0;
   // The height of one line of text in the font; without font metrics an estimate from its size.
   virtual int LineHeight(const Font& font);
+  // How many lines a line of text takes when it wraps at `width`: at the places the window
+  // system breaks lines; without one, at blanks (a word wider than the width gets a line of its
+  // own).
+  virtual int WrappedLineCount(std::string_view line, int width, const Font& font);
 };
 
 TextMeasurer& GetTextMeasurer();

@@ -27,8 +27,10 @@ const std::vector<std::string>& WizardScript() {
 }
 
 void PreloadWizardPages(testing_support::ScriptHarness& harness) {
-  PreloadPages(harness, std::string(ZELT_SOURCE_DIR) + "/tests/data/wizard", WizardScript());
+  PreloadPages(harness, WizardPages(), WizardScript());
 }
+
+std::string WizardPages() { return std::string(ZELT_SOURCE_DIR) + "/tests/data/wizard"; }
 
 std::vector<std::string> SampleScript() {
   std::ifstream in(std::string(ZELT_SOURCE_DIR) + "/examples/sample/script.txt");

@@ -14,6 +14,8 @@ const std::vector<std::string>& WizardScript();
 // Copies the pages into the harness's support folder and pre-loads them under their lines' keys,
 // as the start-up does.
 void PreloadWizardPages(testing_support::ScriptHarness& harness);
+// The folder of those pages (tests/data/wizard).
+std::string WizardPages();
 // The same for the pages of another folder and the "Display Dialog" lines of another script.
 void PreloadPages(testing_support::ScriptHarness& harness, const std::string& folder,
                   const std::vector<std::string>& script);

@@ -12,10 +12,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -96,6 +98,43 @@ TEST_F(QtBackendTest, TimerFiresWhileAMessageBoxIsOpenAndClosesIt) {
             kAnswerNo);
   EXPECT_GE(ticks, 1);
   EXPECT_EQ(shown_text, "Continue the setup?|Wizard");
+}
+
+// Every button set with each default-button bit (256 the second button, 512 the third):
+// Return presses the default button (the last one when the bit points beyond it), which is also
+// what the headless box answers.
+TEST_F(QtBackendTest, MessageBoxesShowTheirButtonsAndHonourTheDefaultButton) {
+  using B = QMessageBox::StandardButton;
+  struct Case {
+    int buttons;
+    std::set<B> shown;
+    std::vector<int> answers;  // in button order
+  } cases[] = {
+      {kButtonsOk, {B::Ok}, {kAnswerOk}},
+      {kButtonsOkCancel, {B::Ok, B::Cancel}, {kAnswerOk, kAnswerCancel}},
+      {kButtonsAbortRetryIgnore, {B::Abort, B::Retry, B::Ignore}, {3, 4, 5}},
+      {kButtonsYesNoCancel, {B::Yes, B::No, B::Cancel}, {kAnswerYes, kAnswerNo, kAnswerCancel}},
+      {kButtonsYesNo, {B::Yes, B::No}, {kAnswerYes, kAnswerNo}},
+      {kButtonsRetryCancel, {B::Retry, B::Cancel}, {kAnswerRetry, kAnswerCancel}},
+  };
+  for (const Case& c : cases) {
+    for (int bit : {0, 256, 512}) {
+      size_t index = std::min<size_t>(bit == 256 ? 1 : bit == 512 ? 2 : 0, c.answers.size() - 1);
+      int expected = c.answers[index];
+      std::set<B> shown;
+      MainLoop().Post([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* button : box->buttons()) shown.insert(box->standardButton(button));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+      });
+      int flags = c.buttons | kIconQuestion | bit;
+      EXPECT_EQ(ShowMessageBox("Go on?", "Wizard", flags), expected) << flags;
+      EXPECT_EQ(shown, c.shown) << flags;
+      EXPECT_EQ(DefaultAnswer(flags), expected) << flags;
+    }
+  }
 }
 
 TEST_F(QtBackendTest, SynchronisedCallFromAWorkerRunsWhileAMessageBoxIsOpen) {
@@ -233,6 +272,11 @@ TEST_F(QtBackendTest, StoredPicturesAndGlyphsAreShownAndBadOnesSkipped) {
       std::string("1754506F727461626C654E6574776F726B47726170686963") + CountHex(png.size() / 2) +
       png +
       "}\n  end\n"
+      "  object Wide: TImage\n    Width = 16\n    Height = 12\n    Stretch = True\n"
+      "    Picture.Data = {" +
+      std::string("1754506F727461626C654E6574776F726B47726170686963") + CountHex(png.size() / 2) +
+      png +
+      "}\n  end\n"
       "  object Broken: TImage\n    Width = 8\n    Height = 8\n"
       "    Picture.Data = {0754426974"
       "6D6170FFFF0000424D00}\n  end\n"
@@ -247,6 +291,9 @@ TEST_F(QtBackendTest, StoredPicturesAndGlyphsAreShownAndBadOnesSkipped) {
   const QPixmap shown = static_cast<QLabel*>(f.Widget("Pic"))->pixmap();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.toImage().pixelColor(4, 4), QColor(Qt::red));
+  // Stretch fills the control; without it the picture keeps its own size.
+  EXPECT_EQ(static_cast<QLabel*>(f.Widget("Wide"))->pixmap().size(), QSize(16, 12));
+  EXPECT_EQ(shown.size(), QSize(8, 8));
   EXPECT_TRUE(static_cast<QLabel*>(f.Widget("Broken"))->pixmap().isNull());
 
   auto* go = static_cast<QPushButton*>(f.Widget("Go"));

@@ -2,27 +2,13 @@
 #include <algorithm>
 
 #include "ui/model/control_font.h"
+#include "ui/model/drawn_caption.h"
 #include "ui/model/shortened_path.h"
 #include "ui/model/standard_classes.h"
 #include "ui/text_measurer.h"
 
 namespace ui::model {
 namespace {
-
-// The text as drawn: with accelerator characters, a single "&" marks the next letter and is not
-// drawn, "&&" draws one "&".
-std::string DrawnText(const std::string& caption, bool accelerators) {
-  if (!accelerators) return caption;
-  std::string out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size())
-      ++i;
-    else if (caption[i] == '&')
-      continue;
-    out += caption[i];
-  }
-  return out;
-}
 
 std::vector<std::string> TextLines(const std::string& text) {
   std::vector<std::string> lines(1);
@@ -33,29 +19,6 @@ std::vector<std::string> TextLines(const std::string& text) {
       lines.back() += c;
   }
   return lines;
-}
-
-// How many lines a line takes when its words wrap at `width` (a word wider than the width gets a
-// line of its own).
-int WrappedLineCount(const std::string& line, int width, TextMeasurer& measure, const Font& font) {
-  int count = 1;
-  std::string current;
-  size_t start = 0;
-  while (start <= line.size()) {
-    size_t blank = line.find(' ', start);
-    std::string word =
-        line.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-    std::string joined = current.empty() ? word : current + " " + word;
-    if (!current.empty() && measure.TextWidth(joined, font) > width) {
-      ++count;
-      current = word;
-    } else {
-      current = joined;
-    }
-    if (blank == std::string::npos) break;
-    start = blank + 1;
-  }
-  return count;
 }
 
 }  // namespace
@@ -70,7 +33,7 @@ void TLabel::AdjustToText() {
   } busy(adjusting_);
   const Font font = ControlFont(*this);
   TextMeasurer& measure = GetTextMeasurer();
-  const std::vector<std::string> lines = TextLines(DrawnText(Caption(), GetBool("ShowAccelChar")));
+  const std::vector<std::string> lines = TextLines(DrawnCaption(*this));
   const std::string align = Get("Align");
   const bool wrap = GetBool("WordWrap");
   const Rect old = Bounds();
@@ -78,7 +41,7 @@ void TLabel::AdjustToText() {
   int line_count = 0;
   for (const std::string& line : lines) {
     width = std::max(width, measure.TextWidth(line, font));
-    line_count += wrap && old.width > 0 ? WrappedLineCount(line, old.width, measure, font) : 1;
+    line_count += wrap && old.width > 0 ? measure.WrappedLineCount(line, old.width, font) : 1;
   }
   if (wrap) width = old.width;  // a wrapping label keeps its width and grows downwards
   const int height = line_count * measure.LineHeight(font);

@@ -1,36 +1,22 @@
 #include "ui/qt/qt_form_mirror.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QColor>
-#include <QComboBox>
-#include <QFileSystemModel>
-#include <QFrame>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSlider>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTabWidget>
-#include <QTreeView>
-#include <QTreeWidget>
+#include <QScreen>
+#include <QStackedWidget>
+#include <algorithm>
 
+#include "ui/event_loop.h"
+#include "ui/model/component.h"
 #include "ui/model/control_font.h"
 #include "ui/model/property_text.h"
 #include "ui/qt/qt_background_erase.h"
 #include "ui/qt/qt_colors.h"
 #include "ui/qt/qt_font.h"
-#include "ui/qt/qt_picture.h"
 #include "ui/qt/qt_windows.h"
 
 namespace ui::qt {
@@ -38,14 +24,17 @@ namespace {
 
 using namespace model;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+// Marks the mirror's own writes into widgets, so that their signals are not taken as input.
+class WritingScope {
+ public:
+  explicit WritingScope(int& depth) : depth_(depth) { ++depth_; }
+  ~WritingScope() { --depth_; }
+  WritingScope(const WritingScope&) = delete;
+  WritingScope& operator=(const WritingScope&) = delete;
 
-// A form file writes accelerators as "&Next"; the "&" stays, as Qt reads it the same way.
-QStringList Lines(const std::vector<std::string>& lines) {
-  QStringList out;
-  for (const std::string& line : lines) out << Q(line);
-  return out;
-}
+ private:
+  int& depth_;
+};
 
 // Qt's key codes as the form handlers know them (the Windows virtual-key codes).
 int VirtualKey(int qt_key) {
@@ -70,134 +59,77 @@ int VirtualKey(int qt_key) {
   }
 }
 
-// Feature trees draw image 0 as "not selected" and 1 as "selected"; nodes without an image
-// (plain trees, bare path levels) show no check box.
-bool HasUnselectedBelow(const TreeNode& node) {
-  for (const auto& child : node.Children())
-    if (child->image_index == 0 || HasUnselectedBelow(*child)) return true;
-  return false;
+bool IsGeometry(std::string_view p) {
+  return p == "Left" || p == "Top" || p == "Width" || p == "Height" || p == "Align" ||
+         p == "AutoSize";
+}
+bool IsFont(std::string_view p) { return p.starts_with("Font.") || p == "ParentFont"; }
+bool IsColor(std::string_view p) {
+  return p == "Color" || p == "ParentColor" || p == "Font.Color" || p == "ParentFont";
 }
 
-void ShowNodeState(QTreeWidgetItem& item, const TreeNode& node, const QTreeWidget& tree) {
-  if (node.image_index == 0 || node.image_index == 1) {
-    // A selected feature with parts left out is shown as partly selected.
-    Qt::CheckState state = node.image_index == 0      ? Qt::Unchecked
-                           : HasUnselectedBelow(node) ? Qt::PartiallyChecked
-                                                      : Qt::Checked;
-    item.setCheckState(0, state);
-  }
-  // The check box is the menu's anchor: a click on it never toggles it by itself.
-  item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
-  if (node.locked) item.setForeground(0, tree.palette().brush(QPalette::Disabled, QPalette::Text));
+bool Inherits(const Control& c, std::string_view property) {
+  return c.Parent() != nullptr && c.HasProperty(property) && c.GetBool(property);
 }
 
-void FillTree(QTreeWidgetItem* parent, QTreeWidget* tree, const TreeNode& node) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-  item->setText(0, Q(node.Text()));
-  item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<qulonglong>(&node)));
-  ShowNodeState(*item, node, *tree);
-  for (const auto& child : node.Children()) FillTree(item, tree, *child);
-  item->setExpanded(node.expanded);
+bool CentredPosition(const std::string& position) {
+  return position == "poScreenCenter" || position == "poDesktopCenter" ||
+         position == "poWorkAreaCenter" || position == "poMainFormCenter" ||
+         position == "poOwnerFormCenter";
 }
 
-TreeNode* NodeOf(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<TreeNode*>(item->data(0, Qt::UserRole).toULongLong()) : nullptr;
+// The frame a form's BorderStyle and BorderIcons ask for: dialog borders have no minimise or
+// maximise button.
+Qt::WindowFlags WindowFlagsOf(const TForm& form) {
+  std::string border = form.Get("BorderStyle");
+  if (border == "bsNone") return Qt::Dialog | Qt::FramelessWindowHint;
+  std::vector<std::string> icons = ParseSetText(form.Get("BorderIcons"));
+  auto has = [&](const char* icon) {
+    return std::find(icons.begin(), icons.end(), icon) != icons.end();
+  };
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (!has("biSystemMenu")) return flags;
+  flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  bool dialog = border == "bsDialog" || border == "bsToolWindow" || border == "bsSizeToolWin";
+  if (!dialog && has("biMinimize")) flags |= Qt::WindowMinimizeButtonHint;
+  if (!dialog && has("biMaximize")) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
 }
 
-// The node whose check box (the feature tree's state picture) lies under a viewport point.
-TreeNode* NodeWithBoxAt(QTreeWidget& tree, QPoint point) {
-  QTreeWidgetItem* item = tree.itemAt(point);
-  if (!item || !item->data(0, Qt::CheckStateRole).isValid()) return nullptr;
-  QStyleOptionViewItem option;
-  option.initFrom(&tree);
-  option.rect = tree.visualItemRect(item);
-  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-  option.text = item->text(0);
-  QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
-  if (point.x() < option.rect.left() || point.x() > box.right() + 2) return nullptr;
-  return NodeOf(item);
-}
-
-void ApplyColors(Control& control, QWidget& w) {
-  QPalette palette = w.palette();
-  QColor background = QtColorOf(control.Get("Color"));
-  if (background.isValid()) {
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Base, background);
-    w.setAutoFillBackground(true);
-  }
-  QColor text = QtColorOf(control.Get("Font.Color"));
-  if (text.isValid()) {
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-  }
-  w.setPalette(palette);
-}
-
-// Where a label draws its text: Alignment across, Layout down (top unless the file says).
-Qt::Alignment LabelAlignmentOf(Component& c) {
-  std::string across = c.HasProperty("Alignment") ? c.Get("Alignment") : "";
-  std::string down = c.HasProperty("Layout") ? c.Get("Layout") : "";
-  Qt::Alignment alignment = across == "taCenter"         ? Qt::AlignHCenter
-                            : across == "taRightJustify" ? Qt::AlignRight
-                                                         : Qt::AlignLeft;
-  return alignment | (down == "tlCenter"   ? Qt::AlignVCenter
-                      : down == "tlBottom" ? Qt::AlignBottom
-                                           : Qt::AlignTop);
-}
-
-QFrame::Shape FrameShapeOf(Component& c) {
-  if (As<TBevel>(c)) {
-    std::string shape = c.Get("Shape");
-    if (shape == "bsTopLine" || shape == "bsBottomLine") return QFrame::HLine;
-    if (shape == "bsLeftLine" || shape == "bsRightLine") return QFrame::VLine;
-    return shape == "bsSpacer" ? QFrame::NoFrame : QFrame::Box;
-  }
-  if (As<TPanel>(c)) return c.Get("BevelOuter") == "bvNone" ? QFrame::NoFrame : QFrame::StyledPanel;
-  if (As<TShape>(c)) return QFrame::Box;
-  return QFrame::NoFrame;
-}
-
-// The tab widget whose page the widget is (pages sit in the tab widget's stack).
-QTabWidget* OwningTabs(QWidget* page) {
-  QWidget* stack = page->parentWidget();
-  return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-}
-
-QTreeWidgetItem* FindItem(QTreeWidget* tree, const TreeNode* node) {
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole).toULongLong() == reinterpret_cast<qulonglong>(node))
-      return *it;
-  return nullptr;
+QSize ClientSizeOf(const TForm& form) {
+  int width = static_cast<int>(form.GetInt("ClientWidth"));
+  int height = static_cast<int>(form.GetInt("ClientHeight"));
+  return {width > 0 ? width : static_cast<int>(form.GetInt("Width")),
+          height > 0 ? height : static_cast<int>(form.GetInt("Height"))};
 }
 
 }  // namespace
 
 QtFormMirror::QtFormMirror(TForm& form) : form_(&form) {
-  window_ = std::make_unique<QWidget>(nullptr, Qt::Dialog);
+  window_ = std::make_unique<QWidget>(nullptr, WindowFlagsOf(form));
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
   window_->installEventFilter(this);
-  widgets_[&form] = window_.get();
+  widgets_[&form] = {window_.get(), nullptr};
   components_[window_.get()] = &form;
-  std::vector<std::pair<Control*, QWidget*>> todo{{&form, window_.get()}};
-  while (!todo.empty()) {
-    auto [parent, parent_widget] = todo.back();
-    todo.pop_back();
-    for (Control* child : parent->Children()) {
-      QWidget* widget = CreateWidget(*child, parent_widget);
-      todo.emplace_back(child, widget);
-    }
+  {
+    WritingScope writing(writing_);
+    for (std::string_view property : {"Caption", "Width", "Left", "AlphaBlend", "EraseBackground"})
+      ApplyWindow(property);
+    ApplyFont(form, *window_);
+    ApplyColors(form, *window_);
+    Build(form, *window_);
+    LayOut(form);
+    SetTabOrder();
   }
-  for (auto& [component, widget] : widgets_) Apply(*const_cast<Component*>(component));
-  LayOut(form);
   RegisterFormWindow(form.Id(), window_.get());
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (!form_ || updating_ || !now) return;
+    if (!form_ || Writing() || !now) return;
     auto found = components_.find(now);
     if (found == components_.end()) return;
-    if (auto* control = dynamic_cast<Control*>(found->second); control && control != form_)
-      form_->SetActiveControl(control);
+    if (auto* control = As<Control>(*found->second); control && control != form_)
+      FromUser([&] { form_->SetActiveControl(control); });
   });
+  ApplyWindow("Visible");
 }
 
 QtFormMirror::~QtFormMirror() {
@@ -211,145 +143,287 @@ QtFormMirror::~QtFormMirror() {
 
 QWidget* QtFormMirror::WidgetOf(const Component& component) const {
   auto found = widgets_.find(&component);
-  return found == widgets_.end() ? nullptr : found->second;
+  return found == widgets_.end() ? nullptr : found->second.widget;
 }
 
-QWidget* QtFormMirror::CreateWidget(Component& c, QWidget* parent) {
-  QWidget* w;
-  if (As<TLabel>(c) || As<TStaticText>(c) || As<TFileLabel>(c) || As<TImage>(c)) {
-    auto* label = new QLabel(parent);
-    label->setWordWrap(c.HasProperty("WordWrap") && c.GetBool("WordWrap"));
-    w = label;
-  } else if (As<TEdit>(c) || As<TMaskEdit>(c) || As<TLabeledEdit>(c)) {
-    w = new QLineEdit(parent);
-  } else if (As<TMemo>(c)) {
-    w = new QPlainTextEdit(parent);
-  } else if (As<TButton>(c) || As<TBitBtn>(c) || As<TSpeedButton>(c)) {
-    w = new QPushButton(parent);
-  } else if (As<TCheckBox>(c)) {
-    w = new QCheckBox(parent);
-  } else if (As<TRadioButton>(c)) {
-    auto* radio = new QRadioButton(parent);
-    radio->setAutoExclusive(false);  // the model unchecks the siblings
-    w = radio;
-  } else if (As<TGroupBox>(c)) {
-    w = new QGroupBox(parent);
-  } else if (As<TListBox>(c)) {
-    w = new QListWidget(parent);
-  } else if (As<TComboBox>(c)) {
-    w = new QComboBox(parent);
-  } else if (As<TProgressBar>(c)) {
-    w = new QProgressBar(parent);
-  } else if (As<TTrackBar>(c)) {
-    w = new QSlider(Qt::Horizontal, parent);
-  } else if (As<TTreeView>(c)) {
-    auto* tree = new QTreeWidget(parent);
-    tree->setHeaderHidden(true);
-    // Mouse input lands on the viewport: it reports it as the tree's.
-    tree->viewport()->installEventFilter(this);
-    components_[tree->viewport()] = &c;
-    w = tree;
-  } else if (As<TPageControl>(c)) {
-    w = new QTabWidget(parent);
-  } else if (auto* tabs = qobject_cast<QTabWidget*>(parent); tabs && As<TTabSheet>(c)) {
-    w = new QWidget;
-    tabs->addTab(w, Q(c.Get("Caption")));
-  } else if (As<TShellTreeView>(c)) {
-    auto* view = new QTreeView(parent);
-    auto* model = new QFileSystemModel(view);
-    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    model->setRootPath(QStringLiteral("/"));
-    view->setModel(model);
-    view->setHeaderHidden(true);
-    for (int column = 1; column < model->columnCount(); ++column) view->hideColumn(column);
-    w = view;
-  } else {
-    auto* frame = new QFrame(parent);
-    frame->setFrameShape(FrameShapeOf(c));
-    frame->setFrameShadow(QFrame::Sunken);
-    w = frame;
+void QtFormMirror::FromUser(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (...) {
+    // Never through Qt's event dispatch: the main loop raises it again from its next wait,
+    // where the interpreter's run reports it.
+    std::exception_ptr error = std::current_exception();
+    ui::MainLoop().Post([error] { std::rethrow_exception(error); });
   }
-  w->installEventFilter(this);
-  widgets_[&c] = w;
-  components_[w] = &c;
-  Connect(c, w);
-  return w;
 }
 
-void QtFormMirror::Connect(Component& c, QWidget* w) {
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    connect(edit, &QLineEdit::textEdited, this, [this, &c](const QString& text) {
-      if (!updating_) c.Set("Text", text.toStdString());
-    });
-  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, &c, memo] {
-      if (!updating_) c.Set("Text", memo->toPlainText().toStdString());
-    });
-  } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-    connect(check, &QCheckBox::clicked, this, [this, &c](bool on) {
-      if (!updating_) c.SetBool("Checked", on);
-    });
-  } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-    connect(radio, &QRadioButton::clicked, this, [this, &c] {
-      if (updating_) return;
-      c.SetBool("Checked", true);
-      Apply(c);  // a click on the checked button leaves it checked
-    });
-  } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-    connect(button, &QPushButton::clicked, this, [this, &c] {
-      if (!updating_) c.Fire("OnClick");
-    });
-  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-    connect(list, &QListWidget::itemSelectionChanged, this, [this, &c, list] {
-      if (updating_) return;
-      auto& model_list = static_cast<TListBox&>(c);
-      for (int i = 0; i < list->count(); ++i)
-        model_list.SetSelected(i, list->item(i)->isSelected());
-      c.Fire("OnClick");
-    });
-    connect(list, &QListWidget::itemChanged, this, [this, &c, list](QListWidgetItem* item) {
-      auto* checks = dynamic_cast<TCheckListBox*>(&c);
-      if (updating_ || !checks) return;
-      checks->SetChecked(list->row(item), item->checkState() == Qt::Checked);
-      c.Fire("OnClickCheck");
-    });
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    connect(combo, qOverload<int>(&QComboBox::activated), this, [this, &c](int index) {
-      if (updating_) return;
-      static_cast<TComboBox&>(c).SetItemIndex(index);
-      c.Fire("OnChange");
-      c.Fire("OnClick");
-    });
-    connect(combo, &QComboBox::editTextChanged, this, [this, &c](const QString& text) {
-      if (updating_ || c.Get("Text") == text.toStdString()) return;
-      c.Set("Text", text.toStdString());
-      c.Fire("OnChange");
-    });
-  } else if (auto* slider = qobject_cast<QSlider*>(w)) {
-    connect(slider, &QSlider::valueChanged, this, [this, &c](int value) {
-      if (!updating_) c.SetInt("Position", value);
-    });
-  } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-    connect(tree, &QTreeWidget::currentItemChanged, this, [this, &c](QTreeWidgetItem* item) {
-      if (updating_ || !item) return;
-      static_cast<TTreeView&>(c).SetSelected(NodeOf(item));
-    });
-  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-    connect(tabs, &QTabWidget::currentChanged, this, [this, &c, tabs](int index) {
-      if (updating_ || index < 0) return;
-      auto found = components_.find(tabs->widget(index));
-      if (found == components_.end()) return;
-      c.Set("ActivePage", found->second->Name());
-      c.Set("TabIndex", std::to_string(index));
-      c.Fire("OnChange");
-    });
-  } else if (auto* view = qobject_cast<QTreeView*>(w)) {
-    connect(view, &QTreeView::clicked, this, [this, &c, view](const QModelIndex& index) {
-      if (updating_) return;
-      auto* files = static_cast<QFileSystemModel*>(view->model());
-      c.Set("Path", files->filePath(index).toStdString());
-    });
+void QtFormMirror::Watch(QObject& object, Component& component) {
+  object.installEventFilter(this);
+  components_[&object] = &component;
+}
+
+QWidget& QtFormMirror::AreaOf(Control& parent) {
+  if (&parent == form_) return *window_;
+  const Mirrored& mirrored = widgets_.at(&parent);
+  return mirrored.adapter->ChildArea(*mirrored.widget);
+}
+
+void QtFormMirror::Build(Control& parent, QWidget& area) {
+  for (Control* child : parent.Children()) {
+    const ControlAdapter& adapter = AdapterFor(*child);
+    QWidget* widget = adapter.Create(*child, area);
+    Mirrored mirrored{widget, &adapter};
+    widgets_[child] = mirrored;
+    Watch(*widget, *child);
+    adapter.Connect(*child, *widget, *this);
+    Build(*child, adapter.ChildArea(*widget));
+    ApplyAll(*child, mirrored);  // after the children: a page control shows one of its pages
   }
+}
+
+void QtFormMirror::ApplyAll(Control& control, const Mirrored& mirrored) {
+  for (std::string_view property : {"Enabled", "Visible", "Font.Name", "Color"})
+    ApplyCommon(control, *mirrored.widget, property);
+  for (std::string_view property : mirrored.adapter->Properties())
+    mirrored.adapter->Apply(control, *mirrored.widget, property);
+}
+
+void QtFormMirror::PropertyChanged(Component& component, std::string_view property) {
+  if (!form_ || property == "Parent") return;  // the mirror keeps the tree it was built with
+  if (&component == form_) {
+    ApplyWindow(property);
+    return;
+  }
+  auto found = widgets_.find(&component);
+  if (found == widgets_.end()) return;
+  auto& control = static_cast<Control&>(component);
+  WritingScope writing(writing_);
+  ApplyCommon(control, *found->second.widget, property);
+  found->second.adapter->Apply(control, *found->second.widget, property);
+}
+
+void QtFormMirror::ApplyCommon(Control& control, QWidget& widget, std::string_view property) {
+  if (IsGeometry(property)) {
+    if (control.Get("Align") != "alNone" && control.Parent()) {
+      LayOut(*control.Parent());
+    } else {
+      Place(control);
+      LayOut(control);
+    }
+  } else if (property == "Enabled") {
+    widget.setEnabled(control.Enabled());
+  } else if (property == "Visible") {
+    // A tab sheet is shown by its page control when it is the active page.
+    if (!qobject_cast<QStackedWidget*>(widget.parentWidget())) widget.setVisible(control.Visible());
+  }
+  if (IsFont(property)) ApplyFont(control, widget);
+  if (IsColor(property)) ApplyColors(control, widget);
+}
+
+// A control with ParentFont takes its parent's font as Qt passes it down; otherwise its own.
+void QtFormMirror::ApplyFont(Control& control, QWidget& widget) {
+  widget.setFont(Inherits(control, "ParentFont") ? QFont() : QtFontOf(ControlFont(control)));
+}
+
+// Only the colours a control sets for itself are set; the rest come from its parent.
+void QtFormMirror::ApplyColors(Control& control, QWidget& widget) {
+  QPalette palette;
+  QColor background = Inherits(control, "ParentColor") ? QColor() : QtColorOf(control.Get("Color"));
+  if (background.isValid()) {
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Button, background);
+  }
+  QColor text = Inherits(control, "ParentFont") ? QColor() : QtColorOf(control.Get("Font.Color"));
+  if (text.isValid()) {
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+  }
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(background.isValid() && &control != form_);
+}
+
+void QtFormMirror::Place(Control& control) {
+  auto found = widgets_.find(&control);
+  if (found == widgets_.end() || &control == form_) return;
+  QWidget& widget = *found->second.widget;
+  // Tab sheets are placed by their page control.
+  if (qobject_cast<QStackedWidget*>(widget.parentWidget())) return;
+  Rect r = control.Bounds();
+  widget.setGeometry(r.left, r.top, r.width, r.height);
+  found->second.adapter->Resized(widget);
+}
+
+// Align: in child order, top/bottom/left/right controls take the edges of what is left of the
+// parent's client area, and client controls take the rest; the others keep their geometry.
+void QtFormMirror::LayOut(Control& parent) {
+  if (&parent != form_ && !widgets_.contains(&parent)) return;
+  QWidget& area = AreaOf(parent);
+  QRect free(QPoint(0, 0), &parent == form_ ? ClientSizeOf(*form_) : area.size());
+  for (Control* child : parent.Children()) {
+    auto found = widgets_.find(child);
+    if (found == widgets_.end()) continue;
+    QWidget& w = *found->second.widget;
+    std::string align = child->Get("Align");
+    Rect r = child->Bounds();
+    if (align == "alTop") {
+      w.setGeometry(free.left(), free.top(), free.width(), r.height);
+      free.setTop(free.top() + r.height);
+    } else if (align == "alBottom") {
+      w.setGeometry(free.left(), free.bottom() + 1 - r.height, free.width(), r.height);
+      free.setBottom(free.bottom() - r.height);
+    } else if (align == "alLeft") {
+      w.setGeometry(free.left(), free.top(), r.width, free.height());
+      free.setLeft(free.left() + r.width);
+    } else if (align == "alRight") {
+      w.setGeometry(free.right() + 1 - r.width, free.top(), r.width, free.height());
+      free.setRight(free.right() - r.width);
+    } else if (align == "alClient") {
+      w.setGeometry(free);
+    } else {
+      Place(*child);
+    }
+    found->second.adapter->Resized(w);
+    LayOut(*child);
+  }
+}
+
+void QtFormMirror::ApplyWindow(std::string_view property) {
+  WritingScope writing(writing_);
+  QWidget& w = *window_;
+  if (property == "Caption") {
+    w.setWindowTitle(Q(form_->Get("Caption")));
+  } else if (property == "Width" || property == "Height" || property == "ClientWidth" ||
+             property == "ClientHeight") {
+    w.setFixedSize(ClientSizeOf(*form_));  // a dialog keeps the size of its file
+    LayOut(*form_);
+  } else if (property == "Left" || property == "Top") {
+    QPoint place(static_cast<int>(form_->GetInt("Left")), static_cast<int>(form_->GetInt("Top")));
+    if (!taking_position_ && w.pos() != place) w.move(place);
+  } else if (property == "BorderStyle" || property == "BorderIcons") {
+    bool shown = w.isVisible();
+    w.setWindowFlags(WindowFlagsOf(*form_));
+    if (shown) w.show();
+  } else if (property == "AlphaBlend" || property == "AlphaBlendValue") {
+    w.setWindowOpacity(form_->GetBool("AlphaBlend") ? form_->GetInt("AlphaBlendValue") / 255.0
+                                                    : 1.0);
+  } else if (property == "EraseBackground") {
+    ApplyQtBackgroundErase(w, form_->ErasesBackground());
+  } else if (property == "Visible") {
+    if (form_->Visible() && !w.isVisible()) {
+      ShowWindow();
+    } else if (!form_->Visible() && w.isVisible()) {
+      w.hide();
+    }
+  } else if (property == "Focus") {
+    if (Control* active = form_->ActiveControl())
+      if (QWidget* widget = WidgetOf(*active); widget && !widget->hasFocus()) widget->setFocus();
+  } else if (IsFont(property) || IsColor(property)) {
+    if (IsFont(property)) ApplyFont(*form_, w);
+    if (IsColor(property)) ApplyColors(*form_, w);
+  }
+}
+
+void QtFormMirror::ShowWindow() {
+  QWidget& w = *window_;
+  if (CentredPosition(form_->Get("Position"))) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect area = screen->availableGeometry();
+      QSize size = ClientSizeOf(*form_);
+      w.move(area.left() + (area.width() - size.width()) / 2,
+             area.top() + (area.height() - size.height()) / 2);
+    }
+  }
+  w.show();
+  w.raise();
+  w.activateWindow();
+  FocusFirst();
+  TakeWindowPosition();
+}
+
+// The form's tab order: in each parent its children by TabOrder, a container's controls right
+// after the container.
+void QtFormMirror::SetTabOrder() {
+  tab_chain_.clear();
+  std::function<void(Control&)> collect = [&](Control& parent) {
+    std::vector<Control*> children = parent.Children();
+    std::stable_sort(children.begin(), children.end(),
+                     [](Control* a, Control* b) { return a->TabOrder() < b->TabOrder(); });
+    for (Control* child : children) {
+      QWidget* widget = WidgetOf(*child);
+      if (!widget) continue;
+      if (widget->focusPolicy() & Qt::TabFocus) tab_chain_.push_back(widget);
+      collect(*child);
+    }
+  };
+  collect(*form_);
+  for (size_t i = 1; i < tab_chain_.size(); ++i)
+    QWidget::setTabOrder(tab_chain_[i - 1], tab_chain_[i]);
+}
+
+// The first focus: the form's ActiveControl, else the control the model says has the focus,
+// else the first of the tab order that can take it.
+void QtFormMirror::FocusFirst() {
+  auto can_focus = [this](QWidget* w) {
+    return w && w->isEnabled() && w->isVisibleTo(window_.get()) && w->focusPolicy() != Qt::NoFocus;
+  };
+  std::vector<QWidget*> candidates;
+  if (Component* named = form_->FindComponent(form_->Get("ActiveControl")); named && named != form_)
+    candidates.push_back(WidgetOf(*named));
+  if (Control* active = form_->ActiveControl()) candidates.push_back(WidgetOf(*active));
+  candidates.insert(candidates.end(), tab_chain_.begin(), tab_chain_.end());
+  for (QWidget* w : candidates) {
+    if (!can_focus(w)) continue;
+    w->setFocus(Qt::ActiveWindowFocusReason);
+    return;
+  }
+}
+
+// Presses the enabled, visible button whose property (Default or Cancel) is set; Return on a
+// focused button presses that button.
+bool QtFormMirror::PressButton(std::string_view which) {
+  if (which == "Default")
+    if (auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
+        focused && components_.contains(focused) && focused->isEnabled()) {
+      focused->click();
+      return true;
+    }
+  for (const auto& component : form_->Components()) {
+    if (!component->HasProperty(which) || !component->GetBool(which)) continue;
+    auto* button = qobject_cast<QPushButton*>(WidgetOf(*component));
+    if (!button || !button->isEnabled() || !button->isVisibleTo(window_.get())) continue;
+    button->click();
+    return true;
+  }
+  return false;
+}
+
+// The place the user moved the window to is the form's Left and Top.
+void QtFormMirror::TakeWindowPosition() {
+  if (!form_ || !window_->isVisible()) return;
+  QPoint place = window_->pos();
+  if (form_->GetInt("Left") == place.x() && form_->GetInt("Top") == place.y()) return;
+  taking_position_ = true;
+  FromUser([&] {
+    form_->SetInt("Left", place.x());
+    form_->SetInt("Top", place.y());
+  });
+  taking_position_ = false;
+}
+
+// Input counts once, for the control that received it first, not again for each parent the
+// event passes on its way up: a delivery of the same event to an ancestor of the last receiver
+// is that event propagating.
+bool QtFormMirror::FirstReceiver(QObject* watched, QEvent* event) {
+  bool propagated = false;
+  if (event == last_event_ && event->type() == last_type_)
+    for (QObject* up = last_receiver_ ? last_receiver_->parent() : nullptr; up; up = up->parent())
+      if (up == watched) propagated = true;
+  last_event_ = event;
+  last_type_ = event->type();
+  last_receiver_ = watched;
+  return !propagated;
 }
 
 bool QtFormMirror::eventFilter(QObject* watched, QEvent* event) {
@@ -359,46 +433,69 @@ bool QtFormMirror::eventFilter(QObject* watched, QEvent* event) {
   Component& c = *found->second;
   switch (event->type()) {
     case QEvent::Close:
-      if (&c == form_) {
+      if (&c == form_ && !Writing()) {
         bool allow = true;
         EventArgs args;
         args.allow = &allow;
-        form_->Fire("OnCloseQuery", args);
+        FromUser([&] { form_->Fire("OnCloseQuery", args); });
         if (!allow) {
           event->ignore();
           return true;
         }
+        // Closed by the user: the model hears that the form is no longer shown.
+        FromUser([&] { form_->SetVisible(false); });
       }
       break;
-    case QEvent::KeyPress:
-      if (form_->GetBool("KeyPreview")) {
+    case QEvent::Move:
+      if (watched == window_.get() && !Writing() && !taking_position_) TakeWindowPosition();
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (FirstReceiver(watched, event) && form_->GetBool("KeyPreview")) {
         EventArgs args;
-        args.key = VirtualKey(static_cast<QKeyEvent*>(event)->key());
-        form_->Fire("OnKeyDown", args);
+        args.key = VirtualKey(key->key());
+        FromUser([&] { form_->Fire("OnKeyDown", args); });
+        if (!form_) return true;
+      }
+      // Return and Escape that no control took are the form's.
+      if (watched == window_.get() && key->modifiers() == Qt::NoModifier) {
+        bool pressed = false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+          pressed = PressButton("Default");
+        if (key->key() == Qt::Key_Escape) pressed = PressButton("Cancel");
+        if (pressed) return true;
       }
       break;
+    }
     case QEvent::KeyRelease: {
+      if (!FirstReceiver(watched, event)) break;
       EventArgs args;
       args.key = VirtualKey(static_cast<QKeyEvent*>(event)->key());
-      c.Fire("OnKeyUp", args);
+      if (auto* control = As<Control>(c); control && control != form_)
+        widgets_.at(control).adapter->DescribeKey(*WidgetOf(*control), args);
+      FromUser([&] { c.Fire("OnKeyUp", args); });
       break;
     }
     case QEvent::MouseButtonRelease: {
       if (qobject_cast<QPushButton*>(watched)) break;  // buttons report their clicks themselves
+      if (!FirstReceiver(watched, event)) break;
       auto* mouse = static_cast<QMouseEvent*>(event);
       QPoint point = mouse->position().toPoint();
       EventArgs args;
-      if (auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(c)); tree && watched != tree) {
-        args.node = NodeWithBoxAt(*tree, point);
-        point = tree->viewport()->mapTo(tree, point);
+      const ControlAdapter* adapter = nullptr;
+      if (auto* control = As<Control>(c); control && control != form_) {
+        adapter = widgets_.at(control).adapter;
+        adapter->DescribeMouse(*WidgetOf(*control), *watched, point, args);
       }
       args.x = point.x();
       args.y = point.y();
       args.button = mouse->button() == Qt::RightButton    ? 1
                     : mouse->button() == Qt::MiddleButton ? 2
                                                           : 0;
-      c.Fire("OnMouseUp", args);
-      if (As<TLabel>(c) || As<TImage>(c) || As<TStaticText>(c)) c.Fire("OnClick");
+      FromUser([&] {
+        c.Fire("OnMouseUp", args);
+        if (adapter && adapter->ClicksOnRelease()) c.Fire("OnClick");
+      });
       break;
     }
     default:
@@ -407,193 +504,13 @@ bool QtFormMirror::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void QtFormMirror::PropertyChanged(Component& component, std::string_view property) {
-  if (!form_) return;
-  if (property == "Parent") return;  // the mirror keeps the tree it was built with
-  if (&component == form_ && property == "Focus") {
-    if (Control* active = form_->ActiveControl())
-      if (QWidget* w = WidgetOf(*active); w && !w->hasFocus()) w->setFocus();
-    return;
-  }
-  if (WidgetOf(component)) Apply(component);
-}
-
 void QtFormMirror::FormDestroyed(TForm& form) {
   UnregisterFormWindow(form.Id());
   form_ = nullptr;
   widgets_.clear();
   components_.clear();
+  tab_chain_.clear();
   window_.reset();
-}
-
-void QtFormMirror::ApplyGeometry(Control& control) {
-  QWidget* w = WidgetOf(control);
-  // Tab sheets are placed by their page control.
-  if (!w || &control == form_ || OwningTabs(w)) return;
-  Rect r = control.Bounds();
-  w->setGeometry(r.left, r.top, r.width, r.height);
-}
-
-// Align: in child order, top/bottom/left/right controls take the edges of what is left of the
-// parent's client area, and client controls take the rest; the others keep their geometry.
-void QtFormMirror::LayOut(Control& parent) {
-  QWidget* pw = WidgetOf(parent);
-  if (!pw) return;
-  QRect free(0, 0, pw->width(), pw->height());
-  if (&parent == form_) {
-    int width = static_cast<int>(form_->GetInt("ClientWidth"));
-    int height = static_cast<int>(form_->GetInt("ClientHeight"));
-    free = QRect(0, 0, width > 0 ? width : static_cast<int>(form_->GetInt("Width")),
-                 height > 0 ? height : static_cast<int>(form_->GetInt("Height")));
-  }
-  for (Control* child : parent.Children()) {
-    QWidget* w = WidgetOf(*child);
-    if (!w) continue;
-    std::string align = child->Get("Align");
-    Rect r = child->Bounds();
-    if (align == "alTop") {
-      w->setGeometry(free.left(), free.top(), free.width(), r.height);
-      free.setTop(free.top() + r.height);
-    } else if (align == "alBottom") {
-      w->setGeometry(free.left(), free.bottom() + 1 - r.height, free.width(), r.height);
-      free.setBottom(free.bottom() - r.height);
-    } else if (align == "alLeft") {
-      w->setGeometry(free.left(), free.top(), r.width, free.height());
-      free.setLeft(free.left() + r.width);
-    } else if (align == "alRight") {
-      w->setGeometry(free.right() + 1 - r.width, free.top(), r.width, free.height());
-      free.setRight(free.right() - r.width);
-    } else if (align == "alClient") {
-      w->setGeometry(free);
-    } else {
-      ApplyGeometry(*child);
-    }
-    LayOut(*child);
-  }
-}
-
-void QtFormMirror::ApplyWindow() {
-  QWidget& w = *window_;
-  w.setWindowTitle(Q(form_->Get("Caption")));
-  int width = static_cast<int>(form_->GetInt("ClientWidth"));
-  int height = static_cast<int>(form_->GetInt("ClientHeight"));
-  if (width <= 0) width = static_cast<int>(form_->GetInt("Width"));
-  if (height <= 0) height = static_cast<int>(form_->GetInt("Height"));
-  w.setFixedSize(width, height);  // a dialog keeps the size of its file
-  w.move(static_cast<int>(form_->GetInt("Left")), static_cast<int>(form_->GetInt("Top")));
-  w.setWindowOpacity(form_->GetBool("AlphaBlend") ? form_->GetInt("AlphaBlendValue") / 255.0 : 1.0);
-  ApplyQtBackgroundErase(w, form_->ErasesBackground());
-  if (form_->Visible() && !w.isVisible()) {
-    w.show();
-    w.raise();
-    w.activateWindow();
-  } else if (!form_->Visible() && w.isVisible()) {
-    w.hide();
-  }
-}
-
-void QtFormMirror::Apply(Component& c) {
-  QWidget* w = WidgetOf(c);
-  if (!w) return;
-  updating_ = true;
-  if (&c == form_) {
-    ApplyWindow();
-    updating_ = false;
-    return;
-  }
-  auto& control = static_cast<Control&>(c);
-  if (control.Get("Align") == "alNone") ApplyGeometry(control);
-  w->setEnabled(control.Enabled());
-  w->setVisible(control.Visible());
-  w->setFont(QtFontOf(ControlFont(control)));
-  ApplyColors(control, *w);
-  if (auto* label = qobject_cast<QLabel*>(w)) {
-    if (auto* image = As<TImage>(c)) {
-      // A picture loaded at run time replaces the one of the design.
-      QPixmap picture(Q(image->PictureFile()));
-      if (picture.isNull()) picture = QPixmap::fromImage(QtPictureOf(c.Get("Picture.Data")));
-      if (!picture.isNull()) label->setPixmap(picture.scaled(w->size(), Qt::KeepAspectRatio));
-      label->setAlignment(c.GetBool("Center") ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    } else {
-      label->setAlignment(LabelAlignmentOf(c));
-      label->setText(Q(c.Get("Caption")));  // a file label's Caption is its shortened path
-    }
-  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    if (edit->text() != Q(c.Get("Text"))) edit->setText(Q(c.Get("Text")));
-    edit->setReadOnly(c.GetBool("ReadOnly"));
-    edit->setMaxLength(c.GetInt("MaxLength") > 0 ? static_cast<int>(c.GetInt("MaxLength")) : 32767);
-    if (c.Get("PasswordChar") != "#0" && !c.Get("PasswordChar").empty())
-      edit->setEchoMode(QLineEdit::Password);
-  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-    if (memo->toPlainText() != Q(c.Get("Text"))) memo->setPlainText(Q(c.Get("Text")));
-    memo->setReadOnly(c.GetBool("ReadOnly"));
-  } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-    check->setText(Q(c.Get("Caption")));
-    check->setChecked(c.GetBool("Checked"));
-  } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-    radio->setText(Q(c.Get("Caption")));
-    radio->setChecked(c.GetBool("Checked"));
-  } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-    button->setText(Q(c.Get("Caption")));
-    if (c.HasProperty("Default")) button->setDefault(c.GetBool("Default"));
-    if (c.HasProperty("Glyph.Data")) {
-      QPixmap glyph =
-          QtGlyphOf(QtPictureOf(c.Get("Glyph.Data")), static_cast<int>(c.GetInt("NumGlyphs")));
-      // Glyphs hidden for good keep their zero icon size.
-      if (!glyph.isNull() && !button->iconSize().isEmpty()) button->setIconSize(glyph.size());
-      button->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
-    }
-  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-    if (Component* page = form_->FindComponent(c.Get("ActivePage")))
-      if (QWidget* sheet = WidgetOf(*page); sheet && tabs->indexOf(sheet) >= 0)
-        tabs->setCurrentWidget(sheet);
-  } else if (As<TTabSheet>(c)) {
-    if (QTabWidget* owner = OwningTabs(w))
-      owner->setTabText(owner->indexOf(w), Q(c.Get("Caption")));
-  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-    group->setTitle(Q(c.Get("Caption")));
-  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-    auto& items = static_cast<TListBox&>(c);
-    auto* checks = dynamic_cast<TCheckListBox*>(&c);
-    if (list->count() != static_cast<int>(items.Items().size())) {
-      list->clear();
-      list->addItems(Lines(items.Items()));
-    }
-    list->setSelectionMode(c.GetBool("MultiSelect") ? QAbstractItemView::MultiSelection
-                                                    : QAbstractItemView::SingleSelection);
-    for (int i = 0; i < list->count(); ++i) {
-      list->item(i)->setText(Q(items.Items()[static_cast<size_t>(i)]));
-      list->item(i)->setSelected(items.Selected(i));
-      if (checks) {
-        list->item(i)->setFlags(list->item(i)->flags() | Qt::ItemIsUserCheckable);
-        list->item(i)->setCheckState(checks->Checked(i) ? Qt::Checked : Qt::Unchecked);
-      }
-    }
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    auto& box = static_cast<TComboBox&>(c);
-    combo->setEditable(!box.IsDropDownList());
-    combo->clear();
-    combo->addItems(Lines(box.Items()));
-    combo->setCurrentIndex(box.ItemIndex());
-    if (combo->isEditable()) combo->setEditText(Q(c.Get("Text")));
-  } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
-    bar->setRange(static_cast<int>(c.GetInt("Min")), static_cast<int>(c.GetInt("Max")));
-    bar->setValue(static_cast<int>(c.GetInt("Position")));
-    if (c.Get("Style") == "pbstMarquee") bar->setRange(0, 0);
-  } else if (auto* slider = qobject_cast<QSlider*>(w)) {
-    slider->setRange(static_cast<int>(c.GetInt("Min")), static_cast<int>(c.GetInt("Max")));
-    slider->setValue(static_cast<int>(c.GetInt("Position")));
-  } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-    auto& model_tree = static_cast<TTreeView&>(c);
-    tree->clear();
-    for (const auto& node : model_tree.Nodes()) FillTree(nullptr, tree, *node);
-    if (model_tree.Selected()) tree->setCurrentItem(FindItem(tree, model_tree.Selected()));
-  } else if (auto* view = qobject_cast<QTreeView*>(w)) {
-    auto* files = static_cast<QFileSystemModel*>(view->model());
-    QModelIndex index = files->index(Q(c.Get("Path")));
-    if (index.isValid()) view->setCurrentIndex(index);
-  }
-  updating_ = false;
 }
 
 }  // namespace ui::qt

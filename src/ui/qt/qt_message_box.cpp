@@ -8,25 +8,22 @@
 namespace ui::qt {
 namespace {
 
-struct ButtonCode {
-  QMessageBox::StandardButton button;
-  int answer;
-};
-
-std::vector<ButtonCode> ButtonsFor(int flags) {
-  switch (flags & kButtonsMask) {
-    case kButtonsOkCancel:
-      return {{QMessageBox::Ok, kAnswerOk}, {QMessageBox::Cancel, kAnswerCancel}};
-    case kButtonsYesNoCancel:
-      return {{QMessageBox::Yes, kAnswerYes},
-              {QMessageBox::No, kAnswerNo},
-              {QMessageBox::Cancel, kAnswerCancel}};
-    case kButtonsYesNo:
-      return {{QMessageBox::Yes, kAnswerYes}, {QMessageBox::No, kAnswerNo}};
-    case kButtonsRetryCancel:
-      return {{QMessageBox::Retry, kAnswerRetry}, {QMessageBox::Cancel, kAnswerCancel}};
+QMessageBox::StandardButton ButtonOf(int answer) {
+  switch (answer) {
+    case kAnswerCancel:
+      return QMessageBox::Cancel;
+    case kAnswerAbort:
+      return QMessageBox::Abort;
+    case kAnswerRetry:
+      return QMessageBox::Retry;
+    case kAnswerIgnore:
+      return QMessageBox::Ignore;
+    case kAnswerYes:
+      return QMessageBox::Yes;
+    case kAnswerNo:
+      return QMessageBox::No;
     default:
-      return {{QMessageBox::Ok, kAnswerOk}};
+      return QMessageBox::Ok;
   }
 }
 
@@ -48,16 +45,15 @@ QMessageBox::Icon IconFor(int flags) {
 }  // namespace
 
 int ShowQtMessageBox(QWidget* owner, const MessageBoxRequest& request) {
-  const std::vector<ButtonCode> buttons = ButtonsFor(request.flags);
+  const std::vector<int> answers = MessageBoxButtons(request.flags);
   QMessageBox box(IconFor(request.flags), QString::fromStdString(request.caption),
                   QString::fromStdString(request.text), QMessageBox::NoButton, owner);
-  for (const ButtonCode& code : buttons) box.addButton(code.button);
-  box.setDefaultButton(buttons.front().button);
+  for (int answer : answers) box.addButton(ButtonOf(answer));
+  box.setDefaultButton(ButtonOf(answers[DefaultButtonIndex(request.flags)]));
   box.exec();
   QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
-  for (const ButtonCode& code : buttons) {
-    if (code.button == pressed) return code.answer;
-  }
+  for (int answer : answers)
+    if (ButtonOf(answer) == pressed) return answer;
   return kAnswerCancel;  // closed without a button
 }
 

@@ -9,6 +9,7 @@ class QtTextMeasurer : public TextMeasurer {
  public:
   int TextWidth(std::string_view text, const Font& font) override;
   int LineHeight(const Font& font) override;
+  int WrappedLineCount(std::string_view line, int width, const Font& font) override;
 };
 
 }  // namespace ui::qt

@@ -23,8 +23,6 @@ int app_argc = 1;
 char app_name[] = "zeltstub";
 char* app_argv[] = {app_name, nullptr};
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 std::optional<std::string> FirstSelected(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
