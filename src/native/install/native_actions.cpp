@@ -1,0 +1,299 @@
+#include "native/install/native_actions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "engine/support/trace_log.h"
+#include "native/install/native_processors.h"
+#include "native/install/native_thread.h"
+#include "native/install/undo_log.h"
+#include "utils/comma_text.h"
+#include "utils/path_text.h"
+#include "utils/unique_fd.h"
+
+namespace native {
+namespace {
+
+constexpr size_t kCopyChunk = 8 * 1024 * 1024;
+constexpr const char* kNewHeader = "NEWHEADER";
+
+void Trace(const std::string& line) { engine::WriteSetupLog("        " + line); }
+
+bool HasLineBreak(const std::string& path) {
+  return path.find_first_of("\r\n") != std::string::npos;
+}
+
+struct stat StatOf(const std::string& path, bool& exists) {
+  struct stat info {};
+  exists = ::lstat(path.c_str(), &info) == 0;
+  return info;
+}
+
+bool SomethingAt(const std::string& path) {
+  bool exists = false;
+  StatOf(path, exists);
+  return exists;
+}
+
+bool IsFolderAt(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates every missing level, the shallowest first; 0 or the errno of the failing level.
+int MakeFolders(const std::string& path) {
+  if (HasLineBreak(path) || path.empty()) return EINVAL;
+  std::vector<std::string> levels;
+  std::string current = utils::ExcludeDelimiter(path);
+  while (!current.empty() && !IsFolderAt(current)) {
+    std::string parent = utils::ExcludeDelimiter(utils::FolderPartOf(current));
+    levels.push_back(current);
+    if (parent == current) break;
+    current = parent;
+  }
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+    if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+// A free name beside the target for the file it replaces.
+std::string BackupNameFor(const std::string& target) {
+  static std::atomic<std::uint64_t> counter{std::random_device{}()};
+  std::string name = utils::FileNameOf(target);
+  if (name.size() > 200) name.resize(200);
+  char tag[32];
+  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
+                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
+  return utils::FolderPartOf(target) + "." + name + tag;
+}
+
+// What one placement did, so that a failure can take it back.
+struct Placement {
+  std::string backup;
+  bool recorded = false;
+};
+
+void TakeBack(const std::string& target, const Placement& placement, bool created) {
+  if (created) ::unlink(target.c_str());
+  if (placement.recorded) UndoLog().DropLastNativeLogEntry();
+  if (!placement.backup.empty()) {
+    ::rename(placement.backup.c_str(), target.c_str());
+    UndoLog().DropLastNativeLogEntry();
+  }
+}
+
+int CopyContents(NativeThread& thread, int from, int to, off_t size) {
+  off_t done = 0;
+  bool plain = false;
+  std::vector<char> buffer;
+  while (done < size) {
+    if (thread.StopRequested()) return ECANCELED;
+    const size_t chunk = static_cast<size_t>(std::min<off_t>(kCopyChunk, size - done));
+    ssize_t n = -1;
+    if (!plain) {
+      n = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        plain = true;
+        buffer.resize(1024 * 1024);
+        continue;
+      }
+    } else {
+      n = ::read(from, buffer.data(), std::min(buffer.size(), chunk));
+      if (n > 0) {
+        for (ssize_t written = 0; written < n;) {
+          ssize_t w = ::write(to, buffer.data() + written, static_cast<size_t>(n - written));
+          if (w < 0 && errno == EINTR) continue;
+          if (w <= 0) return errno ? errno : EIO;
+          written += w;
+        }
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;  // the source got shorter meanwhile
+    done += n;
+  }
+  return 0;
+}
+
+// Creates target under its final name as a copy of source: whatever is in the way is renamed
+// aside first (recorded before the rename), the new file is recorded (when record) before it is
+// created with O_EXCL|O_NOFOLLOW, so no link is ever written through. Any failure takes every
+// step back. Answers 0 or an errno.
+int PlaceCopy(NativeThread& thread, const std::string& source, const std::string& target,
+              bool record) {
+  if (HasLineBreak(target)) return EINVAL;
+  utils::UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat sourceInfo {};
+  if (!from.valid() || ::fstat(from.get(), &sourceInfo) != 0) return errno;
+  if (!S_ISREG(sourceInfo.st_mode)) return EINVAL;
+  Placement placement;
+  bool exists = false;
+  struct stat targetInfo = StatOf(target, exists);
+  if (exists) {
+    if (S_ISDIR(targetInfo.st_mode)) return EISDIR;
+    const std::string backup = BackupNameFor(target);
+    UndoLog().LogBackup(target, backup);
+    if (::rename(target.c_str(), backup.c_str()) != 0) {
+      const int error = errno;
+      UndoLog().DropLastNativeLogEntry();
+      return error;
+    }
+    placement.backup = backup;
+  }
+  if (record) {
+    UndoLog().LogNativeAction("Create File", target);
+    placement.recorded = true;
+  }
+  utils::UniqueFd to(
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!to.valid()) {
+    const int error = errno;
+    TakeBack(target, placement, false);
+    return error;
+  }
+  int error = CopyContents(thread, from.get(), to.get(), sourceInfo.st_size);
+  const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+  if (error == 0 &&
+      (::fchmod(to.get(), sourceInfo.st_mode & 07777) != 0 || ::futimens(to.get(), times) != 0))
+    error = errno;
+  if (error == 0 && !to.Close()) error = errno ? errno : EIO;
+  if (error != 0) TakeBack(target, placement, true);
+  return error;
+}
+
+bool CreateFolderAction(NativeThread& thread, const std::vector<std::string>& record) {
+  const std::string path = record.empty() ? std::string() : record[0];
+  if (!AdvanceNativeProgress(thread, 1024, path)) return false;
+  const size_t before = UndoLog().RunRecords().size();
+  UndoLog().LogNativeAction("Create Folder", path);
+  const bool recorded = UndoLog().RunRecords().size() > before;
+  RetryOutcome outcome = RunRetryLoop(
+      thread, path, [&] { return MakeFolders(path); },
+      [&] { return !HasLineBreak(path) && IsFolderAt(path); });
+  if (outcome.done) {
+    Trace("< " + path + " >");
+  } else if (recorded) {
+    UndoLog().DropLastNativeLogEntry();
+  }
+  return !outcome.aborted;
+}
+
+// The file pairs of an "Install Files" group: after its (key, "NEWHEADER") pair up to the next
+// header; a key that is not there starts at the first pair.
+std::pair<size_t, size_t> GroupRange(const std::vector<std::string>& list, const std::string& key) {
+  const size_t pairs = list.size() / 2;
+  size_t start = 0;
+  for (size_t i = 0; i < pairs; ++i)
+    if (list[2 * i + 1] == kNewHeader && list[2 * i] == key) {
+      start = i + 1;
+      break;
+    }
+  size_t end = start;
+  while (end < pairs && list[2 * end + 1] != kNewHeader) ++end;
+  return {start, end};
+}
+
+bool InstallFilesAction(NativeThread& thread, std::vector<std::string> fields) {
+  fields.resize(std::max<size_t>(fields.size(), 10));
+  const bool failUnlessInstalled = fields[5] == "TRUE";
+  const bool noUndoForExisting = fields[7] == "TRUE";
+  const bool noUndoAtAll = fields[8] == "TRUE";
+  const bool skipExisting = fields[9] == "TRUE";
+  const auto& list = engine::Globals().database.installFilesList;
+  const std::string dataFolder = utils::IncludeDelimiterIfAny(engine::Globals().dataFolder);
+  const std::string targetRoot = utils::IncludeDelimiterIfAny(fields[1]);
+  auto [first, last] = GroupRange(list, fields[0]);
+  std::string knownFolder;
+  for (size_t pair = first; pair < last; ++pair) {
+    const std::string source = dataFolder + list[2 * pair];
+    const std::string fileName = utils::FileNameOf(list[2 * pair]);
+    const std::string folder = utils::IncludeDelimiterIfAny(targetRoot + list[2 * pair + 1]);
+    const std::string target = folder + fileName;
+    if (!AdvanceNativeProgress(thread, 0, target)) return false;
+    const bool existed = SomethingAt(target);
+    if (skipExisting && existed) continue;
+    bool copy = true;
+    if (NativeOverwriteProcessor(thread, source, target, copy)) return false;
+    if (!copy) {
+      if (failUnlessInstalled) return false;
+      continue;
+    }
+    if (folder != knownFolder && !IsFolderAt(folder)) {
+      if (!NativeCreateFolder(thread, folder)) return false;
+    }
+    knownFolder = folder;
+    const bool recordIt = !noUndoAtAll && !(noUndoForExisting && existed);
+    RetryOutcome outcome = RunRetryLoop(
+        thread, target,
+        [&] {
+          BackupNativeProgress(thread);
+          AdvanceNativeProgress(thread, 0, target);
+          const int error = PlaceCopy(thread, source, target, recordIt);
+          if (error != 0) {
+            RestoreNativeProgress(thread);
+            return error;
+          }
+          struct stat info {};
+          AdvanceNativeProgress(thread, ::stat(target.c_str(), &info) == 0 ? info.st_size : -1,
+                                "$IGNORE$");
+          return 0;
+        },
+        [] { return false; });  // a failed placement took itself back: nothing was installed
+    if (outcome.aborted) return false;
+    if (!outcome.done && failUnlessInstalled) return false;
+    Trace("< " + folder + fileName + " >");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ProcessNativeAction(NativeThread& thread) {
+  const std::string action = thread.Section;
+  Trace("<" + action + ">");
+  const std::vector<std::string> record = utils::FromCommaText(thread.RecordText);
+  bool done = true;
+  if (action == "Write Registry") {
+    Trace("< Write Registry Skipped >");
+  } else if (action == "Create Folder") {
+    done = CreateFolderAction(thread, record);
+  } else if (action == "Install Files") {
+    done = InstallFilesAction(thread, record);
+  }
+  if (done) Trace("</" + action + ">");
+  return done;
+}
+
+bool NativeCreateFolder(NativeThread& thread, const std::string& path) {
+  const std::string section = std::exchange(thread.Section, "Create Folder");
+  const std::string record = std::exchange(thread.RecordText, utils::ToCommaText({path}));
+  bool done = false;
+  try {
+    done = ProcessNativeAction(thread);
+  } catch (...) {
+    thread.Section = section;
+    thread.RecordText = record;
+    throw;
+  }
+  thread.Section = section;
+  thread.RecordText = record;
+  return done;
+}
+
+bool CopyFileLogged(NativeThread& thread, const std::string& source, const std::string& target,
+                    bool failIfExists) {
+  if (failIfExists && SomethingAt(target)) return false;
+  return PlaceCopy(thread, source, target, true) == 0;
+}
+
+}  // namespace native
