@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "engine/script_harness.h"
 #include "native/install/native_engine_host.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
 // Install scripts through the real interpreter with the real native engine, in this process.
@@ -19,26 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Contains;
 using testing::HasSubstr;
+using testing_support::FolderSnapshot;
 using testing_support::ReadTextFile;
 using testing_support::ScriptHarness;
 using testing_support::TempDir;
 using testing_support::WriteTextFile;
-
-// Everything below a folder: relative path -> kind and bytes, so two moments compare exactly.
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> entries;
-  if (!fs::exists(root)) return entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string relative = fs::relative(entry.path(), root).string();
-    if (entry.is_symlink())
-      entries[relative] = "link:" + fs::read_symlink(entry.path()).string();
-    else if (entry.is_directory())
-      entries[relative] = "folder";
-    else
-      entries[relative] = "file:" + ReadTextFile(entry.path().string());
-  }
-  return entries;
-}
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& part) {
   for (const auto& line : lines)
@@ -130,7 +115,7 @@ TEST_F(InstallScriptTest, AbortedInstallRestoresTheParentExactlyAndExits16) {
   fs::create_symlink("a.txt", Target() + "/link-to-a");
   fs::last_write_time(Target() + "/a.txt",
                       fs::file_time_type::clock::now() - std::chrono::hours(1));
-  const auto before = Snapshot(parent.Path());
+  const auto before = FolderSnapshot(parent.Path());
   // The third file has no source: copying it fails, and ABORT ends the install.
   EXPECT_EQ(
       Harness({"a.txt", "sub/b.txt | deep/er", "missing.txt"})
@@ -138,12 +123,12 @@ TEST_F(InstallScriptTest, AbortedInstallRestoresTheParentExactlyAndExits16) {
                 "Set Variable\tABORTONERROR\tTRUE", InstallLine(), "Set Variable\tREACHED\tTRUE"}),
       16);
   EXPECT_TRUE(h.Var("REACHED").empty());
-  EXPECT_EQ(Snapshot(parent.Path()), before);
+  EXPECT_EQ(FolderSnapshot(parent.Path()), before);
   EXPECT_TRUE(HasLine(h.Trace(), "<NATIVE ROLLBACK>"));
 }
 
 TEST_F(InstallScriptTest, FailedDelayedInstallRollsBackAndAnswersWithTheFailure) {
-  const auto before = Snapshot(parent.Path());
+  const auto before = FolderSnapshot(parent.Path());
   EXPECT_EQ(Harness({"a.txt", "missing.txt"})
                 .Run({SetTarget(), "Set Variable\tDELAYUNTIL_APPLYCHANGES\tTRUE",
                       "Set Variable\tNATIVE_ERROR\tIGNORE",
@@ -154,7 +139,7 @@ TEST_F(InstallScriptTest, FailedDelayedInstallRollsBackAndAnswersWithTheFailure)
   EXPECT_EQ(h.Var("REACHED"), "TRUE");
   EXPECT_THAT(h.Var("LASTERROR"), HasSubstr("Install Files, line 4"));
   EXPECT_THAT(h.Var("LASTERROR"), HasSubstr("missing.txt"));
-  EXPECT_EQ(Snapshot(parent.Path()), before);
+  EXPECT_EQ(FolderSnapshot(parent.Path()), before);
 }
 
 TEST_F(InstallScriptTest, ImmediateFailureIsNotSuccess) {
@@ -169,10 +154,10 @@ TEST_F(InstallScriptTest, ImmediateFailureIsNotSuccess) {
 }
 
 TEST_F(InstallScriptTest, RollbackUndoesOnlyThisRunAndUninstallRemovesEverything) {
-  const auto before = Snapshot(parent.Path());
+  const auto before = FolderSnapshot(parent.Path());
   ASSERT_EQ(Harness().Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
             0);
-  const auto installed = Snapshot(parent.Path());
+  const auto installed = FolderSnapshot(parent.Path());
   ASSERT_EQ(h.Var("RESULT"), "COMPLETE");
 
   // A second run adds a folder, then is cancelled: only its own folder goes.
@@ -180,22 +165,22 @@ TEST_F(InstallScriptTest, RollbackUndoesOnlyThisRunAndUninstallRemovesEverything
                          "Set Variable\tABORTONERROR\tTRUE", "Set Variable\tNATIVE_ERROR\tABORT",
                          "Create Folder\t/proc/forbidden/x", "Set Variable\tREACHED\tTRUE"}),
             16);
-  EXPECT_EQ(Snapshot(parent.Path()), installed);
+  EXPECT_EQ(FolderSnapshot(parent.Path()), installed);
 
   // The uninstall walks the first run's records.
   ASSERT_EQ(Again().Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
   EXPECT_EQ(h.Var("RESULT"), "COMPLETE");
-  EXPECT_EQ(Snapshot(parent.Path()), before);
+  EXPECT_EQ(FolderSnapshot(parent.Path()), before);
 }
 
 TEST_F(InstallScriptTest, DamagedLogsAreNotWalked) {
   ASSERT_EQ(Harness().Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
             0);
-  const auto installed = Snapshot(parent.Path());
+  const auto installed = FolderSnapshot(parent.Path());
   fs::remove(native::UndoLog().Base() + ".native.weight.log");
   ASSERT_EQ(Again().Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
   EXPECT_NE(h.Var("RESULT"), "COMPLETE");
-  EXPECT_EQ(Snapshot(parent.Path()), installed);
+  EXPECT_EQ(FolderSnapshot(parent.Path()), installed);
   EXPECT_TRUE(HasLine(h.Trace(), "Undo logs damaged"));
 }
 

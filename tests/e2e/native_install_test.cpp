@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/setup_bundle.h"
+#include "support/folder_snapshot.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+// Installs through the real runtime: the files of two "Install Files" lines (the second one only
+// when FAIL is given; its last file has no source, so it fails), immediately or queued until
+// "Apply Changes", and the uninstall of what the logs recorded.
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::HasSubstr;
+using testing_support::FolderSnapshot;
+using testing_support::ReadTextFile;
+using testing_support::ScopedEnv;
+using testing_support::WriteTextFile;
+
+const std::vector<std::string> kScript = {
+    "Set Variable\tTARGETDIR\t$TARGET$",
+    "If\tUNINSTALL\t5\t\tFALSE",  // defined: given on the command line
+    "Apply Changes\t\tRESULT\tFALSE\tTRUE",
+    "Else",
+    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
+    "If\tFAIL\t5\t\tFALSE",
+    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
+    "End",
+    "Apply Changes\t\tRESULT\tTRUE\tFALSE",
+    "End",
+    "Write to Text File\t$OUT$\t$RESULT$\tFALSE",
+};
+
+class NativeInstall : public testing::Test {
+ protected:
+  NativeInstall()
+      : bundle(kScript, {"product_code = {NATIVE-E2E}", "install_files.1 = a.txt",
+                         "install_files.1 = docs/b.txt | docs", "install_files.2 = c.txt",
+                         "install_files.2 = missing.txt"}) {
+    WriteTextFile(bundle.SourceFolder() + "/data/a.txt", "a from the setup");
+    fs::create_directories(bundle.SourceFolder() + "/data/docs");
+    WriteTextFile(bundle.SourceFolder() + "/data/docs/b.txt", "b from the setup");
+    WriteTextFile(bundle.SourceFolder() + "/data/c.txt", "c from the setup");
+    bundle.Build();
+    fs::create_directories(parent);
+    fs::create_directories(home);
+  }
+
+  // A silent run with its caches, home and output in the test's folders.
+  e2e::SetupBundle::Run Run(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"/s", "TARGET=" + Target(), "OUT=" + out,
+                                     "OVERRIDECACHE=" + cache + "/"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ScopedEnv homeVariable("HOME", home);
+    ScopedEnv data("XDG_DATA_HOME", home + "/.local/share");
+    ScopedEnv cacheHome("XDG_CACHE_HOME", home + "/.cache");
+    return bundle.Start(args);
+  }
+  std::string Result() const { return fs::exists(out) ? ReadTextFile(out) : ""; }
+  std::string Target() const { return parent + "/Product"; }
+  std::vector<std::string> LogFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(cache))
+      if (entry.path().string().ends_with(".log")) files.push_back(entry.path().string());
+    return files;
+  }
+
+  e2e::SetupBundle bundle;
+  std::string parent = bundle.Root() + "/programs";  // nothing else in it may change
+  std::string home = bundle.Root() + "/home";
+  std::string cache = bundle.Root() + "/cache";
+  std::string out = bundle.Root() + "/result.txt";
+};
+
+TEST_F(NativeInstall, InstallsThenUninstallsLeavingTheParentAsItWas) {
+  const auto before = FolderSnapshot(parent);
+  auto run = Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Result(), "COMPLETE\n");
+  EXPECT_EQ(ReadTextFile(Target() + "/a.txt"), "a from the setup");
+  EXPECT_EQ(ReadTextFile(Target() + "/docs/b.txt"), "b from the setup");
+  EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE INSTALL>"));
+  EXPECT_EQ(LogFiles().size(), 4u);
+
+  fs::remove(out);
+  run = Run({"UNINSTALL=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Result(), "COMPLETE\n");
+  EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE UNINSTALL>"));
+  EXPECT_EQ(FolderSnapshot(parent), before);
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+TEST_F(NativeInstall, DelayedInstallHappensAtApplyChanges) {
+  auto run = Run({"DELAYUNTIL_APPLYCHANGES=TRUE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Result(), "COMPLETE\n");
+  EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE DELAYEDINSTALL>"));
+  EXPECT_EQ(ReadTextFile(Target() + "/docs/b.txt"), "b from the setup");
+}
+
+TEST_F(NativeInstall, AbortRestoresTheParentWithTheOldBytesOfReplacedFiles) {
+  fs::create_directories(Target() + "/docs");
+  WriteTextFile(Target() + "/a.txt", "the user's own a");
+  WriteTextFile(Target() + "/keep.txt", "unrelated");
+  fs::create_symlink("a.txt", Target() + "/docs/b.txt");  // a link in the way is not followed
+  const auto before = FolderSnapshot(parent);
+  auto run = Run(
+      {"FAIL=1", "NATIVE_ERROR=ABORT", "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
+  EXPECT_EQ(run.exitCode, 16) << run.output;
+  EXPECT_EQ(Result(), "");  // the script ended
+  EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE ROLLBACK>"));
+  EXPECT_EQ(FolderSnapshot(parent), before);
+}
+
+TEST_F(NativeInstall, FailedRepairKeepsTheFirstInstall) {
+  ASSERT_EQ(Run().exitCode, 0);
+  WriteTextFile(Target() + "/a.txt", "changed since");  // the repair replaces it, then fails
+  const auto installed = FolderSnapshot(parent);
+  auto run = Run(
+      {"FAIL=1", "NATIVE_ERROR=ABORT", "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
+  EXPECT_EQ(run.exitCode, 16) << run.output;
+  EXPECT_EQ(FolderSnapshot(parent), installed);
+  // What the first run recorded is still there to uninstall.
+  ASSERT_EQ(Run({"UNINSTALL=1"}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(Target()));
+}
+
+TEST_F(NativeInstall, PrivilegedUninstallTrustsOnlyRootsLogs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the logs to nobody";
+  ASSERT_EQ(Run().exitCode, 0);
+  const auto installed = FolderSnapshot(parent);
+  for (const auto& file : LogFiles()) ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  fs::remove(out);
+  auto run = Run({"UNINSTALL=1"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Result(), "CANCEL\n");
+  EXPECT_EQ(FolderSnapshot(parent), installed);
+  EXPECT_THAT(bundle.TraceLines(), Contains(HasSubstr("not owned by root, not walked")));
+}
+
+}  // namespace
