@@ -44,6 +44,13 @@ bool SomethingAt(const std::string& path) {
   return exists;
 }
 
+// A regular file without any permission bits: a copy of ours that a killed run left unfinished.
+bool UnfinishedCopy(const std::string& path) {
+  bool exists = false;
+  const struct stat info = StatOf(path, exists);
+  return exists && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
+}
+
 bool IsFolderAt(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -154,8 +161,10 @@ int PlaceCopy(NativeThread& thread, const std::string& source, const std::string
     UndoLog().LogNativeAction("Create File", target);
     placement.recorded = true;
   }
+  // Created without any permission bits, which it gets only once its contents are complete: a
+  // copy cut short by a kill is known as unfinished by the next run (UnfinishedCopy).
   utils::UniqueFd to(
-      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
   if (!to.valid()) {
     const int error = errno;
     TakeBack(target, placement, false);
@@ -221,9 +230,13 @@ bool InstallFilesAction(NativeThread& thread, std::vector<std::string> fields) {
     const std::string target = folder + fileName;
     if (!AdvanceNativeProgress(thread, 0, target)) return false;
     const bool existed = SomethingAt(target);
-    if (skipExisting && existed) continue;
+    const bool unfinished = existed && UnfinishedCopy(target);
+    if (skipExisting && existed && !unfinished) continue;
     bool copy = true;
-    if (NativeOverwriteProcessor(thread, source, target, copy)) return false;
+    if (unfinished)
+      Trace("< Replacing an unfinished copy: " + target + " >");
+    else if (NativeOverwriteProcessor(thread, source, target, copy))
+      return false;
     if (!copy) {
       if (failUnlessInstalled) return false;
       continue;
