@@ -10,6 +10,7 @@
 #include "e2e/setup_bundle.h"
 #include "support/folder_snapshot.h"
 #include "support/scoped_env.h"
+#include "support/small_volume.h"
 #include "support/temp_dir.h"
 
 // Installs through the real runtime: the files of two "Install Files" lines (the second one only
@@ -48,7 +49,7 @@ class NativeInstall : public testing::Test {
     WriteTextFile(bundle.SourceFolder() + "/data/a.txt", "a from the setup");
     fs::create_directories(bundle.SourceFolder() + "/data/docs");
     WriteTextFile(bundle.SourceFolder() + "/data/docs/b.txt", "b from the setup");
-    WriteTextFile(bundle.SourceFolder() + "/data/c.txt", "c from the setup");
+    WriteTextFile(bundle.SourceFolder() + "/data/c.txt", std::string(300 * 1024, 'c'));
     bundle.Build();
     fs::create_directories(parent);
     fs::create_directories(home);
@@ -118,6 +119,21 @@ TEST_F(NativeInstall, AbortRestoresTheParentWithTheOldBytesOfReplacedFiles) {
   EXPECT_EQ(run.exitCode, 16) << run.output;
   EXPECT_EQ(Result(), "");  // the script ended
   EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE ROLLBACK>"));
+  EXPECT_EQ(FolderSnapshot(parent), before);
+}
+
+TEST_F(NativeInstall, AFullDiskEndsTheInstallAndLeavesTheVolumeAsItWas) {
+  testing_support::SmallVolume volume(256);
+  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
+  parent = volume.Path();
+  fs::create_directories(Target());
+  WriteTextFile(Target() + "/a.txt", "the user's own a");
+  const auto before = FolderSnapshot(parent);
+  // The second line's 300 KiB file does not fit.
+  auto run = Run(
+      {"FAIL=1", "NATIVE_ERROR=ABORT", "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
+  EXPECT_EQ(run.exitCode, 16) << run.output;
+  EXPECT_THAT(bundle.TraceLines(), Contains(HasSubstr("No space left on device")));
   EXPECT_EQ(FolderSnapshot(parent), before);
 }
 

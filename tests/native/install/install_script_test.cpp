@@ -12,6 +12,7 @@
 #include "native/install/undo_log.h"
 #include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
+#include "utils/comma_text.h"
 
 // Install scripts through the real interpreter with the real native engine, in this process.
 namespace {
@@ -201,6 +202,23 @@ TEST_F(InstallScriptTest, UnsafeUndoPathsAreSkipped) {
   EXPECT_EQ(ReadTextFile(parent / "victim"), "keep");
   EXPECT_FALSE(fs::exists(Target() + "/a.txt"));
   EXPECT_TRUE(HasLine(h.Trace(), "Skipped, not a path the walk acts on"));
+}
+
+TEST_F(InstallScriptTest, UninstallTakesRecordedValuesOutOfIniEntries) {
+  ASSERT_EQ(Harness().Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
+            0);
+  const std::string base = native::UndoLog().Base();
+  const std::string ini = parent / "settings.ini";
+  WriteTextFile(ini, "[s]\nlist=A, B, C\nsingle=B\nother=A, C\n");
+  for (const char* key : {"list", "single", "other"}) {
+    std::ofstream(base + ".native.elements.log", std::ios::app) << "Remove INI Entry\n";
+    std::ofstream(base + ".native.data.log", std::ios::app)
+        << utils::ToCommaText({utils::ToCommaText({ini, "s", key, "B"})}) << "\n";
+    std::ofstream(base + ".native.weight.log", std::ios::app) << "10240\n";
+    std::ofstream(base + ".native.bitness.log", std::ios::app) << "Win32\n";
+  }
+  ASSERT_EQ(Again().Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
+  EXPECT_EQ(ReadTextFile(ini), "[s]\nlist=A, C\nsingle=\nother=A, C\n");
 }
 
 TEST_F(InstallScriptTest, SilentOverwriteReplacesOnlyWhatThePolicyLetsThrough) {
