@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/scoped_env.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
+#include "utils/process_runner.h"
 
 // Installs through the real runtime: the files of two "Install Files" lines (the second one only
 // when FAIL is given; its last file has no source, so it fails), immediately or queued until
@@ -161,6 +163,62 @@ TEST_F(NativeInstall, PrivilegedUninstallTrustsOnlyRootsLogs) {
   EXPECT_EQ(Result(), "CANCEL\n");
   EXPECT_EQ(FolderSnapshot(parent), installed);
   EXPECT_THAT(bundle.TraceLines(), Contains(HasSubstr("not owned by root, not walked")));
+}
+
+}  // namespace
+
+namespace {
+
+// The offline media archive (/m=) is unpacked beside the runtime when the first files are
+// installed; one that cannot be unpacked (a wrong password) leaves nothing that would make a
+// later run skip the extraction.
+class OfflineMedia : public testing::Test {
+ protected:
+  void Build(const std::string& storedPassword) {
+    bundle.emplace(
+        std::vector<std::string>{
+            "Install Files\t\t\t$TARGET$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
+            "Write to Text File\t$OUT$\tinstalled\tFALSE"},
+        std::vector<std::string>{"product_code = {OFFLINE-E2E}", "compiler.MIN_EXTRACT = AUTO",
+                                 "password.OFFLINE = " + storedPassword});
+    bundle->Build();
+    fs::remove_all(Unpacked());  // the media brings the data folder
+    const std::string staging = bundle->Root() + "/staging";
+    fs::create_directories(staging + "/data");
+    WriteTextFile(staging + "/data/media.txt", "from the media");
+    utils::ChildCommand archiver;
+    archiver.executable = "/usr/bin/7zz";
+    archiver.arguments = {"a", "-prightpassword", archive(), "data"};
+    archiver.workingFolder = staging;
+    archiver.output = utils::ChildOutput::Capture;
+    ASSERT_EQ(utils::RunChild(archiver).rawStatus, 0);
+  }
+  e2e::SetupBundle::Run Run() {
+    return bundle->Start({"/s", "/m=" + archive(), "TARGET=" + bundle->Root() + "/target",
+                          "OUT=" + bundle->Root() + "/out.txt",
+                          "OVERRIDECACHE=" + bundle->Root() + "/cache/"});
+  }
+  std::string archive() const { return bundle->Root() + "/offline.7z"; }
+  // Beside the runtime's own place in the bundle (Contents/Library/).
+  std::string Unpacked() const { return bundle->LibraryFolder() + "data"; }
+
+  std::optional<e2e::SetupBundle> bundle;
+};
+
+TEST_F(OfflineMedia, AWrongPasswordLeavesNothingBehind) {
+  Build("wrongpassword");
+  auto run = Run();
+  EXPECT_NE(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(fs::exists(bundle->Root() + "/out.txt"));
+  EXPECT_FALSE(fs::exists(Unpacked()));
+}
+
+TEST_F(OfflineMedia, TheRightPasswordUnpacksTheMediaOnce) {
+  Build("rightpassword");
+  auto run = Run();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadTextFile(Unpacked() + "/media.txt"), "from the media");
+  EXPECT_TRUE(fs::exists(bundle->Root() + "/out.txt"));
 }
 
 }  // namespace
