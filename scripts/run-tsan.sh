@@ -13,6 +13,7 @@ cmake --build "$build" -j "$jobs" --target test_ui test_utils test_engine test_n
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # The Qt backend's tests stay out: Qt is not built with the sanitizer, so the hand-over through
 # its event queue looks like a race.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+bash scripts/check-leftovers.sh --ignore "$build" -- \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" \
   -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog)' \
   -E 'QtBackend'

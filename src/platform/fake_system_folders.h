@@ -11,14 +11,17 @@ namespace platform {
 class FakeSystemFolders : public SystemFolders {
  public:
   void SetHomeFolder(std::string home) { home_ = std::move(home); }
+  void SetAllUsersConfigFolder(std::string folder) { allUsersConfig_ = std::move(folder); }
   // The folder of kind in exactly one domain bit.
   void SetFolder(int kind, unsigned domain, std::string path);
 
   std::vector<std::string> SearchPaths(int kind, unsigned domainMask) const override;
   std::string HomeFolder() const override { return home_; }
+  std::string AllUsersConfigFolder() const override { return allUsersConfig_; }
 
  private:
   std::string home_;
+  std::string allUsersConfig_;
   std::map<std::pair<int, unsigned>, std::string> folders_;
 };
 

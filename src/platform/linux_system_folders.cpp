@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -106,6 +107,13 @@ DomainFolders FoldersOfKind(int kind, const std::string& home) {
 
 }  // namespace
 
+LinuxSystemFolders::LinuxSystemFolders(std::string machineRoot)
+    : machineRoot_(WithoutTrailingSlash(std::move(machineRoot))) {
+  if (machineRoot_ == "/") machineRoot_.clear();
+}
+
+std::string LinuxSystemFolders::AllUsersConfigFolder() const { return machineRoot_ + "/etc"; }
+
 std::string LinuxSystemFolders::HomeFolder() const {
   std::string home = EnvText("HOME");
   if (home.empty()) home = PasswordHome();
@@ -117,6 +125,8 @@ std::vector<std::string> LinuxSystemFolders::SearchPaths(int kind, unsigned doma
   DomainFolders folders = FoldersOfKind(kind, home);
   // Without a home folder the user domain has no answer rather than one below "/".
   if (home.empty()) folders.user.clear();
+  if (!folders.local.empty()) folders.local.insert(0, machineRoot_);
+  if (!folders.system.empty()) folders.system.insert(0, machineRoot_);
   std::vector<std::string> paths;
   if ((domainMask & kUserDomain) && !folders.user.empty()) paths.push_back(folders.user);
   if ((domainMask & kLocalDomain) && !folders.local.empty()) paths.push_back(folders.local);

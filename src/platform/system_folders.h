@@ -44,6 +44,10 @@ class SystemFolders {
 
   // The user's home folder without a trailing "/".
   virtual std::string HomeFolder() const = 0;
+
+  // The folder that holds the machine-wide configuration folders of programs (the all-users
+  // counterpart of $XDG_CONFIG_HOME), without a trailing "/"; empty when there is none.
+  virtual std::string AllUsersConfigFolder() const = 0;
 };
 
 // The service in use: the real one unless a test installed another.

@@ -167,8 +167,9 @@ bool ForceDirectories(const std::string& path) {
   return errno == EEXIST && StatOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path, size_t maxBytes) {
-  RegularFileReader file(path, maxBytes);
+std::string ReadFileBytes(const std::string& path, size_t maxBytes,
+                          RegularFileReader::Links links) {
+  RegularFileReader file(path, maxBytes, links);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(file.SizeAtOpen()));
   char buffer[65536];

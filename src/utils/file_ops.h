@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "utils/regular_file_reader.h"
 #include "utils/unique_fd.h"
 
 // File operations the engine, the workers and the dialogs build on. Apart from the ones that
@@ -63,10 +64,11 @@ bool ForceDirectories(const std::string& path);
 // setup reads, far below what would exhaust the memory.
 constexpr size_t kReadFileLimit = size_t{64} << 20;
 
-// The whole content of a regular file (links followed) of at most maxBytes. Raises IoError naming
-// the file and the reason, also for a folder, a named pipe or a device (never blocks on them) and
-// for a larger file.
-std::string ReadFileBytes(const std::string& path, size_t maxBytes = kReadFileLimit);
+// The whole content of a regular file (links followed unless refused) of at most maxBytes.
+// Raises IoError naming the file and the reason, also for a folder, a named pipe or a device
+// (never blocks on them), for a larger file and for a refused link.
+std::string ReadFileBytes(const std::string& path, size_t maxBytes = kReadFileLimit,
+                          RegularFileReader::Links links = RegularFileReader::Links::kFollow);
 
 // Creates a new file readable and writable by the owner only (never an existing one, never
 // through a link) and writes bytes to it. Raises IoError on any failure; a file it created is

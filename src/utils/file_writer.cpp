@@ -13,6 +13,7 @@
 
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
+#include "utils/file_ops.h"
 
 namespace utils {
 namespace {
@@ -94,21 +95,30 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
-  ReplaceFileWith(
-      path,
-      [&](int fd) {
-        if (!WriteAll(fd, bytes)) Fail("Cannot write", path, errno);
-      },
-      newFileMode);
+namespace {
+
+// How a replacement treats what it finds at the path.
+struct ReplaceRules {
+  mode_t newFileMode = 0644;
+  bool ownedFile = false;  // a link is refused, and the mode is newFileMode also for an old file
+};
+
+std::function<void(int)> WriterOf(const std::string& path, std::string_view bytes) {
+  return [&path, bytes](int fd) {
+    if (!WriteAll(fd, bytes)) Fail("Cannot write", path, errno);
+  };
 }
 
-void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
-                     mode_t newFileMode) {
+void Replace(const std::string& path, const std::function<void(int fd)>& fill,
+             const ReplaceRules& rules) {
   FileChangeScope noteChange;
   if (path.empty()) throw IoError("Cannot write a file without a name");
-  const std::string target = ResolvedTarget(path);
   struct stat old {};
+  if (rules.ownedFile && ::lstat(path.c_str(), &old) == 0 && S_ISLNK(old.st_mode))
+    throw IoError("Refusing to write through the link \"" + path + "\"");
+  // An owned file is never reached through a link: the rename below replaces whatever entry
+  // stands at the path, even one planted after the check.
+  const std::string target = rules.ownedFile ? path : ResolvedTarget(path);
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (!existed && errno != ENOENT) Fail("Cannot write", path, errno);
   if (existed && !S_ISREG(old.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
@@ -119,7 +129,7 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
   }
 
   std::string temporary;
-  UniqueFd fd = CreateTemporary(target, existed ? 0600 : newFileMode, temporary);
+  UniqueFd fd = CreateTemporary(target, existed ? 0600 : rules.newFileMode, temporary);
   try {
     if (existed) {
       if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
@@ -129,9 +139,12 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
           Fail("Cannot keep the owner of", path, errno);
         }
       }
-      if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
+      if (!rules.ownedFile && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         Fail("Cannot keep the mode of", path, errno);
     }
+    // The runtime decides who may read its own files, whatever the umask or an old file says.
+    if (rules.ownedFile && ::fchmod(fd.get(), rules.newFileMode) != 0)
+      Fail("Cannot set the mode of", path, errno);
     fill(fd.get());
     if (::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
     if (!fd.Close()) Fail("Cannot write", path, errno);
@@ -141,6 +154,50 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
     throw;
   }
   SyncFolder(FolderOf(target), path);
+}
+
+}  // namespace
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  Replace(path, WriterOf(path, bytes), ReplaceRules{newFileMode, false});
+}
+
+void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
+                     mode_t newFileMode) {
+  Replace(path, fill, ReplaceRules{newFileMode, false});
+}
+
+void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  Replace(path, WriterOf(path, bytes), ReplaceRules{mode, true});
+}
+
+bool OwnedFoldersBelow(const std::string& root, const std::string& folders, bool create) {
+  FileChangeScope noteChange;
+  // The folders are appended to root as it stands, as the path of the file will be.
+  if (create && !root.empty() && !ForceDirectories(FolderOf(root + "x")))
+    Fail("Cannot create the folder", root, errno);
+  std::string current = root;
+  size_t start = 0;
+  while (start < folders.size()) {
+    size_t end = folders.find('/', start);
+    if (end == std::string::npos) end = folders.size();
+    if (end > start) {
+      current.append(folders, start, end - start);
+      if (create && ::mkdir(current.c_str(), 0777) != 0 && errno != EEXIST)
+        Fail("Cannot create the folder", current, errno);
+      struct stat info {};
+      if (::lstat(current.c_str(), &info) != 0) {
+        if (errno == ENOENT && !create) return false;
+        Fail("Cannot reach the folder", current, errno);
+      }
+      if (S_ISLNK(info.st_mode))
+        throw IoError("Refusing to write through the link \"" + current + "\"");
+      if (!S_ISDIR(info.st_mode)) throw IoError("Not a folder: \"" + current + "\"");
+      current += '/';
+    }
+    start = end + 1;
+  }
+  return true;
 }
 
 void AppendWriter::Open(const std::string& path, mode_t mode, Flush flush, Existing existing) {

@@ -29,6 +29,19 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes,
 void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
                      mode_t newFileMode = 0644);
 
+// As ReplaceFileContents, for a file the runtime owns (the state file, the redirect file,
+// ".par", instance.dat): a link at the path is refused with IoError, never followed, so that a
+// run with administrator rights cannot be made to replace the file a planted link names; and
+// the file gets exactly mode (the umask aside), an old file too, whose owner is kept.
+void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+// The folders of a file the runtime owns, below a root it trusts (the engine cache): each
+// folder of the relative path folders, appended to root as it stands, is checked in turn, and
+// with create made when missing (the root's own folders too), so that none of them is reached
+// through a link. Answers whether they all exist; raises IoError for a link or another entry
+// that is no folder among them, and when a folder cannot be made.
+bool OwnedFoldersBelow(const std::string& root, const std::string& folders, bool create);
+
 // Appends and flushes each record so it survives a crash (undo logs, trace log); writes loop
 // over EINTR and short writes; raises IoError on failure. Only regular files are opened: a named
 // pipe, a device or a link under the name raises instead of blocking or writing elsewhere.

@@ -72,7 +72,9 @@ FolderQuery QueryOfNumber(int number) {
 std::string AppDataRootFolder(bool allUsers) {
   std::string root;
   if (allUsers) {
-    root = "/etc/";
+    const std::string config = platform::CurrentSystemFolders().AllUsersConfigFolder();
+    if (config.empty()) return "";
+    root = IncludeDelimiterIfAny(config);
   } else {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') {

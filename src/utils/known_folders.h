@@ -6,7 +6,8 @@
 namespace utils {
 
 // The folder that holds the per-application configuration folders, with a trailing "/": for the
-// user $XDG_CONFIG_HOME (when absolute) or ~/.config/, for all users /etc/. An empty
+// user $XDG_CONFIG_HOME (when absolute) or ~/.config/, for all users the system's
+// (platform::SystemFolders::AllUsersConfigFolder, /etc/); empty when there is none. An empty
 // configuration folder of this program found there is removed first.
 std::string AppDataRootFolder(bool allUsers);
 

@@ -16,12 +16,16 @@ std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
-RegularFileReader::RegularFileReader(const std::string& path, size_t maxBytes)
+RegularFileReader::RegularFileReader(const std::string& path, size_t maxBytes, Links links)
     : path_(path), maxBytes_(maxBytes) {
   // Non-blocking, so that a named pipe without a writer cannot hang the open.
-  fd_ = UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
+  fd_ = UniqueFd(::open(path.c_str(), flags));
+  if (!fd_.valid() && errno == ELOOP && links == Links::kRefuse)
+    throw IoError("A link stands where a file is expected: \"" + path + "\"");
   if (!fd_.valid()) throw IoError("Cannot open \"" + path + "\": " + Reason());
-  struct stat info {};
+  struct stat& info = infoAtOpen_;
   if (::fstat(fd_.get(), &info) != 0) throw IoError("Cannot read \"" + path + "\": " + Reason());
   if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
   sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);

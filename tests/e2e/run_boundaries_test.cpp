@@ -42,7 +42,7 @@ TEST_P(EndingOnASignal, RemovesTheSupportFolderAndTheLockAndExitsWith128PlusTheS
   bundle.Build();
   auto child = bundle.Launch({"/s"});
   // The lock is taken once the database copy is gone and the script starts.
-  const std::string lock = bundle.TempFolder() + "/{REV-1}.zelt";
+  const std::string lock = bundle.TempFolder() + "/" + bundle.RevisionCode() + ".zelt";
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);

@@ -12,6 +12,19 @@
 namespace e2e {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The value of a "key = value" line of setup.conf into code; answers whether the line sets key.
+bool TakeCode(const std::string& line, const std::string& key, std::string& code) {
+  if (!line.starts_with(key)) return false;
+  const size_t equals = line.find('=');
+  const size_t value = line.find_first_not_of(' ', equals + 1);
+  code = value == std::string::npos ? std::string() : line.substr(value);
+  return true;
+}
+
+}  // namespace
+
 SetupBundle::SetupBundle(const std::vector<std::string>& script,
                          const std::vector<std::string>& conf) {
   src_ = root_ / "source";
@@ -20,13 +33,21 @@ SetupBundle::SetupBundle(const std::vector<std::string>& script,
   fs::create_directories(out_);
   fs::create_directories(tmp_);
   fs::create_directories(tmp_ + "-logs");
+  fs::create_directories(HomeFolder());
+  fs::create_directories(MachineRoot());
+  // The temporary folder's unique name makes the codes unique too.
+  const std::string unique = fs::path(Root()).filename().string();
+  productCode_ = "{PRODUCT-" + unique + "}";
+  revisionCode_ = "{REV-" + unique + "}";
   std::string confText = "name = Test Setup\ntitle = Test Setup\n";
-  bool ownRevision = false;
+  bool ownProduct = false, ownRevision = false;
   for (const auto& line : conf) {
     confText += line + "\n";
-    ownRevision = ownRevision || line.starts_with("revision_code");
+    ownProduct = ownProduct || TakeCode(line, "product_code", productCode_);
+    ownRevision = ownRevision || TakeCode(line, "revision_code", revisionCode_);
   }
-  if (!ownRevision) confText += "revision_code = {REV-1}\n";
+  if (!ownProduct) confText += "product_code = " + productCode_ + "\n";
+  if (!ownRevision) confText += "revision_code = " + revisionCode_ + "\n";
   testing_support::WriteTextFile(src_ + "/setup.conf", confText);
   std::string scriptText;
   for (const auto& line : script) scriptText += line + "\n";
@@ -36,7 +57,7 @@ SetupBundle::SetupBundle(const std::vector<std::string>& script,
 void SetupBundle::Build(const std::vector<std::string>& extraOptions) {
   utils::ChildCommand child;
   child.executable = ZELT_BUNDLE_BUILDER_EXE;
-  child.arguments = {src_, out_, "--stub", ZELT_STUB_EXE};
+  child.arguments = {src_, out_, "--stub", ZELT_TEST_STUB_EXE};
   child.arguments.insert(child.arguments.end(), extraOptions.begin(), extraOptions.end());
   child.output = utils::ChildOutput::Capture;
   auto result = utils::RunChild(child);
@@ -47,22 +68,28 @@ SetupBundle::Run SetupBundle::Start(const std::vector<std::string>& args, bool n
   return StartProgram(Executable(), args, noLog);
 }
 
-namespace {
+SetupBundle::Environment::Environment(const SetupBundle& bundle) {
+  const std::string home = bundle.HomeFolder();
+  const std::pair<const char*, std::optional<std::string>> values[] = {
+      {"TMPDIR", bundle.tmp_},
+      {"HOME", home},
+      {"XDG_CONFIG_HOME", home + "/.config"},
+      {"XDG_DATA_HOME", home + "/.local/share"},
+      {"XDG_CACHE_HOME", home + "/.cache"},
+      {"ZELT_TEST_MACHINE_ROOT", bundle.MachineRoot()},
+      // No display unless the test set one.
+      {"DISPLAY", bundle.display_},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      {"QT_QPA_PLATFORM", bundle.qtPlatform_},
+  };
+  for (const auto& [name, value] : values)
+    variables_.push_back(std::make_unique<testing_support::ScopedEnv>(name, value));
+}
 
-// The environment of every run: the test's temporary folder, no display unless one was set.
-struct RunEnvironment {
-  RunEnvironment(const std::string& tmp, const std::optional<std::string>& display,
-                 const std::optional<std::string>& qtPlatform)
-      : tmpdir("TMPDIR", tmp),
-        display_("DISPLAY", display),
-        platform("QT_QPA_PLATFORM", qtPlatform) {}
-  testing_support::ScopedEnv tmpdir;
-  testing_support::ScopedEnv display_;
-  testing_support::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
-  testing_support::ScopedEnv platform;
-};
-
-}  // namespace
+// Restored in the reverse order of setting.
+SetupBundle::Environment::~Environment() {
+  while (!variables_.empty()) variables_.pop_back();
+}
 
 SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
                                            const std::vector<std::string>& args, bool noLog) const {
@@ -73,7 +100,7 @@ SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
   child.output = utils::ChildOutput::Capture;
   std::optional<utils::ChildHandle> handle;
   {
-    RunEnvironment environment(tmp_, display_, qtPlatform_);
+    Environment environment(*this);
     handle.emplace(child);
   }
   Run run;
@@ -95,7 +122,7 @@ std::unique_ptr<utils::ChildHandle> SetupBundle::Launch(
   child.executable = Executable();
   child.arguments.push_back("/l=" + TracePath());
   child.arguments.insert(child.arguments.end(), args.begin(), args.end());
-  RunEnvironment environment(tmp_, display_, qtPlatform_);
+  Environment environment(*this);
   return std::make_unique<utils::ChildHandle>(child);
 }
 

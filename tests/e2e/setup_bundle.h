@@ -6,21 +6,27 @@
 #include <utility>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "utils/child_handle.h"
 
 namespace e2e {
 
-// A setup bundle built by the real bundle builder inside a test folder, and runs of the real
-// runtime with the test folder's own temporary folder.
+// A setup bundle built by the real bundle builder inside a test folder, and runs of the runtime
+// that touch nothing outside that folder: each run gets the folder's own temporary folder, home
+// folder and XDG folders, and the machine-wide folders (/etc, /usr/local/share, ...) of the test
+// runtime lie below MachineRoot(). Every bundle has product and revision codes of its own, so
+// that nothing one run keeps can reach another test.
 class SetupBundle {
  public:
   // script: the lines of script.txt; conf: extra setup.conf lines.
   explicit SetupBundle(const std::vector<std::string>& script = {},
                        const std::vector<std::string>& conf = {});
 
-  // Builds "<Name>.app" in the output folder; extraOptions go to the builder (a later
-  // "--stub PATH" puts another runtime into the bundle, such as ZELT_TEST_ELEVATION_STUB_EXE).
+  // Builds "<Name>.app" in the output folder with the test runtime (ZELT_TEST_STUB_EXE: the
+  // shipped runtime with the machine-wide folders moved); extraOptions go to the builder (a
+  // later "--stub PATH" puts another runtime into the bundle, such as
+  // ZELT_TEST_ELEVATION_STUB_EXE).
   void Build(const std::vector<std::string>& extraOptions = {});
 
   std::string AppPath() const { return out_ + "/Test Setup.app"; }
@@ -30,6 +36,25 @@ class SetupBundle {
   std::string TracePath() const { return tmp_ + "-logs/trace.log"; }
   std::string SourceFolder() const { return src_; }
   std::string Root() const { return root_.Path(); }
+  std::string HomeFolder() const { return Root() + "/home"; }  // HOME of the runs
+  // The folder the test runtimes take for the machine's "/" (ZELT_TEST_MACHINE_ROOT).
+  std::string MachineRoot() const { return Root() + "/machine"; }
+  // The codes of setup.conf: the test's own unless conf gave them.
+  const std::string& ProductCode() const { return productCode_; }
+  const std::string& RevisionCode() const { return revisionCode_; }
+
+  // The environment of the runs (TMPDIR, HOME, XDG folders, machine root, display), set while
+  // the object lives: for a test that starts the runtime itself.
+  class Environment {
+   public:
+    explicit Environment(const SetupBundle& bundle);
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+   private:
+    std::vector<std::unique_ptr<testing_support::ScopedEnv>> variables_;
+  };
 
   struct Run {
     int exitCode = -1;   // -1: ended by a signal; kTimedOut: stopped by the test
@@ -63,6 +88,7 @@ class SetupBundle {
  private:
   testing_support::TempDir root_;
   std::string src_, out_, tmp_;
+  std::string productCode_, revisionCode_;
   std::optional<std::string> display_;
   std::optional<std::string> qtPlatform_;
 };

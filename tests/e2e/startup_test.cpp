@@ -135,7 +135,7 @@ TEST(Startup, RelativeLogPathIsTakenFromTheCurrentFolder) {
   child.executable = bundle.Executable();
   child.arguments = {"/s", "-L=relative.log"};
   child.workingFolder = bundle.Root();
-  testing_support::ScopedEnv tmpdir("TMPDIR", bundle.TempFolder());
+  e2e::SetupBundle::Environment environment(bundle);
   ASSERT_EQ(utils::RunChild(child).rawStatus, 0);
   EXPECT_THAT(testing_support::ReadTextFile(bundle.Root() + "/relative.log"),
               HasSubstr("</Quorvandelle>"));

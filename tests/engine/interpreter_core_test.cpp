@@ -141,11 +141,12 @@ TEST(InterpreterCore, AnOverrideCacheIsProbedAndNamesTheEngineCache) {
 
 TEST(InterpreterCore, TheEngineCacheOfAHarnessRunStaysInItsOwnFolder) {
   ScriptHarness h;
-  // A persisted variable makes the end of the run prepare the state file's folder.
+  // A persisted variable makes the end of the run renew an existing state file; without one it
+  // writes nothing and makes no folder for it either.
   h.Run({"Set Variable\tKEPT$PELK$PELK$TRUE\tx"});
   const std::string root = h.Path("");
   EXPECT_EQ(h.Var("ENGINECACHE").rfind(root, 0), 0u) << h.Var("ENGINECACHE");
-  EXPECT_TRUE(std::filesystem::is_directory(h.Var("ENGINECACHE") + "Harness.app/Contents/Library"));
+  EXPECT_FALSE(std::filesystem::exists(h.Var("ENGINECACHE")));
 }
 
 TEST(InterpreterCore, AWrongTruthValueEndsTheScriptWithExitCode11) {

@@ -25,6 +25,7 @@ namespace {
 std::unique_ptr<platform::SystemFolders> FoldersBelow(const std::string& root) {
   auto folders = std::make_unique<platform::FakeSystemFolders>();
   folders->SetHomeFolder(root + "home");
+  folders->SetAllUsersConfigFolder(root + "etc");
   for (unsigned domain : {platform::kUserDomain, platform::kLocalDomain, platform::kSystemDomain})
     for (int kind = platform::kApplicationsFolder; kind <= platform::kPicturesFolder; ++kind)
       folders->SetFolder(kind, domain,

@@ -66,6 +66,23 @@ TEST_F(LinuxSystemFoldersTest, DefaultsBelowTheHomeFolder) {
   EXPECT_EQ(folders.HomeFolder(), home);
 }
 
+// The seam of the tests that run as root: every machine-wide folder moves below the root given,
+// the user's folders stay where they are.
+TEST_F(LinuxSystemFoldersTest, AMachineRootHoldsEveryMachineWideFolder) {
+  EXPECT_EQ(folders.AllUsersConfigFolder(), "/etc");
+  const LinuxSystemFolders moved(dir / "machine/");
+  const std::string root = dir / "machine";
+  EXPECT_EQ(moved.AllUsersConfigFolder(), root + "/etc");
+  EXPECT_EQ(
+      moved.SearchPaths(kApplicationSupportFolder, kUserDomain | kLocalDomain | kSystemDomain),
+      (Paths{home + "/.local/share", root + "/usr/local/share", root + "/usr/share"}));
+  EXPECT_EQ(moved.SearchPaths(kApplicationsFolder, kUserDomain | kLocalDomain),
+            (Paths{home + "/Applications", root + "/opt"}));
+  EXPECT_EQ(moved.SearchPaths(kUsersFolder, kLocalDomain), Paths{root + "/home"});
+  EXPECT_EQ(moved.HomeFolder(), home);
+  EXPECT_EQ(LinuxSystemFolders("/").AllUsersConfigFolder(), "/etc");
+}
+
 TEST_F(LinuxSystemFoldersTest, XdgBaseFoldersMustBeAbsolute) {
   ScopedEnv dataHome("XDG_DATA_HOME", dir / "data/");
   ScopedEnv cacheHome("XDG_CACHE_HOME", "relative/cache");

@@ -106,6 +106,70 @@ TEST(ReplaceFileContentsTest, AnOrdinaryUserCannotReplaceAReadOnlyFileInItsFolde
   EXPECT_EQ(ReadTextFile(file), "keep");
 }
 
+// A file the runtime owns: a planted link (to a file of root's, as the attack had it) is an
+// error and neither the link nor what it names changes; an old file gets the mode the runtime
+// gives and keeps its owner.
+TEST(ReplaceOwnedFileTest, RefusesALinkAndSetsTheModeOfAnOldFile) {
+  TempDir dir;
+  WriteTextFile(dir / "victim", "root's own");
+  ASSERT_EQ(::chmod((dir / "victim").c_str(), 0600), 0);
+  for (const std::string& target : {dir / "victim", dir / "missing"}) {
+    fs::create_symlink(target, dir / "state.dat");
+    EXPECT_THROW(utils::ReplaceOwnedFile(dir / "state.dat", "state", 0600), utils::IoError);
+    EXPECT_EQ(fs::read_symlink(dir / "state.dat"), target);
+    fs::remove(dir / "state.dat");
+  }
+  EXPECT_EQ(ReadTextFile(dir / "victim"), "root's own");
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_TRUE(OtherEntries(dir.Path(), {"victim"}).empty());
+
+  const std::string file = dir / "shared.dat";
+  WriteTextFile(file, kOld);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool asRoot = ::geteuid() == 0 && nobody != nullptr;
+  if (asRoot) {
+    ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, 0), 0);
+  }
+  const struct stat before = StatOf(file);
+  const mode_t umask = ::umask(077);
+  utils::ReplaceOwnedFile(file, "private", 0600);
+  utils::ReplaceOwnedFile(dir / "new.dat", "shared", 0644);
+  ::umask(umask);
+  EXPECT_EQ(ReadTextFile(file), "private");
+  EXPECT_EQ(StatOf(file).st_mode & 07777, 0600u);
+  EXPECT_EQ(StatOf(file).st_uid, before.st_uid);
+  EXPECT_EQ(StatOf(dir / "new.dat").st_mode & 07777, 0644u) << "whatever the umask";
+}
+
+// The folders of an owned file below the engine cache: made one at a time only when asked, and
+// never reached through a link (a link to a folder of root's would place the file there).
+TEST(OwnedFoldersBelowTest, MakesFoldersOnlyWhenAskedAndNeverThroughALink) {
+  TempDir dir;
+  const std::string cache = dir / "cache/";
+  EXPECT_FALSE(utils::OwnedFoldersBelow(cache, "REV/Setup.app/Contents/Library/", false));
+  EXPECT_FALSE(fs::exists(cache));
+  EXPECT_TRUE(utils::OwnedFoldersBelow(cache, "REV/Setup.app/Contents/Library/", true));
+  EXPECT_TRUE(fs::is_directory(cache + "REV/Setup.app/Contents/Library"));
+  EXPECT_TRUE(utils::OwnedFoldersBelow(cache, "REV/Setup.app/Contents/Library/", false));
+
+  fs::create_directory(dir / "elsewhere");
+  fs::remove_all(cache + "REV/Setup.app/Contents");
+  fs::create_directory_symlink(dir / "elsewhere", cache + "REV/Setup.app/Contents");
+  WriteTextFile(cache + "REV/Other.app", "a file");
+  struct Case {
+    std::string folders;
+    bool create;
+  };
+  for (const Case& c :
+       {Case{"REV/Setup.app/Contents/Library/", true},
+        Case{"REV/Setup.app/Contents/Library/", false}, Case{"REV/Other.app/Contents/", true}}) {
+    EXPECT_THROW(utils::OwnedFoldersBelow(cache, c.folders, c.create), utils::IoError)
+        << c.folders << " " << c.create;
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
 TEST(ReplaceFileContentsTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
   SmallVolume volume(256);
   if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();

@@ -97,6 +97,13 @@ TEST(AppDataRootFolderTest, UserAndAllUsersRoots) {
   ScopedEnv config("XDG_CONFIG_HOME", dir / "cfg");
   EXPECT_EQ(utils::AppDataRootFolder(false), dir / "cfg/");
   EXPECT_EQ(utils::AppDataRootFolder(true), "/etc/");
+  // The all-users root is the system's, so that a test can move it; without one there is none.
+  auto fake = std::make_unique<FakeSystemFolders>();
+  FakeSystemFolders* folders = fake.get();
+  ScopedSystemFolders scoped(std::move(fake));
+  EXPECT_EQ(utils::AppDataRootFolder(true), "");
+  folders->SetAllUsersConfigFolder(dir / "machine/etc");
+  EXPECT_EQ(utils::AppDataRootFolder(true), dir / "machine/etc/");
 }
 
 TEST(AppDataRootFolderTest, RemovesOnlyAnEmptyConfigurationFolderOfThisProgram) {

@@ -27,13 +27,18 @@ struct StateFileFacts {
   bool anApplyInstallWasCalled = false;
 };
 
+// How the file is written: a file the script chose, like any other file (a link followed,
+// newFileMode only for a new file), or the product's own state file in the engine cache, which
+// the runtime owns: a link there is refused, and the file gets newFileMode also when it existed.
+enum class StateFileKind { kScriptFile, kOwnedFile };
+
 // Full: the whole file from the model and the variables (the data-folder line empty when
 // withoutDataFolder). Otherwise only the variable part of an existing file is renewed: groups
-// 1 to 10 stay as they are, and a missing file stays missing. newFileMode applies to a file
-// that is created. Raises IoError when the file cannot be read or written; the old file then
-// stays whole.
+// 1 to 10 stay as they are, and a missing file stays missing. Raises IoError when the file
+// cannot be read or written (or is a refused link); the old file then stays whole.
 void SaveStateFile(const FeatureLists& model, const std::string& path, bool withoutDataFolder,
-                   bool full, const StateFileFacts& facts, mode_t newFileMode = 0644);
+                   bool full, const StateFileFacts& facts, mode_t newFileMode = 0644,
+                   StateFileKind kind = StateFileKind::kScriptFile);
 
 struct StateFileLoad {
   enum class Outcome {

@@ -75,14 +75,24 @@ std::optional<std::string> RenewedContent(const std::string& old, const StateFil
 }  // namespace
 
 void SaveStateFile(const FeatureLists& model, const std::string& path, bool withoutDataFolder,
-                   bool full, const StateFileFacts& facts, mode_t newFileMode) {
+                   bool full, const StateFileFacts& facts, mode_t newFileMode, StateFileKind kind) {
+  const bool owned = kind == StateFileKind::kOwnedFile;
+  auto write = [&](const std::string& content) {
+    if (owned) {
+      utils::ReplaceOwnedFile(path, content, newFileMode);
+    } else {
+      utils::ReplaceFileContents(path, content, newFileMode);
+    }
+  };
   if (full) {
-    utils::ReplaceFileContents(path, FullContent(model, withoutDataFolder, facts), newFileMode);
+    write(FullContent(model, withoutDataFolder, facts));
     return;
   }
   if (!utils::FileExistsEx(path, false)) return;
-  if (auto renewed = RenewedContent(utils::ReadFileBytes(path), facts))
-    utils::ReplaceFileContents(path, *renewed, newFileMode);
+  using Links = utils::RegularFileReader::Links;
+  const std::string old =
+      utils::ReadFileBytes(path, utils::kReadFileLimit, owned ? Links::kRefuse : Links::kFollow);
+  if (auto renewed = RenewedContent(old, facts)) write(*renewed);
 }
 
 }  // namespace engine

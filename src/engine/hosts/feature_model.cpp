@@ -2,6 +2,7 @@
 
 #include "engine/features/feature_lists.h"
 #include "engine/features/state_file.h"
+#include "engine/variables/variable_store.h"
 
 namespace engine {
 namespace {
@@ -12,9 +13,11 @@ class EngineFeatures : public FeatureModel {
   void DefineRootComponent() override { Features().DefineComponent(kRootFeature, "", true); }
   void SaveStateFile(const std::string& path, bool full, const std::string& nativeBitness,
                      bool perUserCache) override {
-    // Persisted variables may hold what the user typed.
-    const mode_t mode = perUserCache ? 0600 : 0644;
-    engine::SaveStateFile(Features(), path, false, full, StateFileFacts{nativeBitness, full}, mode);
+    // Persisted variables may hold what the user typed; a file of the features alone may be
+    // read by every user of the machine.
+    const mode_t mode = perUserCache || !PersistedVariables().empty() ? 0600 : 0644;
+    engine::SaveStateFile(Features(), path, false, full, StateFileFacts{nativeBitness, full}, mode,
+                          StateFileKind::kOwnedFile);
   }
 };
 

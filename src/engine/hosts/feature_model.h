@@ -15,7 +15,9 @@ class FeatureModel {
   // Defines the built-in root feature and selects it.
   virtual void DefineRootComponent() = 0;
   // Saves the product's state file: with full, the features and variables, else only the
-  // variable part of an existing file. A file created in a per-user cache is the owner's only.
+  // variable part of an existing file. The file is never written through a link. It is its
+  // owner's only in a per-user cache, and also in the all-users cache while it holds persisted
+  // variables. Raises IoError when it cannot be written.
   virtual void SaveStateFile(const std::string& path, bool full, const std::string& nativeBitness,
                              bool perUserCache) = 0;
 };

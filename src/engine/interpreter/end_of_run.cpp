@@ -7,9 +7,11 @@
 #include "engine/hosts/native_engine.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/engine_cache.h"
+#include "engine/support/trace_log.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/folder_delete.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
@@ -56,11 +58,14 @@ void SaveState(const ScriptRun& run) {
   std::string revision = db.buildMode == 3 ? std::string() : db.revisionCode;
   std::string name = SetupName(run);
   const bool allUsers = UseAllUsersEngineCache(run.setupFilePath);
-  std::string folder =
-      GetEngineCacheFolder(allUsers) + revision + "/" + name + ".app/Contents/Library/";
-  if (!utils::ForceDirectories(folder)) return;
-  GetFeatureModel().SaveStateFile(folder + name + ".dat", run.anApplyInstallWasCalled,
-                                  run.nativeBitness, !allUsers);
+  const std::string cache = GetEngineCacheFolder(allUsers);
+  const std::string folders = revision + "/" + name + ".app/Contents/Library/";
+  // Only a full save creates the file; a rewrite of the variable part needs the old one, so
+  // without its folders nothing is written and no folder is made for nothing.
+  const bool full = run.anApplyInstallWasCalled;
+  if (!utils::OwnedFoldersBelow(cache, folders, full)) return;
+  GetFeatureModel().SaveStateFile(cache + folders + name + ".dat", full, run.nativeBitness,
+                                  !allUsers);
 }
 
 }  // namespace
@@ -76,7 +81,9 @@ void RunEndOfRunSteps(const ScriptRun& run) {
   }
   try {
     SaveState(run);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // The run's outcome stands; the reason stays in the trace (a refused link, a full disk).
+    WriteSetupLog(std::string("    State file not saved: ") + error.what());
   }
 }
 

@@ -17,18 +17,6 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-std::string FirstLineOf(const std::string& path) {
-  // Asked before every script line: a missing file must stay cheap.
-  if (!utils::FileExistsEx(path, false)) return {};
-  try {
-    std::string bytes = utils::ReadFileBytes(path);
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-    return bytes.substr(0, bytes.find_first_of("\r\n"));
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 std::string RevisionFolderName() {
   // A patch build has a second revision code that nothing sets; it stays empty.
   return Globals().database.buildMode == 3 ? std::string() : Globals().database.revisionCode;
@@ -36,18 +24,14 @@ std::string RevisionFolderName() {
 
 }  // namespace
 
-std::string RedirectFilePath(const std::string& productCode, bool allUsers) {
-  return utils::AppDataRootFolder(allUsers) + "Drovenpalk/Quorvandelle/Ident.Cache/" + productCode;
-}
-
 std::string GetEngineCacheFolder(bool allUsers) {
   std::string overrideCache = GetVariable("OVERRIDECACHE");
   if (!overrideCache.empty()) return overrideCache;
 
   const std::string& product = Globals().database.productCode;
-  std::string named = FirstLineOf(RedirectFilePath(product, false));
+  std::string named = ReadRedirectFolder(product, false);
   if (named.empty() || !utils::IsFolder(named)) {
-    std::string allUsersNamed = FirstLineOf(RedirectFilePath(product, true));
+    std::string allUsersNamed = ReadRedirectFolder(product, true);
     if (!allUsersNamed.empty()) named = allUsersNamed;
   }
   if (!named.empty()) {

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/support/redirect_file.h"
+
 // Where the engine cache lies: the per-product folders that keep the installed setup copy,
 // its state file and undo logs.
 namespace engine {
 
 // The engine cache root with a trailing "/": OVERRIDECACHE when set, else the folder the
-// product's redirect file names, else the application-support folder of the scope.
+// product's redirect file names (ReadRedirectFolder: the user's, else the all-users one), else
+// the application-support folder of the scope.
 std::string GetEngineCacheFolder(bool allUsers);
 
 // GetEngineCacheFolder for a caller that asks again and again (the per-line preamble): the
@@ -31,9 +34,6 @@ class EngineCacheFolderCache {
   std::string revisionCode_;
   std::string folder_;
 };
-
-// The redirect file of a product below the application-data root of the scope.
-std::string RedirectFilePath(const std::string& productCode, bool allUsers);
 
 // The name (no folder, no ".app") of the first setup bundle in the folder that is not a
 // file-type bundle; the default when there is none.

@@ -9,6 +9,7 @@
 #include "engine/features/feature_lists.h"
 #include "engine/hosts/feature_model.h"
 #include "engine/script_harness.h"
+#include "engine/variables/variable_store.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -157,17 +158,60 @@ TEST(ComponentCommandsTest, TheEndOfAnInstallingRunWritesTheWholeStateFile) {
   EXPECT_THAT(text, ::testing::EndsWith("ANAPPLYINSTALLWASCALLED\nTRUE\n"));
 }
 
-// Persisted variables may hold what the user typed: a new state file in a per-user cache is
-// the user's alone.
-TEST(ComponentCommandsTest, ANewStateFileInAPerUserCacheIsTheOwnersOnly) {
+// Persisted variables may hold what the user typed: a state file in a per-user cache is the
+// user's alone, and so is one in the all-users cache while it holds such variables, also when
+// an older file could be read by everyone.
+TEST(ComponentCommandsTest, AStateFileWithTheUsersValuesIsTheOwnersOnly) {
   testing_support::TempDir dir;
+  engine::ClearVariables();
+  const auto modeOf = [&](const std::string& name) {
+    struct stat info {};
+    EXPECT_EQ(::stat((dir / name).c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
   engine::GetFeatureModel().SaveStateFile(dir / "user.dat", true, "Win32", true);
   engine::GetFeatureModel().SaveStateFile(dir / "shared.dat", true, "Win32", false);
-  struct stat info {};
-  ASSERT_EQ(::stat((dir / "user.dat").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat((dir / "shared.dat").c_str(), &info), 0);
-  EXPECT_NE(info.st_mode & 0044, 0u);
+  EXPECT_EQ(modeOf("user.dat"), 0600u);
+  EXPECT_EQ(modeOf("shared.dat"), 0644u) << "the features alone";
+
+  engine::SetVariable("SERIAL", "AB-12", "test");
+  engine::AddPersistedVariable("SERIAL");
+  engine::GetFeatureModel().SaveStateFile(dir / "shared.dat", false, "Win32", false);
+  EXPECT_EQ(modeOf("shared.dat"), 0600u);
+  engine::ClearVariables();
+}
+
+// The end of an installing run writes the product's state file: never through a link planted
+// at the file or among its folders in the engine cache; the refusal is traced.
+TEST(ComponentCommandsTest, TheEndOfARunNeverWritesTheStateFileThroughALink) {
+  ScriptHarness h;
+  const std::string selections = h.Path("installed.dat");
+  testing_support::WriteTextFile(selections,
+                                 "$\n$\n$\n$\n$\n$\n\n\n\n\nANAPPLYINSTALLWASCALLED\nTRUE\n");
+  h.Assign("FILE", selections);
+  const std::vector<std::string> script = {"Load Feature Selections\t$FILE$"};
+  h.Run(script);
+  const std::string bundle = h.Var("ENGINECACHE") + "Harness.app";
+  const std::string stateFile = bundle + "/Contents/Library/Harness.dat";
+  ASSERT_TRUE(fs::exists(stateFile));
+
+  const std::string victim = h.Path("victim");
+  testing_support::WriteTextFile(victim, "not a state file");
+  fs::remove(stateFile);
+  fs::create_symlink(victim, stateFile);
+  const std::string elsewhere = h.Path("elsewhere");
+  fs::create_directory(elsewhere);
+  for (int planted = 0; planted < 2; ++planted) {
+    if (planted == 1) {  // the folder above the file instead
+      fs::remove_all(bundle + "/Contents");
+      fs::create_directory_symlink(elsewhere, bundle + "/Contents");
+    }
+    h.Run(script);
+    EXPECT_EQ(testing_support::ReadTextFile(victim), "not a state file");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_THAT(h.Trace(), ::testing::Contains(::testing::HasSubstr(
+                               "    State file not saved: Refusing to write through the link")));
+  }
 }
 
 }  // namespace
