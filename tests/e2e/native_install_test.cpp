@@ -10,7 +10,6 @@
 
 #include "e2e/setup_bundle.h"
 #include "support/folder_snapshot.h"
-#include "support/scoped_env.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/process_runner.h"
@@ -25,7 +24,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing_support::FolderSnapshot;
 using testing_support::ReadTextFile;
-using testing_support::ScopedEnv;
 using testing_support::WriteTextFile;
 
 const std::vector<std::string> kScript = {
@@ -45,41 +43,35 @@ const std::vector<std::string> kScript = {
 class NativeInstall : public testing::Test {
  protected:
   NativeInstall()
-      : bundle(kScript, {"product_code = {NATIVE-E2E}", "install_files.1 = a.txt",
-                         "install_files.1 = docs/b.txt | docs", "install_files.2 = c.txt",
-                         "install_files.2 = missing.txt"}) {
+      : bundle(kScript, {"install_files.1 = a.txt", "install_files.1 = docs/b.txt | docs",
+                         "install_files.2 = c.txt", "install_files.2 = missing.txt"}) {
     WriteTextFile(bundle.SourceFolder() + "/data/a.txt", "a from the setup");
     fs::create_directories(bundle.SourceFolder() + "/data/docs");
     WriteTextFile(bundle.SourceFolder() + "/data/docs/b.txt", "b from the setup");
     WriteTextFile(bundle.SourceFolder() + "/data/c.txt", std::string(300 * 1024, 'c'));
     bundle.Build();
     fs::create_directories(parent);
-    fs::create_directories(home);
   }
 
-  // A silent run with its caches, home and output in the test's folders.
+  // A silent run; its engine cache is the default one of the test runtime (below the test's
+  // machine root or home folder).
   e2e::SetupBundle::Run Run(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"/s", "TARGET=" + Target(), "OUT=" + out,
-                                     "OVERRIDECACHE=" + cache + "/"};
+    std::vector<std::string> args = {"/s", "TARGET=" + Target(), "OUT=" + out};
     args.insert(args.end(), extra.begin(), extra.end());
-    ScopedEnv homeVariable("HOME", home);
-    ScopedEnv data("XDG_DATA_HOME", home + "/.local/share");
-    ScopedEnv cacheHome("XDG_CACHE_HOME", home + "/.cache");
     return bundle.Start(args);
   }
   std::string Result() const { return fs::exists(out) ? ReadTextFile(out) : ""; }
   std::string Target() const { return parent + "/Product"; }
   std::vector<std::string> LogFiles() const {
     std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(cache))
-      if (entry.path().string().ends_with(".log")) files.push_back(entry.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(bundle.Root()))
+      if (entry.path().string().find(".native.") != std::string::npos)
+        files.push_back(entry.path().string());
     return files;
   }
 
   e2e::SetupBundle bundle;
   std::string parent = bundle.Root() + "/programs";  // nothing else in it may change
-  std::string home = bundle.Root() + "/home";
-  std::string cache = bundle.Root() + "/cache";
   std::string out = bundle.Root() + "/result.txt";
 };
 
@@ -99,7 +91,6 @@ TEST_F(NativeInstall, InstallsThenUninstallsLeavingTheParentAsItWas) {
   EXPECT_EQ(Result(), "COMPLETE\n");
   EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE UNINSTALL>"));
   EXPECT_EQ(FolderSnapshot(parent), before);
-  EXPECT_TRUE(fs::is_empty(home));
 }
 
 TEST_F(NativeInstall, DelayedInstallHappensAtApplyChanges) {
@@ -179,7 +170,7 @@ class OfflineMedia : public testing::Test {
         std::vector<std::string>{
             "Install Files\t\t\t$TARGET$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
             "Write to Text File\t$OUT$\tinstalled\tFALSE"},
-        std::vector<std::string>{"product_code = {OFFLINE-E2E}", "compiler.MIN_EXTRACT = AUTO",
+        std::vector<std::string>{"compiler.MIN_EXTRACT = AUTO",
                                  "password.OFFLINE = " + storedPassword});
     bundle->Build();
     fs::remove_all(Unpacked());  // the media brings the data folder
@@ -195,8 +186,7 @@ class OfflineMedia : public testing::Test {
   }
   e2e::SetupBundle::Run Run() {
     return bundle->Start({"/s", "/m=" + archive(), "TARGET=" + bundle->Root() + "/target",
-                          "OUT=" + bundle->Root() + "/out.txt",
-                          "OVERRIDECACHE=" + bundle->Root() + "/cache/"});
+                          "OUT=" + bundle->Root() + "/out.txt"});
   }
   std::string archive() const { return bundle->Root() + "/offline.7z"; }
   // Beside the runtime's own place in the bundle (Contents/Library/).

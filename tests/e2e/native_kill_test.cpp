@@ -14,7 +14,6 @@
 
 #include "e2e/setup_bundle.h"
 #include "support/folder_snapshot.h"
-#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 // An install of 2,000 files killed with SIGKILL, then a full run and an uninstall: the folder the
@@ -27,7 +26,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testing_support::FolderSnapshot;
 using testing_support::ReadTextFile;
-using testing_support::ScopedEnv;
 using testing_support::WriteTextFile;
 
 constexpr int kFolders = 20;
@@ -49,7 +47,7 @@ std::string FileName(int folder, int file) {
 }
 
 std::vector<std::string> Conf() {
-  std::vector<std::string> conf = {"product_code = {NATIVE-KILL}"};
+  std::vector<std::string> conf;
   for (int d = 0; d < kFolders; ++d)
     for (int f = 0; f < kFilesPerFolder; ++f)
       conf.push_back("install_files.1 = " + FileName(d, f) + " | d" + std::to_string(d));
@@ -68,7 +66,6 @@ class NativeKill : public testing::Test {
     bundle.Build();
     fs::create_directories(parent);
     WriteTextFile(parent + "/neighbour.txt", "not the setup's");
-    fs::create_directories(home);
   }
 
   std::vector<std::string> Args(int scenario, std::vector<std::string> extra = {}) const {
@@ -101,8 +98,6 @@ class NativeKill : public testing::Test {
   // install was complete after the full run and the parent is exactly as before afterwards.
   bool KilledRunThenRecovery(int scenario, const std::function<bool()>& killNow) {
     const auto before = FolderSnapshot(parent);
-    ScopedEnv homeVariable("HOME", home);
-    ScopedEnv dataHome("XDG_DATA_HOME", home + "/.local/share");
     {
       auto child = bundle.Launch(Args(scenario));
       while (!killNow() && !child->Wait(std::chrono::milliseconds(1))) {
@@ -124,7 +119,6 @@ class NativeKill : public testing::Test {
 
   e2e::SetupBundle bundle;
   std::string parent = bundle.Root() + "/programs";
-  std::string home = bundle.Root() + "/home";
 };
 
 TEST_F(NativeKill, KilledAtFixedFileCountsRecoversAndUninstallsExactly) {

@@ -22,6 +22,7 @@
 #include "utils/errors.h"
 #include "utils/ini_file.h"
 #include "utils/path_text.h"
+#include "utils/protected_paths.h"
 #include "utils/text_case.h"
 #include "utils/unique_fd.h"
 
@@ -205,14 +206,6 @@ Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstal
   return step;
 }
 
-// A privileged run trusts only logs that root owns and no one else may write.
-bool TrustedForRoot(const std::string& path) {
-  if (::geteuid() != 0) return true;
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && info.st_uid == 0 &&
-         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 class ProgressFrame {
  public:
   explicit ProgressFrame(std::int64_t total)
@@ -265,16 +258,25 @@ bool UninstallAll(NativeThread& thread) {
     engine::WriteSetupLog("        < No undo logs to walk at " + base + " >");
     return false;
   }
+  // A privileged run acts only on logs that root alone can have written.
+  const bool root = ::geteuid() == 0;
+  std::string why;
+  if (root &&
+      !utils::OnlyRootCanChangeFolder(utils::ExcludeDelimiter(utils::FolderPartOf(base)), why)) {
+    engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + why + " >");
+    return false;
+  }
   std::array<utils::UniqueFd, 4> fds;
   for (size_t i = 0; i < 4; ++i) {
     const std::string file = base + kUndoLogSuffixes[i];
-    if (!TrustedForRoot(file) || !TrustedForRoot(utils::FolderPartOf(base))) {
+    fds[i].Reset(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0)
+      throw utils::IoError("Cannot open the undo log " + file + ": " + std::strerror(errno));
+    if (root && !utils::OnlyRootCanChange(info)) {
       engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + file + " >");
       return false;
     }
-    fds[i].Reset(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fds[i].valid())
-      throw utils::IoError("Cannot open the undo log " + file + ": " + std::strerror(errno));
   }
   // The weights first, forwards: the total of the progress display.
   std::uint64_t count = 0;
