@@ -251,6 +251,16 @@ TEST_F(InstallScriptTest, RetryPolicyGivesUpAfterTenTries) {
   EXPECT_TRUE(h.Var("REACHED").empty());
 }
 
+TEST_F(InstallScriptTest, APathWithALineBreakIsRefused) {
+  EXPECT_EQ(Again().Run({SetTarget(), "Set Variable\tNATIVE_ERROR\tIGNORE",
+                         "Create Folder\t$TARGETDIR$/a$NEWLINE$b", "Set Variable\tREACHED\tTRUE"}),
+            0);
+  EXPECT_EQ(h.Var("REACHED"), "TRUE");
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_THAT(h.Trace(), Contains("        <NATIVE ERROR>"));
+  EXPECT_TRUE(native::UndoLog().RunRecords().empty());
+}
+
 TEST_F(InstallScriptTest, EngineOffRecordsActionStatesAndInstallsNothing) {
   ASSERT_EQ(Harness().Run({SetTarget(), "Set Variable\tNATIVE_ENGINE\tFALSE", InstallLine(),
                            "Create Folder\t$TARGETDIR$/x"}),
