@@ -143,6 +143,20 @@ TEST_F(NativeInstall, FailedRepairKeepsTheFirstInstall) {
   EXPECT_FALSE(fs::exists(Target()));
 }
 
+TEST_F(NativeInstall, AnOrdinaryUserWhoCannotWriteTheCacheStillRollsBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  fs::create_directories(Target());
+  WriteTextFile(Target() + "/a.txt", "the user's own a");
+  const auto before = FolderSnapshot(parent);
+  // An engine cache no one may write (here one below /proc): the records stay in memory.
+  auto run = bundle.StartAsNobody({"/s", "TARGET=" + Target(), "OUT=" + out, "FAIL=1",
+                                   "OVERRIDECACHE=/proc/zelt-no-cache/", "NATIVE_ERROR=ABORT",
+                                   "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
+  EXPECT_EQ(run.exitCode, 16) << run.output;
+  EXPECT_THAT(bundle.TraceLines(), Contains(HasSubstr("Undo logs kept in memory")));
+  EXPECT_EQ(FolderSnapshot(parent), before);
+}
+
 TEST_F(NativeInstall, PrivilegedUninstallTrustsOnlyRootsLogs) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the logs to nobody";
   ASSERT_EQ(Run().exitCode, 0);

@@ -231,8 +231,10 @@ void NativeUndoLog::OpenFiles() {
   std::string folder = utils::FolderPartOf(base_);
   std::vector<std::string> levels = MissingLevels(folder);
   if (!levels.empty()) {
-    if (!utils::ForceDirectories(folder))
-      throw utils::IoError("Cannot create the folder of the undo logs: " + folder);
+    if (!utils::ForceDirectories(folder)) {
+      KeepInMemory("its folder cannot be made");
+      return;
+    }
     createdLevels_.insert(createdLevels_.end(), levels.begin(), levels.end());
   }
   if (RepairNativeLogs(base_) == LogRepair::kDamaged)
@@ -244,8 +246,12 @@ void NativeUndoLog::OpenFiles() {
         ::open(files[i].c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
     struct stat info {};
     if (!fds_[i].valid() || ::fstat(fds_[i].get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      const int error = errno;
+      const int error = fds_[i].valid() ? EINVAL : errno;
       CloseFiles();
+      if (i == 0 && error == EACCES) {
+        KeepInMemory(std::strerror(error));
+        return;
+      }
       throw utils::IoError("Cannot open the undo log " + files[i] + ": " + std::strerror(error));
     }
     runStart_[i] = info.st_size;
@@ -253,13 +259,27 @@ void NativeUndoLog::OpenFiles() {
   openBase_ = base_;
 }
 
+void NativeUndoLog::KeepInMemory(const std::string& why) {
+  // Where the run may not write (an all-users cache of an ordinary user's run) the records live
+  // in memory only, as long as the run: a rollback still has them, a killed run loses them.
+  memoryOnly_ = true;
+  openBase_ = base_;
+  engine::WriteSetupLog("      < Undo logs kept in memory, " + base_ + ": " + why + " >");
+}
+
 void NativeUndoLog::CloseFiles() {
   for (auto& fd : fds_) fd.Reset();
   openBase_.clear();
+  memoryOnly_ = false;
 }
 
 void NativeUndoLog::Append(const UndoRecord& record) {
-  if (openBase_ != base_ || !fds_[0].valid()) OpenFiles();
+  if (openBase_ != base_ || (!fds_[0].valid() && !memoryOnly_)) OpenFiles();
+  if (memoryOnly_) {
+    records_.push_back(record);
+    recordBytes_.push_back({});
+    return;
+  }
   const std::array<const std::string*, 4> columns = {&record.action, &record.data, &record.weight,
                                                      &record.bitness};
   std::array<std::uint32_t, 4> bytes{};

@@ -107,10 +107,12 @@ class NativeUndoLog {
   void Append(const UndoRecord& record);
   void OpenFiles();
   void CloseFiles();
+  void KeepInMemory(const std::string& why);
 
   std::string base_, openBase_;
   std::string bitness_ = "Win32";
   bool loggingOff_ = false;
+  bool memoryOnly_ = false;  // the files cannot be written at the base
   std::array<utils::UniqueFd, 4> fds_;
   std::array<std::int64_t, 4> runStart_{};  // file sizes before this run's first record
   std::vector<UndoRecord> records_;
