@@ -137,7 +137,7 @@ int CopyContents(NativeThread& thread, int from, int to, off_t size) {
 // created with O_EXCL|O_NOFOLLOW, so no link is ever written through. Any failure takes every
 // step back. Answers 0 or an errno.
 int PlaceCopy(NativeThread& thread, const std::string& source, const std::string& target,
-              bool record) {
+              bool record, std::int64_t* copiedBytes = nullptr) {
   if (HasLineBreak(target)) return EINVAL;
   utils::UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};
@@ -177,6 +177,7 @@ int PlaceCopy(NativeThread& thread, const std::string& source, const std::string
     error = errno;
   if (error == 0 && !to.Close()) error = errno ? errno : EIO;
   if (error != 0) TakeBack(target, placement, true);
+  if (error == 0 && copiedBytes) *copiedBytes = sourceInfo.st_size;
   return error;
 }
 
@@ -235,8 +236,8 @@ bool InstallFilesAction(NativeThread& thread, std::vector<std::string> fields) {
     bool copy = true;
     if (unfinished)
       Trace("< Replacing an unfinished copy: " + target + " >");
-    else if (NativeOverwriteProcessor(thread, source, target, copy))
-      return false;
+    else if (existed && NativeOverwriteProcessor(thread, source, target, copy))
+      return false;  // (nothing in the way: the processor would copy without asking)
     if (!copy) {
       if (failUnlessInstalled) return false;
       continue;
@@ -251,14 +252,13 @@ bool InstallFilesAction(NativeThread& thread, std::vector<std::string> fields) {
         [&] {
           BackupNativeProgress(thread);
           AdvanceNativeProgress(thread, 0, target);
-          const int error = PlaceCopy(thread, source, target, recordIt);
+          std::int64_t bytes = -1;
+          const int error = PlaceCopy(thread, source, target, recordIt, &bytes);
           if (error != 0) {
             RestoreNativeProgress(thread);
             return error;
           }
-          struct stat info {};
-          AdvanceNativeProgress(thread, ::stat(target.c_str(), &info) == 0 ? info.st_size : -1,
-                                "$IGNORE$");
+          AdvanceNativeProgress(thread, bytes, "$IGNORE$");
           return 0;
         },
         [] { return false; });  // a failed placement took itself back: nothing was installed
