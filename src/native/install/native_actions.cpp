@@ -132,17 +132,46 @@ int CopyContents(NativeThread& thread, int from, int to, off_t size) {
   return 0;
 }
 
-// Creates target under its final name as a copy of source: whatever is in the way is renamed
-// aside first (recorded before the rename), the new file is recorded (when record) before it is
-// created with O_EXCL|O_NOFOLLOW, so no link is ever written through. Any failure takes every
-// step back. Answers 0 or an errno.
+// A source opened for copying.
+struct Source {
+  utils::UniqueFd fd;
+  struct stat info {};
+};
+
+int OpenSource(const std::string& source, Source& opened) {
+  opened.fd.Reset(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!opened.fd.valid() || ::fstat(opened.fd.get(), &opened.info) != 0) return errno;
+  return S_ISREG(opened.info.st_mode) ? 0 : EINVAL;
+}
+
+// Creates target under its final name (O_EXCL|O_NOFOLLOW: never over or through anything) and
+// fills it; its record is written already. Created without any permission bits, which it gets
+// only once its contents are complete: a copy cut short by a kill is known as unfinished by the
+// next run (UnfinishedCopy). A failure after the creation removes the file again.
+int CreateCopy(NativeThread& thread, const Source& from, const std::string& target, bool& created) {
+  created = false;
+  utils::UniqueFd to(
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
+  if (!to.valid()) return errno;
+  created = true;
+  int error = CopyContents(thread, from.fd.get(), to.get(), from.info.st_size);
+  const struct timespec times[2] = {from.info.st_atim, from.info.st_mtim};
+  if (error == 0 &&
+      (::fchmod(to.get(), from.info.st_mode & 07777) != 0 || ::futimens(to.get(), times) != 0))
+    error = errno;
+  if (error == 0 && !to.Close()) error = errno ? errno : EIO;
+  if (error != 0) ::unlink(target.c_str());
+  return error;
+}
+
+// Creates target as a copy of source: whatever is in the way is renamed aside first (recorded
+// before the rename), the new file is recorded (when record) before it is created. Any failure
+// takes every step back. Answers 0 or an errno.
 int PlaceCopy(NativeThread& thread, const std::string& source, const std::string& target,
               bool record, std::int64_t* copiedBytes = nullptr) {
   if (HasLineBreak(target)) return EINVAL;
-  utils::UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat sourceInfo {};
-  if (!from.valid() || ::fstat(from.get(), &sourceInfo) != 0) return errno;
-  if (!S_ISREG(sourceInfo.st_mode)) return EINVAL;
+  Source from;
+  if (const int error = OpenSource(source, from)) return error;
   Placement placement;
   bool exists = false;
   struct stat targetInfo = StatOf(target, exists);
@@ -161,23 +190,10 @@ int PlaceCopy(NativeThread& thread, const std::string& source, const std::string
     UndoLog().LogNativeAction("Create File", target);
     placement.recorded = true;
   }
-  // Created without any permission bits, which it gets only once its contents are complete: a
-  // copy cut short by a kill is known as unfinished by the next run (UnfinishedCopy).
-  utils::UniqueFd to(
-      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
-  if (!to.valid()) {
-    const int error = errno;
-    TakeBack(target, placement, false);
-    return error;
-  }
-  int error = CopyContents(thread, from.get(), to.get(), sourceInfo.st_size);
-  const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-  if (error == 0 &&
-      (::fchmod(to.get(), sourceInfo.st_mode & 07777) != 0 || ::futimens(to.get(), times) != 0))
-    error = errno;
-  if (error == 0 && !to.Close()) error = errno ? errno : EIO;
-  if (error != 0) TakeBack(target, placement, true);
-  if (error == 0 && copiedBytes) *copiedBytes = sourceInfo.st_size;
+  bool created = false;
+  const int error = CreateCopy(thread, from, target, created);
+  if (error != 0) TakeBack(target, placement, false);
+  if (error == 0 && copiedBytes) *copiedBytes = from.info.st_size;
   return error;
 }
 
@@ -213,61 +229,131 @@ std::pair<size_t, size_t> GroupRange(const std::vector<std::string>& list, const
   return {start, end};
 }
 
-bool InstallFilesAction(NativeThread& thread, std::vector<std::string> fields) {
-  fields.resize(std::max<size_t>(fields.size(), 10));
-  const bool failUnlessInstalled = fields[5] == "TRUE";
-  const bool noUndoForExisting = fields[7] == "TRUE";
-  const bool noUndoAtAll = fields[8] == "TRUE";
-  const bool skipExisting = fields[9] == "TRUE";
-  const auto& list = engine::Globals().database.installFilesList;
-  const std::string dataFolder = utils::IncludeDelimiterIfAny(engine::Globals().dataFolder);
-  const std::string targetRoot = utils::IncludeDelimiterIfAny(fields[1]);
-  auto [first, last] = GroupRange(list, fields[0]);
-  std::string knownFolder;
-  for (size_t pair = first; pair < last; ++pair) {
-    const std::string source = dataFolder + list[2 * pair];
-    const std::string fileName = utils::FileNameOf(list[2 * pair]);
-    const std::string folder = utils::IncludeDelimiterIfAny(targetRoot + list[2 * pair + 1]);
-    const std::string target = folder + fileName;
-    if (!AdvanceNativeProgress(thread, 0, target)) return false;
+// "Install Files": the file pairs of the action's group, in order. Targets with nothing in
+// their way are done in batches whose "Create File" records go to the logs in one write per file
+// (before any of them is created); a target with something in its way is decided and placed on
+// its own.
+class FileInstaller {
+ public:
+  FileInstaller(NativeThread& thread, std::vector<std::string> fields) : thread_(thread) {
+    fields.resize(std::max<size_t>(fields.size(), 10));
+    groupKey_ = fields[0];
+    targetRoot_ = utils::IncludeDelimiterIfAny(fields[1]);
+    failUnlessInstalled_ = fields[5] == "TRUE";
+    noUndoForExisting_ = fields[7] == "TRUE";
+    noUndoAtAll_ = fields[8] == "TRUE";
+    skipExisting_ = fields[9] == "TRUE";
+  }
+
+  bool Run() {
+    auto [pair, last] = GroupRange(list_, groupKey_);
+    while (pair < last) {
+      std::vector<FilePair> batch;
+      while (pair + batch.size() < last && batch.size() < kRecordBatch) {
+        FilePair next = PairAt(pair + batch.size());
+        if (HasLineBreak(next.target) || SomethingAt(next.target)) break;
+        batch.push_back(std::move(next));
+      }
+      if (batch.empty()) {
+        if (!InstallInTheWay(PairAt(pair++))) return false;
+        continue;
+      }
+      // The folders first: their records must come before those of the files in them.
+      std::vector<std::string> targets;
+      for (const auto& file : batch) {
+        if (!EnsureFolder(file.folder)) return false;
+        targets.push_back(file.target);
+      }
+      const size_t firstRecord = noUndoAtAll_ ? kNoRecord : UndoLog().LogCreatedFiles(targets);
+      for (size_t i = 0; i < batch.size(); ++i)
+        if (!InstallFresh(batch[i], firstRecord == kNoRecord ? kNoRecord : firstRecord + i))
+          return false;
+      pair += batch.size();
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kRecordBatch = 256;
+
+  struct FilePair {
+    std::string source, folder, target;
+  };
+
+  FilePair PairAt(size_t pair) const {
+    const std::string folder = utils::IncludeDelimiterIfAny(targetRoot_ + list_[2 * pair + 1]);
+    return {dataFolder_ + list_[2 * pair], folder, folder + utils::FileNameOf(list_[2 * pair])};
+  }
+
+  bool EnsureFolder(const std::string& folder) {
+    if (folder == knownFolder_) return true;
+    if (!IsFolderAt(folder) && !NativeCreateFolder(thread_, folder)) return false;
+    knownFolder_ = folder;
+    return true;
+  }
+
+  // A target that was free when its record was written: created without a look at anything
+  // else. When that fails (something appeared meanwhile, no room, ...) the record is voided and
+  // the file goes the general way, which decides and reports.
+  bool InstallFresh(const FilePair& file, size_t record) {
+    if (!AdvanceNativeProgress(thread_, 0, file.target)) return false;
+    BackupNativeProgress(thread_);
+    Source from;
+    bool created = false;
+    int error = OpenSource(file.source, from);
+    if (error == 0) error = CreateCopy(thread_, from, file.target, created);
+    if (error == 0) {
+      AdvanceNativeProgress(thread_, from.info.st_size, "$IGNORE$");
+      Trace("< " + file.target + " >");
+      return true;
+    }
+    RestoreNativeProgress(thread_);
+    UndoLog().VoidRecord(record);
+    return InstallInTheWay(file);
+  }
+
+  bool InstallInTheWay(const FilePair& file) {
+    const std::string& target = file.target;
+    if (!AdvanceNativeProgress(thread_, 0, target)) return false;
     const bool existed = SomethingAt(target);
     const bool unfinished = existed && UnfinishedCopy(target);
-    if (skipExisting && existed && !unfinished) continue;
+    if (skipExisting_ && existed && !unfinished) return true;
     bool copy = true;
     if (unfinished)
       Trace("< Replacing an unfinished copy: " + target + " >");
-    else if (existed && NativeOverwriteProcessor(thread, source, target, copy))
+    else if (existed && NativeOverwriteProcessor(thread_, file.source, target, copy))
       return false;  // (nothing in the way: the processor would copy without asking)
-    if (!copy) {
-      if (failUnlessInstalled) return false;
-      continue;
-    }
-    if (folder != knownFolder && !IsFolderAt(folder)) {
-      if (!NativeCreateFolder(thread, folder)) return false;
-    }
-    knownFolder = folder;
-    const bool recordIt = !noUndoAtAll && !(noUndoForExisting && existed);
+    if (!copy) return !failUnlessInstalled_;
+    if (!EnsureFolder(file.folder)) return false;
+    const bool recordIt = !noUndoAtAll_ && !(noUndoForExisting_ && existed);
     RetryOutcome outcome = RunRetryLoop(
-        thread, target,
+        thread_, target,
         [&] {
-          BackupNativeProgress(thread);
-          AdvanceNativeProgress(thread, 0, target);
+          BackupNativeProgress(thread_);
+          AdvanceNativeProgress(thread_, 0, target);
           std::int64_t bytes = -1;
-          const int error = PlaceCopy(thread, source, target, recordIt, &bytes);
+          const int error = PlaceCopy(thread_, file.source, target, recordIt, &bytes);
           if (error != 0) {
-            RestoreNativeProgress(thread);
+            RestoreNativeProgress(thread_);
             return error;
           }
-          AdvanceNativeProgress(thread, bytes, "$IGNORE$");
+          AdvanceNativeProgress(thread_, bytes, "$IGNORE$");
           return 0;
         },
         [] { return false; });  // a failed placement took itself back: nothing was installed
     if (outcome.aborted) return false;
-    if (!outcome.done && failUnlessInstalled) return false;
-    Trace("< " + folder + fileName + " >");
+    if (!outcome.done && failUnlessInstalled_) return false;
+    Trace("< " + target + " >");
+    return true;
   }
-  return true;
-}
+
+  NativeThread& thread_;
+  const std::vector<std::string>& list_ = engine::Globals().database.installFilesList;
+  const std::string dataFolder_ = utils::IncludeDelimiterIfAny(engine::Globals().dataFolder);
+  std::string groupKey_, targetRoot_, knownFolder_;
+  bool failUnlessInstalled_ = false, noUndoForExisting_ = false, noUndoAtAll_ = false,
+       skipExisting_ = false;
+};
 
 }  // namespace
 
@@ -281,7 +367,7 @@ bool ProcessNativeAction(NativeThread& thread) {
   } else if (action == "Create Folder") {
     done = CreateFolderAction(thread, record);
   } else if (action == "Install Files") {
-    done = InstallFilesAction(thread, record);
+    done = FileInstaller(thread, record).Run();
   }
   if (done) Trace("</" + action + ">");
   return done;

@@ -273,25 +273,67 @@ void NativeUndoLog::CloseFiles() {
   memoryOnly_ = false;
 }
 
-void NativeUndoLog::Append(const UndoRecord& record) {
+void NativeUndoLog::Append(const UndoRecord& record) { AppendAll({record}); }
+
+void NativeUndoLog::AppendAll(const std::vector<UndoRecord>& records) {
+  if (records.empty()) return;
   if (openBase_ != base_ || (!fds_[0].valid() && !memoryOnly_)) OpenFiles();
   if (memoryOnly_) {
-    records_.push_back(record);
-    recordBytes_.push_back({});
+    records_.insert(records_.end(), records.begin(), records.end());
+    recordBytes_.resize(records_.size());
     return;
   }
-  const std::array<const std::string*, 4> columns = {&record.action, &record.data, &record.weight,
-                                                     &record.bitness};
-  std::array<std::uint32_t, 4> bytes{};
-  auto files = LogFiles(base_);
-  for (size_t i = 0; i < 4; ++i) {
-    std::string line = *columns[i] + "\n";
-    WriteAll(fds_[i].get(), line, files[i]);
-    bytes[i] = static_cast<std::uint32_t>(line.size());
+  // One write per file for the whole batch: every record is in the kernel before any of the
+  // changes it describes is made.
+  std::array<std::string, 4> text;
+  std::vector<std::array<std::uint32_t, 4>> bytes(records.size());
+  for (size_t r = 0; r < records.size(); ++r) {
+    const std::array<const std::string*, 4> columns = {&records[r].action, &records[r].data,
+                                                       &records[r].weight, &records[r].bitness};
+    for (size_t i = 0; i < 4; ++i) {
+      text[i] += *columns[i];
+      text[i] += '\n';
+      bytes[r][i] = static_cast<std::uint32_t>(columns[i]->size() + 1);
+    }
   }
-  records_.push_back(record);
-  recordBytes_.push_back(bytes);
+  auto files = LogFiles(base_);
+  for (size_t i = 0; i < 4; ++i) WriteAll(fds_[i].get(), text[i], files[i]);
+  records_.insert(records_.end(), records.begin(), records.end());
+  recordBytes_.insert(recordBytes_.end(), bytes.begin(), bytes.end());
   pendingSync_ = true;
+}
+
+size_t NativeUndoLog::LogCreatedFiles(const std::vector<std::string>& targets) {
+  if (loggingOff_ || targets.empty()) return kNoRecord;
+  const auto& table = UndoWeightTable();
+  const auto row = std::find_if(table.begin(), table.end(), [](const UndoWeight& entry) {
+    return std::string_view(entry.action) == "Create File";
+  });
+  std::vector<UndoRecord> records;
+  records.reserve(targets.size());
+  for (const auto& target : targets)
+    records.push_back(
+        {row->undoAction, utils::ToCommaText({target}), std::to_string(row->weight), bitness_});
+  const size_t first = records_.size();
+  AppendAll(records);
+  return first;
+}
+
+void NativeUndoLog::VoidRecord(size_t index) {
+  if (index >= records_.size() || records_[index].action != "Delete File") return;  // or voided
+  static_assert(std::string_view("Delete File").size() == std::string_view(kVoidedAction).size());
+  records_[index].action = kVoidedAction;
+  if (memoryOnly_ || !fds_[0].valid()) return;
+  std::int64_t offset = runStart_[0];
+  for (size_t r = 0; r < index; ++r) offset += recordBytes_[r][0];
+  // The same length in place: the line structure of the four files stays as it is. (A file
+  // opened for appending would write at its end whatever the offset.)
+  const std::string file = base_ + kUndoLogSuffixes[0];
+  utils::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  const std::string_view text(kVoidedAction);
+  if (!fd.valid() ||
+      ::pwrite(fd.get(), text.data(), text.size(), offset) != static_cast<ssize_t>(text.size()))
+    throw utils::IoError("Cannot void an undo record in " + file + ": " + std::strerror(errno));
 }
 
 void NativeUndoLog::DropLastNativeLogEntry() {

@@ -29,6 +29,9 @@ const std::vector<UndoWeight>& UndoWeightTable();
 
 // A file an action replaced waits aside under this name until rollback is no longer allowed.
 inline constexpr const char* kRestoreFileAction = "Restore File";
+// A "Delete File" record whose file was never made (walked as an unknown action: trace only).
+inline constexpr const char* kVoidedAction = "Ignore File";
+inline constexpr size_t kNoRecord = static_cast<size_t>(-1);
 
 struct UndoRecord {
   std::string action;
@@ -85,6 +88,12 @@ class NativeUndoLog {
   void LogNativeAction(const std::string& action, const std::string& data);
   // Records that target was renamed aside to backup (before the rename).
   void LogBackup(const std::string& target, const std::string& backup);
+  // Records "Create File" for each target in one write per file; answers the index of the
+  // first record in RunRecords() (kNoRecord when nothing was recorded).
+  size_t LogCreatedFiles(const std::vector<std::string>& targets);
+  // A batch record whose file was not made after all: voided in place (its line stays, so the
+  // four files stay aligned), as it may no longer be the last one.
+  void VoidRecord(size_t index);
   // Takes the last record of this run out again (its change failed).
   void DropLastNativeLogEntry();
   // Syncs the files at the base (switching to it first); when its folder exists the four files
@@ -105,6 +114,7 @@ class NativeUndoLog {
 
  private:
   void Append(const UndoRecord& record);
+  void AppendAll(const std::vector<UndoRecord>& records);
   void OpenFiles();
   void CloseFiles();
   void KeepInMemory(const std::string& why);

@@ -88,8 +88,26 @@ TEST_F(InstallScriptTest, ImmediateInstallCopiesFilesWithModeAndTimeAndRecordsTh
   EXPECT_THAT(trace, Contains("        <Create Folder>"));
   // The run's records stay in the product's logs in the engine cache.
   std::string base = native::UndoLog().Base();
+  // The folders first, then the files' records in one batch.
   EXPECT_THAT(ReadTextFile(base + ".native.elements.log"),
-              HasSubstr("Delete Folder\nDelete File\nDelete Folder\nDelete File\n"));
+              HasSubstr("Delete Folder\nDelete Folder\nDelete File\nDelete File\n"));
+}
+
+TEST_F(InstallScriptTest, ABatchRecordOfAFileNotMadeIsVoidedInPlace) {
+  const auto before = FolderSnapshot(parent.Path());
+  ASSERT_EQ(Harness({"a.txt", "missing.txt", "sub/b.txt | deep"})
+                .Run({SetTarget(), "Set Variable\tNATIVE_ERROR\tIGNORE", InstallLine(),
+                      "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
+            0);
+  EXPECT_EQ(ReadTextFile(Target() + "/deep/b.txt"), "new b");
+  const std::string base = native::UndoLog().Base();
+  EXPECT_THAT(ReadTextFile(base + ".native.elements.log"),
+              HasSubstr("Delete File\nIgnore File\nDelete File\n"));
+  EXPECT_THAT(ReadTextFile(base + ".native.data.log"), HasSubstr("missing.txt"));
+  EXPECT_EQ(native::RepairNativeLogs(base), native::LogRepair::kSound);
+  ASSERT_EQ(Again().Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
+  EXPECT_EQ(h.Var("RESULT"), "COMPLETE");
+  EXPECT_EQ(FolderSnapshot(parent.Path()), before);
 }
 
 TEST_F(InstallScriptTest, DelayedInstallWaitsForApplyChangesAndRunsEachEntryOnce) {
