@@ -36,7 +36,9 @@ def make_bundle(build, work, files, sizes):
     source = os.path.join(work, "source")
     data = os.path.join(source, "data")
     folders = max(1, files // 100)
-    conf = ["name = Bench", "install_files.2 = missing.bin"]
+    conf = ["name = Bench", "product_code = {B3C4D5E6-0000-4000-8000-000000000001}",
+            "revision_code = {B3C4D5E6-0000-4000-8000-000000000002}",
+            "install_files.2 = missing.bin"]
     for i in range(files):
         folder = "d%d" % (i * folders // files)
         name = "%s/f%d.bin" % (folder, i)

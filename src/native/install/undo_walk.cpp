@@ -229,6 +229,15 @@ class ProgressFrame {
   std::string bitness_;
 };
 
+// The folder of the base as the root check takes it: "a//b" names the same folder as "a/b"
+// (an empty revision code makes such a base); no trailing "/".
+std::string FolderForRootCheck(const std::string& base) {
+  std::string path;
+  for (char c : utils::FolderPartOf(base))
+    if (c != '/' || path.empty() || path.back() != '/') path += c;
+  return utils::ExcludeDelimiter(path);
+}
+
 bool RollBackThisRun(NativeThread& thread) {
   NativeUndoLog& log = UndoLog();
   log.FlushNativeLog(GetNativeLogBase(Native().SetupFilePath));
@@ -261,8 +270,7 @@ bool UninstallAll(NativeThread& thread) {
   // A privileged run acts only on logs that root alone can have written.
   const bool root = ::geteuid() == 0;
   std::string why;
-  if (root &&
-      !utils::OnlyRootCanChangeFolder(utils::ExcludeDelimiter(utils::FolderPartOf(base)), why)) {
+  if (root && !utils::OnlyRootCanChangeFolder(FolderForRootCheck(base), why)) {
     engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + why + " >");
     return false;
   }

@@ -192,6 +192,18 @@ TEST_F(InstallScriptTest, RollbackUndoesOnlyThisRunAndUninstallRemovesEverything
   EXPECT_EQ(FolderSnapshot(parent.Path()), before);
 }
 
+TEST_F(InstallScriptTest, AnEmptyRevisionCodeStillUninstalls) {
+  const auto before = FolderSnapshot(parent.Path());
+  h.Conf({"product_code = {PRODUCT}", "revision_code =", "install_files.1 = a.txt"})
+      .DataFolder(data.Path() + "/");
+  ASSERT_EQ(h.Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}), 0);
+  ASSERT_TRUE(fs::exists(Target() + "/a.txt"));
+  h.Conf({"product_code = {PRODUCT}", "revision_code ="});
+  ASSERT_EQ(h.Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
+  EXPECT_EQ(h.Var("RESULT"), "COMPLETE");
+  EXPECT_EQ(FolderSnapshot(parent.Path()), before);
+}
+
 TEST_F(InstallScriptTest, DamagedLogsAreNotWalked) {
   ASSERT_EQ(Harness().Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
             0);
