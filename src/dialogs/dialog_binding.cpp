@@ -9,6 +9,7 @@
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
+#include "engine/hosts/progress_display.h"
 #include "engine/support/script_text.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
@@ -26,21 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ui::model;
-
-template <class T>
-T* As(Component& c) {
-  return dynamic_cast<T*>(&c);
-}
-
-// The components a dialog binds: its components in file order except the designer's object,
-// then the form itself.
-std::vector<Component*> BindOrder(PoolTemplate& form) {
-  std::vector<Component*> out;
-  for (const auto& c : form.Form().Components())
-    if (c->Name() != "cmpFormDesigner") out.push_back(c.get());
-  out.push_back(&form.Form());
-  return out;
-}
 
 std::string ControlName(PoolTemplate& form, Component& c) {
   return &c == &form.Form() ? form.DialogName() : c.Name();
@@ -167,12 +153,8 @@ void BindComponent(PoolTemplate& form, Component& c, const std::string& nearest_
     if (c.Tag() == 1) {
       std::string value = ResolveVariableReference("PROGRESS");
       if (!value.empty()) {
-        std::int64_t position = 100;
-        try {
-          position = std::clamp<std::int64_t>(ParseIntegerText(value), 0, 100);
-        } catch (const utils::RuntimeError&) {
-        }
-        c.SetInt("Position", position);
+        auto position = engine::ProgressInteger(value);  // no integer: a full bar
+        c.SetInt("Position", position ? std::clamp<std::int64_t>(*position, 0, 100) : 100);
       }
     }
   } else if (As<TTrackBar>(c)) {
@@ -285,7 +267,7 @@ void PrepareDialog(const std::string& key) {
   form->EnableAfterCancel();
   {
     BindingScope binding;
-    for (Component* c : BindOrder(*form)) BindComponent(*form, *c, nearest);
+    for (Component* c : form->BoundComponents()) BindComponent(*form, *c, nearest);
     form->RefreshInfoTexts();
     form->ApplyDialogRules();
   }
@@ -299,7 +281,7 @@ void RestoreDialogTexts(const std::string& key) {
   SetPreviousDialogHandle(form->Handle());
   BindingScope binding;
   std::string dialog = form->DialogName();
-  for (Component* c : BindOrder(*form)) {
+  for (Component* c : form->BoundComponents()) {
     if (c == &form->Form()) continue;
     std::string original = OriginalText(dialog, c->Name());
     if (As<TLabel>(*c) || As<TGroupBox>(*c) || As<TButton>(*c) || As<TSpeedButton>(*c) ||

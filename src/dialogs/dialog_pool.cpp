@@ -209,13 +209,6 @@ PoolTemplate* GetPoolDialog(const std::string& key) {
   return nullptr;
 }
 
-static bool& WindowsRequired() {
-  static bool required = false;
-  return required;
-}
-
-void SetWindowsRequired(bool required) { WindowsRequired() = required; }
-
 std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, bool modal,
                             bool workerWait) {
   ui::RequireMainThread("ShowPoolDialog");
@@ -223,12 +216,7 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   engine::SetVariable("PELK_IsCancelled", "FALSE", "ShowDesign");
   s.shown_key = key;
   if (engine::Globals().silentMode) return 6;
-  if (WindowsRequired()) {
-    const std::string why = ui::WhyWindowsUnavailable();
-    if (!why.empty())
-      throw utils::RuntimeError("The wizard cannot be shown: " + why +
-                                ". Run the setup with /s to install silently.");
-  }
+  ui::RequireWindows();
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) {
     PoolItem* item = FindItem(key);
@@ -241,6 +229,8 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
   Position(*form);
   form->modeless = !modal;
   form->RecreateDialogWindow();
+  // Texts are measured in the window's fonts from here on.
+  f.UpdateTextLayout();
   std::int64_t answer;
   if (modal) {
     if (workerWait) form->wait_for_worker = true;

@@ -26,10 +26,6 @@ PoolTemplate* GetPoolDialog(const std::string& key);
 std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, bool modal,
                             bool workerWait);
 void HidePoolDialog(const std::string& key);
-// Set by the program, not by tests (they answer forms without windows): a wizard page that must
-// appear when no display answers ends the script with an error instead of waiting for an answer
-// nobody can give.
-void SetWindowsRequired(bool required);
 std::string CurrentDialogName();
 // Any thread: records progress in the protocol variables, as one group under one hold of the
 // variable lock.

@@ -8,7 +8,6 @@
 #include "dialogs/dialog_pool.h"
 #include "dialogs/dialog_rules.h"
 #include "dialogs/feature_controls.h"
-#include "dialogs/file_label.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/feature_space.h"
@@ -21,6 +20,7 @@
 #include "ui/lfm/form_reader.h"
 #include "ui/lfm/lfm_parser.h"
 #include "ui/message_box.h"
+#include "ui/model/control_font.h"
 #include "ui/pickers.h"
 #include "ui/ui_services.h"
 #include "utils/errors.h"
@@ -58,11 +58,6 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
-template <class T>
-bool Is(const Component& component) {
-  return dynamic_cast<const T*>(&component) != nullptr;
-}
-
 // Visible on its form: the control and every parent below the form (the form itself may be
 // hidden between displays).
 bool ShowsOnForm(const ui::model::Control& control) {
@@ -72,11 +67,17 @@ bool ShowsOnForm(const ui::model::Control& control) {
 }
 
 // Client coordinates of a control turned into screen coordinates (form position plus the
-// control's and its parents' offsets).
+// control's and its parents' offsets, and where each parent's client area begins: a group box's
+// lies below its title).
 void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
   for (const ui::model::Control* c = &control; c; c = c->Parent()) {
     x += static_cast<int>(c->GetInt("Left"));
     y += static_cast<int>(c->GetInt("Top"));
+    if (c->Parent()) {
+      const ui::model::Point origin = ui::model::ClientOrigin(*c->Parent());
+      x += origin.x;
+      y += origin.y;
+    }
   }
 }
 
@@ -85,6 +86,15 @@ void ClientToScreen(const ui::model::Control& control, int& x, int& y) {
 bool BindingInProgress() { return BindingFlag(); }
 BindingScope::BindingScope() : previous_(BindingFlag()) { BindingFlag() = true; }
 BindingScope::~BindingScope() { BindingFlag() = previous_; }
+
+std::vector<Component*> PoolTemplate::BoundComponents() {
+  std::vector<Component*> out;
+  out.reserve(form_->Components().size() + 1);
+  for (const auto& c : form_->Components())
+    if (!utils::SameText(c->Name(), ui::lfm::kFormDesignerName)) out.push_back(c.get());
+  out.push_back(form_.get());
+  return out;
+}
 
 std::string TextPropertyOf(const Component& c) {
   using namespace ui::model;
@@ -518,7 +528,6 @@ void PoolTemplate::RefreshInfoTexts() {
       text.clear();  // a failing look-up shows nothing
     }
     c->Set(file_label ? "FileName" : "Caption", text);
-    if (file_label) UpdateFileLabel(*c);
   }
 }
 

@@ -45,6 +45,10 @@ class PoolTemplate {
   // the upper-cased dialog name.
   std::string DesignText(const std::string& control_name) const;
 
+  // What binding, restoring and progress refreshes walk: the components in file order except
+  // the form designer's object, then the form itself.
+  std::vector<ui::model::Component*> BoundComponents();
+
   // The named handler of this form (nullptr for a name it does not have).
   ui::model::EventHandler Handler(const std::string& name);
   void ApplyDialogRules();

@@ -2,7 +2,6 @@
 #include <mutex>
 
 #include "dialogs/dialog_pool.h"
-#include "dialogs/file_label.h"
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
@@ -23,21 +22,13 @@ struct ProgressGroup {
   std::int64_t progress = 0, maximum = 0, minimum = 0;
 };
 
-std::int64_t IntegerOrZero(const std::string& text) {
-  try {
-    return ui::model::ParseIntegerText(text);
-  } catch (const utils::RuntimeError&) {
-    return 0;
-  }
-}
-
 // The reported group, read under one hold of the lock so that it never mixes two reports.
 ProgressGroup ReadReportedGroup() {
   std::lock_guard<std::recursive_mutex> hold(engine::EngineLock());
   return ProgressGroup{engine::GetVariable("PELK_thProgressText"),
-                       IntegerOrZero(engine::GetVariable("PELK_thProgress")),
-                       IntegerOrZero(engine::GetVariable("PELK_thMax")),
-                       IntegerOrZero(engine::GetVariable("PELK_thMin"))};
+                       engine::ProgressInteger(engine::GetVariable("PELK_thProgress")).value_or(0),
+                       engine::ProgressInteger(engine::GetVariable("PELK_thMax")).value_or(0),
+                       engine::ProgressInteger(engine::GetVariable("PELK_thMin")).value_or(0)};
 }
 
 void SetIfDifferent(ui::model::Component& c, const char* property, const std::string& value) {
@@ -57,8 +48,8 @@ void UpdateProgressBar(ui::model::Component& bar, const ProgressGroup& group) {
     } else if (bar.Tag() == 100) {
       SetIfDifferent(bar, "Max", "100");
       SetIfDifferent(bar, "Min", "0");
-      std::string value = engine::ExpandVariables("$" + bar.Hint() + "$");
-      SetIfDifferent(bar, "Position", std::to_string(ui::model::ParseIntegerText(value)));
+      auto percent = engine::ProgressInteger(engine::ExpandVariables("$" + bar.Hint() + "$"));
+      SetIfDifferent(bar, "Position", percent ? std::to_string(*percent) : bar.Get("Max"));
     }
   } catch (const utils::RuntimeError&) {
     SetIfDifferent(bar, "Position", bar.Get("Max"));
@@ -84,26 +75,18 @@ void UpdateProgressDialog(const std::string& text, std::int64_t progress, std::i
   PoolTemplate* form = GetPoolDialog(key);
   if (!form) return;
   using namespace ui::model;
-  std::vector<Component*> components;
-  for (const auto& c : form->Form().Components())
-    if (c->Name() != "cmpFormDesigner") components.push_back(c.get());
-  components.push_back(&form->Form());
-  for (Component* c : components) {
-    if (dynamic_cast<TLabel*>(c))
-      c->SetHandler("OnClick", "Label1Click", form->Handler("Label1Click"));
-    if (dynamic_cast<TButton*>(c))
-      c->SetHandler("OnClick", "Button1Click", form->Handler("Button1Click"));
-    bool file_label = dynamic_cast<TFileLabel*>(c) != nullptr;
-    bool static_text = dynamic_cast<TStaticText*>(c) != nullptr;
+  for (Component* c : form->BoundComponents()) {
+    if (Is<TLabel>(*c)) c->SetHandler("OnClick", "Label1Click", form->Handler("Label1Click"));
+    if (Is<TButton>(*c)) c->SetHandler("OnClick", "Button1Click", form->Handler("Button1Click"));
+    const bool file_label = Is<TFileLabel>(*c);
+    const bool static_text = Is<TStaticText>(*c);
     if ((static_text || file_label) && c->Tag() == 1) {
       SetIfDifferent(*c, file_label ? "FileName" : "Caption", group.text);
-      if (file_label) UpdateFileLabel(*c);
-    } else if (dynamic_cast<TLabel*>(c) || dynamic_cast<TPanel*>(c) || dynamic_cast<TButton*>(c) ||
-               dynamic_cast<TTabSheet*>(c) || static_text || file_label) {
+    } else if (Is<TLabel>(*c) || Is<TPanel>(*c) || Is<TButton>(*c) || Is<TTabSheet>(*c) ||
+               static_text || file_label) {
       std::string expanded = engine::ExpandVariables(OriginalText(form->DialogName(), c->Name()));
       SetIfDifferent(*c, file_label ? "FileName" : "Caption", expanded);
-      if (file_label) UpdateFileLabel(*c);
-    } else if (dynamic_cast<TProgressBar*>(c)) {
+    } else if (Is<TProgressBar>(*c)) {
       UpdateProgressBar(*c, group);
     }
   }

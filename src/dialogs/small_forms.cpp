@@ -32,6 +32,11 @@ SmallForm::SmallForm(const std::string& name, const std::string& caption, int wi
   form_->SetInt("Height", height);
   form_->Set("Position", "poScreenCenter");
   form_->SetBool("Visible", false);
+  // The close box: the window may close, and the question ends as cancelled.
+  form_->SetHandler("OnCloseQuery", "FormCloseQuery", [this](Component&, const EventArgs& args) {
+    if (modal_result == 0) modal_result = kCancelResult;
+    if (args.allow) *args.allow = true;
+  });
 }
 
 SmallForm::~SmallForm() = default;
@@ -58,8 +63,10 @@ void SmallForm::SetCaption(const std::string& name, int slot) {
 
 int SmallForm::ShowModal() {
   modal_result = 0;
+  if (!AnswersUnattended()) ui::RequireWindows();
   FormShow();
   ui::Services().MirrorForm(*form_);
+  form_->UpdateTextLayout();  // in the window's fonts
   form_->SetVisible(true);
   while (modal_result == 0) ui::MainLoop().WaitForEvent(ui::Millis(100));
   form_->SetVisible(false);

@@ -10,7 +10,7 @@
 namespace dialogs {
 
 // A helper form made in code, shown modally for one question and freed by its caller. Buttons
-// with a modal result end the display with it.
+// with a modal result end the display with it; closing the window ends it with Cancel (2).
 class SmallForm {
  public:
   SmallForm(const std::string& name, const std::string& caption, int width, int height);
@@ -20,13 +20,18 @@ class SmallForm {
 
   ui::model::TForm& Form() { return *form_; }
   ui::model::Component& Part(const std::string& name);
-  // Shows the form until a modal result is set; answers it.
+  // Shows the form until a modal result is set; answers it. A form that does not answer by
+  // itself must be answered: without windows where they are required it raises the error of
+  // ui::RequireWindows instead of waiting for ever.
   int ShowModal();
+  static constexpr int kCancelResult = 2;
   int modal_result = 0;
 
  protected:
   virtual void FormShow() {}
   virtual void FormHide() {}
+  // Whether the form ends by itself when nobody answers (a timer chooses for the user).
+  virtual bool AnswersUnattended() const { return false; }
   template <class T>
   T& Add(const std::string& name, int left, int top, int width, int height,
          const std::string& caption = "") {
@@ -68,6 +73,7 @@ class RetryForm : public SmallForm {
   RetryForm(const std::string& name, int& unanswered_in_a_row);
   void FormShow() override;
   void FormHide() override;
+  bool AnswersUnattended() const override { return true; }
   // The choice an unanswered form takes before it closes with OK.
   virtual void ChooseUnattended() {}
 

@@ -1,7 +1,5 @@
 #include "engine/run_script.h"
 
-#include <atomic>
-
 #include "engine/control_flow/control_flow.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/end_of_run.h"
@@ -9,13 +7,6 @@
 #include "ui/event_loop.h"
 
 namespace engine {
-namespace {
-std::atomic<int> exitCode{0};
-}  // namespace
-
-int ExitCode() { return exitCode; }
-void SetExitCode(int code) { exitCode = code; }
-
 bool RunScript(const ScriptLists& script, const ParameterLists& parameters,
                const LineCallback& lineCallback, const std::string& setupFilePath,
                bool reportAnotherInstance) {

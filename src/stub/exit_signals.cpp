@@ -35,7 +35,9 @@ sigset_t ExitSignals() {
 }
 
 [[noreturn]] void CleanUpAndExit(int signal) {
-  utils::SignalRunningChildren(SIGTERM);
+  // The grace of a worker's stop, then SIGKILL: a child that ignores SIGTERM must not run on
+  // after the run, in a group of its own where no terminal signal reaches it.
+  utils::EndRunningChildren();
   {
     std::lock_guard<std::mutex> hold(State().lock);
     if (!State().supportFolder.empty()) RemoveSupportFolder(State().supportFolder);

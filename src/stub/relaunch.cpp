@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/support/trace_log.h"
 #include "platform/elevation.h"
 #include "stub/setup_main.h"
 #include "utils/child_handle.h"
@@ -135,6 +136,10 @@ int RelaunchAsAdministrator(const std::string& program, const std::vector<std::s
     return kExitElevationRefused;  // refused before anything ran
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
+  engine::ReportFailureReason("    The run with administrator rights ended without an exit code (" +
+                              (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                   : "wait status " + std::to_string(status)) +
+                              ")");
   return kExitRuntimeError;
 }
 

@@ -1,6 +1,8 @@
 #include "stub/setup_database_reader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -62,7 +64,8 @@ class LineCursor {
   }
 
  private:
-  static constexpr size_t kPieceSize = 256 * 1024;
+  static constexpr size_t kPieceSize = 64 * 1024;
+  static constexpr size_t kMinRoom = 16 * 1024;
 
   void SkipByteOrderMark() {
     if (Available(kByteOrderMark.size()) && text_.substr(pos_).starts_with(kByteOrderMark))
@@ -87,19 +90,34 @@ class LineCursor {
     return true;
   }
 
-  // Reads the next piece of the file behind what is still needed (from mark_ on); false at the
-  // end of the file or for a text in memory.
+  // Reads more of the file behind what is still needed (from mark_ on); false at the end of the
+  // file or for a text in memory. The read goes straight into the room behind the bytes held:
+  // nothing is cleared first, and the bytes held move only when that room runs short.
   bool More() {
     if (read_ == nullptr) return false;
-    buffer_.erase(0, mark_);
-    pos_ -= mark_;
-    mark_ = 0;
-    const size_t kept = buffer_.size();
-    buffer_.resize(kept + kPieceSize);
-    const size_t n = (*read_)(buffer_.data() + kept, kPieceSize);
-    buffer_.resize(kept + n);
-    text_ = buffer_;
+    MakeRoom();
+    const size_t n = (*read_)(buffer_.get() + filled_, capacity_ - filled_);
+    filled_ += n;
+    text_ = std::string_view(buffer_.get(), filled_);
     return n > 0;
+  }
+
+  // At least kMinRoom free bytes behind the bytes held: what the cursor has passed is dropped
+  // first; the buffer grows only for a line longer than it holds.
+  void MakeRoom() {
+    if (capacity_ - filled_ >= kMinRoom) return;
+    if (mark_ > 0) {
+      std::copy(buffer_.get() + mark_, buffer_.get() + filled_, buffer_.get());
+      filled_ -= mark_;
+      pos_ -= mark_;
+      mark_ = 0;
+    }
+    if (capacity_ - filled_ >= kMinRoom) return;
+    const size_t capacity = std::max(kPieceSize, 2 * capacity_);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy(buffer_.get(), buffer_.get() + filled_, grown.get());
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
   }
 
   void SkipLineEnd() {
@@ -116,8 +134,9 @@ class LineCursor {
   }
 
   const DatabasePieceReader* read_ = nullptr;
-  std::string buffer_;     // the piece of the file being read
-  std::string_view text_;  // the whole text in memory, or buffer_
+  std::unique_ptr<char[]> buffer_;  // the part of the file being read
+  size_t capacity_ = 0, filled_ = 0;
+  std::string_view text_;  // the whole text in memory, or the filled part of buffer_
   size_t pos_ = 0;
   size_t mark_ = 0;  // start of what the current read still answers
   int line_ = 1;

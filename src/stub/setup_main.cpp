@@ -242,7 +242,9 @@ int RunSetup() {
   try {
     closeNormally = RunProtectedSection(paths, relaunched);
   } catch (const std::exception& e) {
-    ShowErrorBox(utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what());
+    const std::string reason = utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what();
+    engine::ReportFailureReason("    " + reason);
+    ShowErrorBox(reason);
     engine::SetExitCode(kExitRuntimeError);
   }
   dialogs::DoneDialogPool();

@@ -13,6 +13,8 @@ class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
   virtual int TextWidth(std::string_view text, const Font& font) = 0;
+  // The height of one line of text in the font; without font metrics an estimate from its size.
+  virtual int LineHeight(const Font& font);
 };
 
 TextMeasurer& GetTextMeasurer();

@@ -5,6 +5,7 @@
 
 #include "ui/event_loop.h"
 #include "ui/headless_ui.h"
+#include "utils/errors.h"
 
 namespace ui {
 namespace {
@@ -16,7 +17,8 @@ constexpr const char* kNoDisplay = "no display is available";
 struct ServicesSlot {
   std::unique_ptr<UiServices> current;
   WindowBackendFactory factory;
-  bool chosen = false;       // by Services(), not installed
+  bool chosen = false;  // by Services(), not installed
+  bool windowsRequired = false;
   std::string whyNoWindows;  // why the chosen backend shows no windows; empty when it does
 };
 
@@ -69,6 +71,16 @@ std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services
   Slot().chosen = false;
   Slot().whyNoWindows.clear();
   return services;
+}
+
+void SetWindowsRequired(bool required) { Slot().windowsRequired = required; }
+
+void RequireWindows() {
+  if (!Slot().windowsRequired) return;
+  const std::string why = WhyWindowsUnavailable();
+  if (!why.empty())
+    throw utils::RuntimeError("The wizard cannot be shown: " + why +
+                              ". Run the setup with /s to install silently.");
 }
 
 void SetWindowBackendFactory(WindowBackendFactory factory) { Slot().factory = std::move(factory); }

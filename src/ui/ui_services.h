@@ -97,6 +97,14 @@ void SetWindowBackendFactory(WindowBackendFactory factory);
 // created. Chooses the backend as Services() does when none is chosen yet.
 std::string WhyWindowsUnavailable();
 
+// Whether this run needs windows for what must be answered (pages, questions, small forms): the
+// runtime requires them unless it runs silently; tests and the default do not.
+void SetWindowsRequired(bool required);
+// When windows are required and none can be shown, raises "The wizard cannot be shown: <why>.
+// Run the setup with /s to install silently." (the run then ends with its runtime error) instead
+// of letting a question answer itself or wait for ever.
+void RequireWindows();
+
 // True when windows can be shown: Qt is told to draw off screen (QT_QPA_PLATFORM=offscreen), an
 // X server answers at DISPLAY, or the Wayland socket of WAYLAND_DISPLAY exists.
 bool DisplayAvailable();

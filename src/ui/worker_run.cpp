@@ -11,6 +11,9 @@ namespace ui {
 namespace {
 
 std::atomic<std::uint64_t> lastGeneration{0};
+std::atomic<int> liveWorkers{0};
+// The run of the worker thread this is; null on other threads.
+thread_local const WorkerRun* currentRun = nullptr;
 
 struct ThreadStart {
   std::shared_ptr<WorkerRun> run;
@@ -19,13 +22,7 @@ struct ThreadStart {
   EventLoop* loop;
 };
 
-void* RunThread(void* arg) {
-  std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
-  try {
-    start->body();
-  } catch (...) {
-    // The body's results say what went wrong; the run must still finish.
-  }
+void Finish(std::unique_ptr<ThreadStart> start) {
   std::shared_ptr<WorkerRun> run = start->run;
   std::function<void()> done = std::move(start->done);
   try {
@@ -37,6 +34,21 @@ void* RunThread(void* arg) {
   } catch (...) {
     // A done routine that raised: the flag was not set; nothing else can be done here.
   }
+}
+
+void* RunThread(void* arg) {
+  {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
+    currentRun = start->run.get();
+    try {
+      start->body();
+    } catch (...) {
+      // The body's results say what went wrong; the run must still finish.
+    }
+    Finish(std::move(start));
+  }
+  currentRun = nullptr;
+  --liveWorkers;  // after everything the thread owned is gone
   return nullptr;
 }
 
@@ -71,6 +83,10 @@ void WorkerRun::Abandon() {
   finished = true;
 }
 
+bool CurrentWorkerAbandoned() { return currentRun != nullptr && currentRun->abandoned; }
+
+int LiveWorkerThreads() { return liveWorkers.load(); }
+
 void StartWorker(std::shared_ptr<WorkerRun> run, std::function<void()> body,
                  std::function<void()> done) {
   run->generation = ++lastGeneration;
@@ -81,11 +97,14 @@ void StartWorker(std::shared_ptr<WorkerRun> run, std::function<void()> body,
   pthread_attr_setstacksize(&attributes, kWorkerStackSize);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
+  ++liveWorkers;
   const int error = pthread_create(&thread, &attributes, RunThread, start.get());
   pthread_attr_destroy(&attributes);
-  if (error != 0)
+  if (error != 0) {
+    --liveWorkers;
     throw utils::RuntimeError("A worker thread could not be started: " +
                               std::string(std::strerror(error)));
+  }
   start.release();  // the thread owns it now
 }
 

@@ -53,6 +53,14 @@ class WorkerRun {
   std::function<void()> hook_;
 };
 
+// On a worker thread that StartWorker made: whether its run was given up (Abandon). False on
+// every other thread. What such a thread still does must reach nothing that is read again.
+bool CurrentWorkerAbandoned();
+
+// How many threads that StartWorker made are still running (their bodies, done routines and
+// clean-up included). A process that ends while one runs must not run static destructors.
+int LiveWorkerThreads();
+
 // Starts `body` on a new detached thread with a 4 MiB stack. After the body (an exception it
 // raises is swallowed: a worker reports failures through its results), `done` runs on the main
 // thread through a synchronised call and sets the run's finished flag there; then the main

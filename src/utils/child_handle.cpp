@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
@@ -69,12 +70,53 @@ void Send(const RunningChild& child, int signal) {
   }
 }
 
+// Whether the child has ended (reaped or not); without a pidfd it is asked without reaping it.
+bool HasEnded(const RunningChild& child) {
+  if (child.pidFd >= 0) {
+    pollfd fd{child.pidFd, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+  }
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return errno == ECHILD;  // reaped already
+  return info.si_pid == child.pid;
+}
+
+// Waits until every child has ended or the deadline has passed; answers whether all ended.
+bool AllEndBy(const std::map<const ChildHandle*, RunningChild>& children,
+              Clock::time_point deadline) {
+  constexpr auto kSlice = std::chrono::milliseconds(20);
+  for (;;) {
+    const bool all = std::all_of(children.begin(), children.end(),
+                                 [](const auto& entry) { return HasEnded(entry.second); });
+    if (all || Clock::now() >= deadline) return all;
+    std::this_thread::sleep_for(kSlice);
+  }
+}
+
 }  // namespace
 
 void SignalRunningChildren(int signal) {
   Registry& registry = Running();
   std::lock_guard<std::mutex> hold(registry.lock);
   for (const auto& [handle, child] : registry.children) Send(child, signal);
+}
+
+void EndRunningChildren(ChildHandle::Millis grace) {
+  constexpr ChildHandle::Millis kAfterKill{500};
+  Registry& registry = Running();
+  // Held throughout: a handle's destructor needs it before its pidfd is closed.
+  std::lock_guard<std::mutex> hold(registry.lock);
+  for (const auto& [handle, child] : registry.children) Send(child, SIGTERM);
+  const bool allEnded = AllEndBy(registry.children, Clock::now() + grace);
+  for (const auto& [handle, child] : registry.children) {
+    if (!HasEnded(child)) {
+      Send(child, SIGKILL);
+    } else if (child.ownGroup) {
+      ::kill(-child.pid, SIGKILL);  // what an ended leader started may still run in its group
+    }
+  }
+  if (!allEnded) AllEndBy(registry.children, Clock::now() + kAfterKill);
 }
 
 ChildHandle::ChildHandle(const ChildCommand& child, Group group) : ownGroup_(group == Group::kOwn) {

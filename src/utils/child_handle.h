@@ -68,8 +68,19 @@ class ChildHandle {
   bool ownGroup_ = true;
 };
 
+// How long a child asked to end gets after SIGTERM before SIGKILL, wherever the runtime ends
+// one: a worker's stop, and the end of a run on a signal.
+inline constexpr ChildHandle::Millis kChildStopGrace{2000};
+
 // Sends signal to every child that a ChildHandle (RunChild included) runs right now, and to its
-// group when it leads one; for the clean-up of a run that ends on a signal. Safe from any thread.
+// group when it leads one. Safe from any thread.
 void SignalRunningChildren(int signal);
+
+// For the end of a run on a signal: SIGTERM to every child that a ChildHandle runs (and to its
+// group when it leads one); once they have all ended or the grace has passed, SIGKILL to those
+// still running and to the groups they lead, so nothing that ignores SIGTERM outlives the run.
+// Returns within about the grace and half a second; reaps nothing. Safe from any thread; handles
+// made or ended meanwhile wait until it returns.
+void EndRunningChildren(ChildHandle::Millis grace = kChildStopGrace);
 
 }  // namespace utils

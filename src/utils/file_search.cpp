@@ -1,124 +1,85 @@
 #include "utils/file_search.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <set>
-#include <utility>
-
 #include "utils/file_mask.h"
+#include "utils/folder_walk.h"
 #include "utils/path_text.h"
 
 namespace utils {
 namespace {
 
-struct Entry {
-  std::string path;  // folder + name
-  std::string name;
-  bool isLink = false;
-  bool isFolder = false;  // after following a link
-};
-
-using FolderId = std::pair<dev_t, ino_t>;
-
 enum class Wanted { Files, Folders, Links };
 
-struct Search {
+// One search by name masks; the matches of a folder come before those of its sub-folders.
+class Search : public FolderVisitor {
+ public:
   std::vector<std::string> masks;
   Wanted wanted = Wanted::Files;
   bool recursive = false;
   bool foldersCount = true;  // the folder attribute holds the folder bit
   bool followLinks = true;
-  std::set<FolderId> visited;
+  PathList* out = nullptr;
+
+  bool Entered(const WalkedFolder& folder) override {
+    for (const FolderEntry& entry : folder.entries) {
+      if (IsWanted(entry) && MatchesAny(entry.name)) out->push_back(folder.path + entry.name);
+    }
+    return true;
+  }
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override {
+    return recursive && foldersCount && (!entry.isLink || followLinks);
+  }
+
+ private:
+  bool MatchesAny(const std::string& name) const {
+    for (const std::string& mask : masks) {
+      if (MatchesMask(name, mask)) return true;
+    }
+    return false;
+  }
+  bool IsWanted(const FolderEntry& entry) const {
+    const bool folder = entry.isFolder && foldersCount;
+    switch (wanted) {
+      case Wanted::Files:
+        return !folder;
+      case Wanted::Folders:
+        return folder;
+      case Wanted::Links:
+        return entry.isLink;
+    }
+    return false;
+  }
 };
 
-bool FolderIdOf(const std::string& path, FolderId& id) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  id = {info.st_dev, info.st_ino};
-  return true;
-}
-
-// The entries of a folder in the order the file system lists them.
-std::vector<Entry> EntriesOf(const std::string& folder) {
-  std::vector<Entry> entries;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return entries;
-  while (const dirent* item = ::readdir(dir)) {
-    Entry entry;
-    entry.name = item->d_name;
-    if (entry.name == "." || entry.name == "..") continue;
-    entry.path = folder + entry.name;
-    struct stat info {};
-    if (::lstat(entry.path.c_str(), &info) != 0) continue;
-    entry.isLink = S_ISLNK(info.st_mode);
-    if (entry.isLink && ::stat(entry.path.c_str(), &info) != 0) info.st_mode = 0;  // dangling
-    entry.isFolder = S_ISDIR(info.st_mode);
-    entries.push_back(std::move(entry));
-  }
-  ::closedir(dir);
-  return entries;
-}
-
-bool MatchesAny(const std::string& name, const std::vector<std::string>& masks) {
-  for (const std::string& mask : masks) {
-    if (MatchesMask(name, mask)) return true;
-  }
-  return false;
-}
-
-bool IsWanted(const Entry& entry, const Search& search) {
-  const bool folder = entry.isFolder && search.foldersCount;
-  switch (search.wanted) {
-    case Wanted::Files:
-      return !folder;
-    case Wanted::Folders:
-      return folder;
-    case Wanted::Links:
-      return entry.isLink;
-  }
-  return false;
-}
-
-// folder ends with "/". Matches of the folder itself first, then its sub-folders.
-void SearchFolder(const std::string& folder, Search& search, PathList& out) {
-  const std::vector<Entry> entries = EntriesOf(folder);
-  for (const Entry& entry : entries) {
-    if (IsWanted(entry, search) && MatchesAny(entry.name, search.masks)) out.push_back(entry.path);
-  }
-  if (!search.recursive || !search.foldersCount) return;
-  for (const Entry& entry : entries) {
-    if (!entry.isFolder || (entry.isLink && !search.followLinks)) continue;
-    FolderId id;
-    if (!FolderIdOf(entry.path, id) || !search.visited.insert(id).second) continue;
-    SearchFolder(entry.path + "/", search, out);
-  }
-}
-
 void RunSearch(Search& search, const std::string& paths, char pathSeparator, PathList& out) {
-  for (const std::string& path : SplitNonEmpty(paths, pathSeparator)) {
-    const std::string folder = IncludeDelimiterIfAny(path);
-    FolderId id;
-    if (!FolderIdOf(folder, id)) continue;
-    search.visited.insert(id);
-    SearchFolder(folder, search, out);
-  }
+  search.out = &out;
+  for (const std::string& path : SplitNonEmpty(paths, pathSeparator))
+    WalkFolderTree(IncludeDelimiterIfAny(path), search);
 }
 
-void ListInto(const std::string& folder, bool recursive, PathList& out) {
-  for (const Entry& entry : EntriesOf(folder)) {
-    if (!entry.isFolder) continue;
-    // A linked folder is listed but not entered; the tree itself never contains a loop then.
-    if (recursive && !entry.isLink) ListInto(entry.path + "/", true, out);
-    out.push_back(entry.path);
+// Sub-folders after their own descendants; a linked folder is listed but not entered.
+class SubFolderList : public FolderVisitor {
+ public:
+  SubFolderList(bool recursive, PathList& out) : recursive_(recursive), out_(out) {}
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override {
+    return recursive_ && !entry.isLink;
   }
-}
+  bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk) override {
+    if (entry.isFolder) out_.push_back(folder.path + entry.name);
+    return true;
+  }
+
+ private:
+  bool recursive_;
+  PathList& out_;
+};
 
 }  // namespace
 
 PathList ListSubFolders(const std::string& folder, bool recursive) {
   PathList out;
-  if (!folder.empty()) ListInto(IncludeDelimiterIfAny(folder), recursive, out);
+  if (folder.empty()) return out;
+  SubFolderList list(recursive, out);
+  WalkFolderTree(IncludeDelimiterIfAny(folder), list);
   return out;
 }
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 // Listing folders and searching files by name masks. A folder that does not exist or cannot be
-// read is passed over. Searches never enter the same folder twice, so a symbolic link to a
-// parent folder cannot make them loop.
+// read is passed over. The walks follow the rules of utils/folder_walk.h: a folder already on
+// the current path is never entered (a link to a parent folder cannot make them loop), and a
+// walk that would enter more than kFolderWalkLimit folders raises FolderWalkLimitError.
 namespace utils {
 
 using PathList = std::vector<std::string>;

@@ -1,16 +1,15 @@
 #include "utils/folder_delete.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "platform/system_folders.h"
 #include "utils/file_change_count.h"
 #include "utils/file_ops.h"
+#include "utils/folder_walk.h"
 #include "utils/path_text.h"
 #include "utils/unique_fd.h"
 
@@ -34,61 +33,46 @@ bool IsProtected(const std::string& folder) {
   return !home.empty() && target == NormalAbsolute(home);
 }
 
-// The entry names of an open folder, "." and ".." left out. Read in full before anything is
-// deleted, since removing entries while reading a folder is not well defined.
-std::vector<std::string> EntryNames(int folderFd) {
-  std::vector<std::string> names;
-  DIR* dir = ::fdopendir(::dup(folderFd));
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+// Depth first; ends at the first entry that cannot be deleted. Links are removed, never entered.
+class TreeDeletion : public FolderVisitor {
+ public:
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override { return !entry.isLink; }
+  bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk walk) override {
+    if (walk == SubFolderWalk::kRefused) return false;
+    const bool realFolder = entry.isFolder && !entry.isLink;
+    return ::unlinkat(folder.fd, entry.name.c_str(), realFolder ? AT_REMOVEDIR : 0) == 0;
   }
-  ::closedir(dir);
-  return names;
-}
+};
 
-bool IsRealFolderAt(int folderFd, const std::string& name) {
-  struct stat info {};
-  return ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISDIR(info.st_mode);
-}
-
-// A folder, or a link to one.
-bool IsFolderAt(int folderFd, const std::string& name) {
-  struct stat info {};
-  return ::fstatat(folderFd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Depth first; false at the first entry that could not be deleted.
-bool DeleteContents(int folderFd) {
-  for (const std::string& name : EntryNames(folderFd)) {
-    if (IsRealFolderAt(folderFd, name)) {
-      UniqueFd sub(
-          ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (!sub.valid() || !DeleteContents(sub.get())) return false;
-      if (::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0) return false;
-    } else if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool DeleteFilesIn(int folderFd, const std::string& folderPath, bool recursive) {
+// The files of a folder and, when recursive, of its real sub-folders; goes on past failures.
+class FilesDeletion : public FolderVisitor {
+ public:
+  explicit FilesDeletion(bool recursive) : recursive_(recursive) {}
   bool all = true;
-  for (const std::string& name : EntryNames(folderFd)) {
-    if (IsFolderAt(folderFd, name)) {
-      if (!recursive || !IsRealFolderAt(folderFd, name)) continue;
-      UniqueFd sub(
-          ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      all = sub.valid() && DeleteFilesIn(sub.get(), folderPath + name + "/", true) && all;
-      continue;
-    }
-    ChangeFileAttributes(folderPath + name, 0);
-    all = ::unlinkat(folderFd, name.c_str(), 0) == 0 && all;
+
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override {
+    return recursive_ && !entry.isLink;
   }
-  return all;
+  bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk walk) override {
+    if (walk == SubFolderWalk::kRefused) all = false;
+    if (entry.isFolder) return true;
+    ChangeFileAttributes(folder.path + entry.name, 0);
+    all = ::unlinkat(folder.fd, entry.name.c_str(), 0) == 0 && all;
+    return true;
+  }
+
+ private:
+  bool recursive_;
+};
+
+// A walk that reached its bound deleted part of the tree only, like any other failure.
+template <typename Visitor>
+bool WalkToTheEnd(int folderFd, const std::string& path, Visitor& visitor) {
+  try {
+    return WalkFolderTreeAt(folderFd, path, visitor) == FolderWalkEnd::kCompleted;
+  } catch (const FolderWalkLimitError&) {
+    return false;
+  }
 }
 
 bool IsSymbolicLink(const std::string& path) {
@@ -118,7 +102,8 @@ void DeleteFolderTree(const std::string& folder, bool wholeTree) {
   }
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return;
-  if (DeleteContents(fd.get())) {
+  TreeDeletion deletion;
+  if (WalkToTheEnd(fd.get(), folder, deletion)) {
     fd.Close();
     RemoveFolder(folder);
   }
@@ -130,7 +115,8 @@ bool DeleteFolderFiles(const std::string& folder, bool recursive) {
   if (IsProtected(folder)) return false;
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return false;
-  return DeleteFilesIn(fd.get(), IncludeDelimiterIfAny(folder), recursive);
+  FilesDeletion deletion(recursive);
+  return WalkToTheEnd(fd.get(), IncludeDelimiterIfAny(folder), deletion) && deletion.all;
 }
 
 }  // namespace utils

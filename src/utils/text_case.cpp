@@ -134,6 +134,13 @@ size_t MatchLengthAt(std::string_view text, size_t pos, const UpperNeedle& needl
   size_t at = pos;
   for (size_t i = 0; i < needle.size(); ++i) {
     if (at >= text.size()) return std::string::npos;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {  // most text: compared where it stands
+      if (static_cast<unsigned char>(UpperAscii(static_cast<char>(byte))) != needle[i])
+        return std::string::npos;
+      ++at;
+      continue;
+    }
     const Unit unit = DecodeAt(text, at);
     if (UpperUnit(unit.value) != needle[i]) return std::string::npos;
     at += unit.length;
@@ -147,6 +154,18 @@ template <typename Visit>
 void ForEachMatch(std::string_view text, std::string_view needle, size_t from, size_t to,
                   Visit visit) {
   const UpperNeedle upperNeedle(needle);
+  // A needle that begins with an ASCII byte other than a letter matches only where that byte
+  // stands: no other character upper-cases to it and no multi-byte character holds it. The
+  // search jumps from one such byte to the next ("#NAME#" and "$NAME$" searches).
+  const auto lead = needle.empty() ? 0x80 : static_cast<unsigned char>(needle[0]);
+  if (lead < 0x80 && UpperAscii(static_cast<char>(lead)) == LowerAscii(static_cast<char>(lead))) {
+    for (size_t pos = text.find(needle[0], from); pos != std::string_view::npos && pos <= to;
+         pos = text.find(needle[0], pos + 1)) {
+      const size_t length = MatchLengthAt(text, pos, upperNeedle);
+      if (length != std::string::npos && !visit(pos, length)) return;
+    }
+    return;
+  }
   for (size_t pos = from; pos <= to && pos < text.size(); pos += DecodeAt(text, pos).length) {
     const size_t length = MatchLengthAt(text, pos, upperNeedle);
     if (length != std::string::npos && !visit(pos, length)) return;

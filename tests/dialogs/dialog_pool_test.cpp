@@ -8,6 +8,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/dialog_binding.h"
 #include "engine/engine_globals.h"
+#include "engine/hosts/progress_display.h"
 #include "engine/variables/variable_store.h"
 #include "support/temp_dir.h"
 #include "ui/event_loop.h"
@@ -201,6 +202,36 @@ TEST_F(DialogPool, ProgressReportsAndTheirDisplay) {
   dialogs::UpdateProgressDialog("half", 2147483647, 2147483647, 0, false);
   EXPECT_EQ(Control(form, "Bar").Get("Max"), "2147483647");
   EXPECT_EQ(Control(form, "Bar").Get("Position"), "2147483647");
+}
+
+// Reports, bars and the binding read a progress value alike: decimal digits with an optional
+// sign, nothing around them ("$28" was 40 for the bars, " 40" was 40 for the reports).
+TEST_F(DialogPool, EveryProgressValueIsReadByTheSameRules) {
+  auto& form = Load("1", "progress",
+                    "  object Percent: TProgressBar\n    Tag = 100\n    Hint = 'PCT'\n  end\n");
+  std::string custom;
+  ShowPoolDialog("1", custom, false, false);
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"40", 40},
+      {"+40", 40},
+      {"-1", -1},
+      {"$28", std::nullopt},
+      {"0x28", std::nullopt},
+      {" 40", std::nullopt},
+      {"40 ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(std::string("\"") + text + "\"");
+    EXPECT_EQ(engine::ProgressInteger(text), expected);
+    engine::DefineVariable("PCT", text, "t");
+    dialogs::UpdateProgressDialog("x", 0, 100, 0, false);
+    EXPECT_EQ(Control(form, "Percent").Get("Position"),
+              expected ? std::to_string(std::clamp<std::int64_t>(*expected, 0, 100)) : "100");
+    engine::SetVariable("PELK_thProgress", text, "t");
+    dialogs::ReportThreadProgress("$PELK$", 0, 0, 0);
+    EXPECT_EQ(engine::GetVariable("PELK_thProgress"), std::to_string(expected.value_or(0)));
+  }
 }
 
 TEST(TextModeButton, AnswersPerTag) {

@@ -12,6 +12,7 @@
 #include "engine/features/feature_space.h"
 #include "engine/variables/variable_store.h"
 #include "support/temp_dir.h"
+#include "ui/model/control_font.h"
 #include "ui/model/standard_classes.h"
 
 namespace dialogs_test {
@@ -279,6 +280,29 @@ TEST_F(FeaturePage, MenuActionsOnTheFeatureTree) {
     EXPECT_EQ(ui_->MenusShown().back().captions[2], "-");
     EXPECT_EQ(ui_->MenusShown().back().captions[4], "");  // hidden items
   }
+}
+
+// The menu opens where the mouse was released, in screen coordinates: a tree inside a group box
+// counts from the box's client area, below its title.
+TEST_F(FeaturePage, TheMenuOpensWhereTheMouseWasReleasedInsideAGroupBox) {
+  auto& form = Load("0", "boxed",
+                    "  object Box: TGroupBox\n    Left = 10\n    Top = 20\n    Width = 300\n"
+                    "    Height = 200\n"
+                    "    object Tree: TTreeView\n      Tag = 1\n      Left = 4\n      Top = 6\n"
+                    "    end\n  end\n");
+  dialogs::PrepareDialog("0");
+  auto& tree = static_cast<ui::model::TTreeView&>(Control(form, "Tree"));
+  EventArgs release;
+  release.node = tree.Selected();
+  release.x = 5;
+  release.y = 7;
+  tree.Fire("OnMouseUp", release);
+  ASSERT_EQ(ui_->MenusShown().size(), 1U);
+  const ui::model::Point origin =
+      ui::model::ClientOrigin(static_cast<ui::model::Control&>(Control(form, "Box")));
+  EXPECT_GT(origin.y, 0);
+  EXPECT_EQ(ui_->MenusShown()[0].x, form.Form().GetInt("Left") + 10 + origin.x + 4 + 5);
+  EXPECT_EQ(ui_->MenusShown()[0].y, form.Form().GetInt("Top") + 20 + origin.y + 6 + 7);
 }
 
 TEST_F(FeaturePage, LockedFeatureOrAReleaseBesideTheIconOpensNoMenu) {

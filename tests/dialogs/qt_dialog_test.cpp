@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "dialogs/dialog_binding.h"
-#include "dialogs/file_label.h"
 #include "engine/variables/variable_store.h"
 #include "qt_dialog_fixture.h"
 #include "support/scoped_env.h"
@@ -158,7 +157,6 @@ TEST_F(QtDialog, FileLabelShortensThePathToFitItsWidthInItsFont) {
   for (const char* name : {"Plain", "Bold"}) {
     ui::model::Component& label = *form->FindComponent(name);
     label.Set("FileName", path);
-    dialogs::UpdateFileLabel(label);
     auto* shown = static_cast<QLabel*>(mirror->WidgetOf(label));
     EXPECT_EQ(shown->text().toStdString(), label.Get("Caption"));
     EXPECT_NE(label.Get("Caption").find(".../"), std::string::npos) << name;

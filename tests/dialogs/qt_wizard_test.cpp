@@ -44,9 +44,8 @@ class QtUser : public ui::qt::QtUi {
     std::string page = form.Hint();
     shown.push_back(page);
     auto& list = steps[page];
-    if (list.empty()) return;
-    Step step = list.front();
-    list.erase(list.begin());
+    Step step = list.empty() ? Step([](TForm&) {}) : list.front();
+    if (!list.empty()) list.erase(list.begin());
     ui::MainLoop().Post([this, &form, step, page] {
       if (const char* dir = std::getenv("ZELT_SCREENSHOT_DIR")) {
         fs::create_directories(dir);
@@ -132,6 +131,59 @@ TEST(QtWizard, SimulatedInputWalksThroughTheFourPages) {
   EXPECT_EQ(h.Var("ACCEPTED"), "TRUE");
   EXPECT_EQ(h.Var("TARGETDIR"), "/opt/acme/");
   EXPECT_EQ(h.Var("DOCS"), "TRUE");
+
+  runtime.reset();
+  dialogs::DoneDialogPool();
+  ui::InstallServices(std::move(harness_ui));
+}
+
+// The sample setup (examples/sample) as a user meets it: every page has the size of the others and
+// a Cancel button, the progress page stays up while real work runs, and a finish page ends it.
+// With ZELT_SCREENSHOT_DIR set, every page is saved as a picture.
+TEST(QtWizard, TheSampleShowsAWholeWizardOfPagesOfOneSize) {
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  ScriptHarness h;
+  h.Silent(false);
+  const std::vector<std::string> script = dialogs_test::SampleScript();
+  dialogs_test::PreloadPages(h, dialogs_test::SamplePages(), script);
+
+  auto user_owned = std::make_unique<QtUser>();
+  QtUser& user = *user_owned;
+  auto harness_ui = ui::InstallServices(std::move(user_owned));
+  auto runtime = dialogs::InstallDialogRuntime();
+
+  std::map<std::string, std::pair<int, int>> sizes;
+  std::map<std::string, bool> cancels;
+  auto next = [&](const char* button) {
+    return [&, button](TForm& f) {
+      sizes[f.Hint()] = {f.Bounds().width, f.Bounds().height};
+      for (const auto& c : f.Components())
+        if (c->Tag() == 3 && ui::model::Is<ui::model::TButton>(*c)) cancels[f.Hint()] = true;
+      if (f.Hint() == "license.lfm") user.Click(f, "Accept");
+      user.Click(f, button);
+    };
+  };
+  user.steps["welcome.lfm"] = {next("NextButton")};
+  user.steps["license.lfm"] = {next("Next")};
+  user.steps["target.lfm"] = {next("NextButton")};
+  user.steps["features.lfm"] = {next("Next")};
+  user.steps["progress.lfm"] = {[&](TForm& f) {
+    sizes[f.Hint()] = {f.Bounds().width, f.Bounds().height};
+    cancels[f.Hint()] = f.FindComponent("Cancel") != nullptr;
+  }};
+  user.steps["finish.lfm"] = {next("FinishButton")};
+
+  EXPECT_EQ(h.Run(script), 0);
+
+  EXPECT_THAT(user.shown, ::testing::ElementsAre("welcome.lfm", "license.lfm", "target.lfm",
+                                                 "features.lfm", "progress.lfm", "finish.lfm"));
+  for (const std::string& page : user.shown) {
+    EXPECT_EQ(sizes[page], std::make_pair(520, 360)) << page;
+    EXPECT_TRUE(cancels[page]) << page;
+  }
+  EXPECT_EQ(h.Var("ACCEPTED"), "TRUE");
+  EXPECT_EQ(h.Var("RESULT"), "NEXT");
+  EXPECT_NE(h.Var("HELPINDEXSIZE"), "0");  // the progress page's work ran
 
   runtime.reset();
   dialogs::DoneDialogPool();

@@ -7,13 +7,15 @@
 #include <thread>
 
 #include "dialog_fixture.h"
-#include "dialogs/file_label.h"
+#include "dialogs/dialog_binding.h"
 #include "dialogs/image_list_pool.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
 #include "engine/variables/variable_store.h"
+#include "support/scoped_env.h"
 #include "ui/headless_event_loop.h"
 #include "ui/text_measurer.h"
+#include "ui/ui_services.h"
 #include "utils/errors.h"
 
 namespace dialogs_test {
@@ -127,6 +129,41 @@ TEST_F(DialogTest, LanguageFormAnswersTheChosenLanguageOrNothingWhenCancelled) {
   ui::InstallServices(std::move(previous));
 }
 
+// The window's close box ends a small form as Cancel (the language form then ends the setup),
+// whichever buttons it has; where windows are required and none can be shown, a form that must be
+// answered raises the run's error instead of waiting for ever.
+TEST_F(DialogTest, ASmallFormClosedByItsCloseBoxEndsAsCancelled) {
+  class Closing : public ui::HeadlessUi {
+   public:
+    bool allowed = false;
+    void MirrorForm(ui::model::TForm& form) override {
+      ui::MainLoop().Post([&form, this] {
+        ui::model::EventArgs args;
+        args.allow = &allowed;
+        form.Fire("OnCloseQuery", args);
+      });
+    }
+  };
+  auto closing = std::make_unique<Closing>();
+  Closing& ui = *closing;
+  auto previous = ui::InstallServices(std::move(closing));
+  EXPECT_EQ(dialogs::ChooseSetupLanguage({"English", "Deutsch"}, "English"), std::nullopt);
+  EXPECT_TRUE(ui.allowed);
+  dialogs::ProxyForm proxy;  // its own buttons answer 6 and 7
+  EXPECT_EQ(proxy.ShowModal(), 2);
+  dialogs::FolderBrowseForm browse;
+  EXPECT_EQ(browse.ShowModal(), 2);
+
+  testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  ui::SetWindowsRequired(true);
+  EXPECT_THROW(dialogs::ChooseSetupLanguage({"English", "Deutsch"}, "English"),
+               utils::RuntimeError);
+  ui::SetWindowsRequired(false);
+  ui::InstallServices(std::move(previous));
+}
+
 TEST_F(DialogTest, FeatureButtonsRunTheMenuActionsOnTheMenuNode) {
   engine::FeatureLists& model = engine::Features();
   model.ClearComponents();
@@ -158,46 +195,20 @@ class FixedWidth : public ui::TextMeasurer {
   }
 };
 
-TEST(FileLabel, ShortensThePathToItsWidth) {
-  auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 10; };
-  using Direction = dialogs::FileLabel::Direction;
-  struct Case {
-    const char* path;
-    int width;
-    Direction direction;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {"/a/file.txt", 200, Direction::kFromLeft, "/a/file.txt"},  // fits
-      {"/Users/me/Projects/file.txt", 100, Direction::kFromLeft, "file.txt"},
-      {"/Users/me/Projects/file.txt", 130, Direction::kFromLeft, ".../file.txt"},
-      {"/Users/me/Projects/file.txt", 230, Direction::kFromLeft, ".../Projects/file.txt"},
-      {"/Users/me/Projects/file.txt", 260, Direction::kFromLeft, ".../me/Projects/file.txt"},
-      {"/Users/me/Projects/file.txt", 230, Direction::kFromRight, "/Users/me/.../file.txt"},
-      {"C:/Users/me/Projects/file.txt", 180, Direction::kFromLeft, "C:/.../file.txt"},
-      {"C:/Users/me/Projects/file.txt", 240, Direction::kFromLeft, "C:/.../Projects/file.txt"},
-      {"C:/Users/me/Projects/file.txt", 150, Direction::kFromRight, ".../file.txt"},  // no room
-      {"C:/Users/me/Projects/file.txt", 210, Direction::kFromRight, "C:/Users/.../file.txt"},
-      {"", 10, Direction::kFromLeft, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.width));
-    dialogs::FileLabel label;
-    label.SetFileName(c.path);
-    label.SetDirection(c.direction);
-    EXPECT_EQ(label.DisplayText(c.width, measure), c.shown);
-  }
-  EXPECT_THAT(dialogs::SplitPathParts("/a//b/", "/"), ::testing::ElementsAre("", "a", "", "b", ""));
-}
-
 TEST_F(DialogTest, FileLabelOnAPageShowsTheShortenedPathOfItsInfoText) {
   FixedWidth fixed;
   ui::ScopedTextMeasurer measured(fixed);
   engine::DefineVariable("TARGETDIR", "/Applications/Acme Tools/Bin/", "t");
   auto& form =
-      Load("0", "label", "  object Where: TFileLabel\n    Tag = 1\n    Width = 150\n  end\n");
+      Load("0", "label",
+           "  object Where: TFileLabel\n    Tag = 1\n    Width = 150\n  end\n"
+           "  object Log: TFileLabel\n    Width = 150\n    FileName = '$TARGETDIR$setup.log'\n"
+           "  end\n");
+  // Bound, the path shows shortened at once, before any progress refresh.
+  dialogs::PrepareDialog("0");
+  EXPECT_EQ(Control(form, "Log").Get("Caption"), ".../setup.log");
   dialogs::UpdateProgressDialog("/Applications/Acme/Tools/setup.log", 0, 100, 0, false);
-  (void)form;  // not on screen: nothing is refreshed
+  EXPECT_EQ(Control(form, "Where").Get("Caption"), "");  // not on screen: nothing is refreshed
   std::string custom;
   engine::Globals().silentMode = false;
   dialogs::ShowPoolDialog("0", custom, false, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "dialogs/dialog_pool.h"
 
@@ -26,12 +27,25 @@ const std::vector<std::string>& WizardScript() {
 }
 
 void PreloadWizardPages(testing_support::ScriptHarness& harness) {
+  PreloadPages(harness, std::string(ZELT_SOURCE_DIR) + "/tests/data/wizard", WizardScript());
+}
+
+std::vector<std::string> SampleScript() {
+  std::ifstream in(std::string(ZELT_SOURCE_DIR) + "/examples/sample/script.txt");
+  std::vector<std::string> script;
+  for (std::string line; std::getline(in, line);)
+    if (!line.starts_with("#")) script.push_back(line);
+  return script;
+}
+
+std::string SamplePages() { return std::string(ZELT_SOURCE_DIR) + "/examples/sample/payload"; }
+
+void PreloadPages(testing_support::ScriptHarness& harness, const std::string& folder,
+                  const std::vector<std::string>& script) {
   namespace fs = std::filesystem;
-  const fs::path pages = fs::path(ZELT_SOURCE_DIR) / "tests/data/wizard";
-  for (const auto& entry : fs::directory_iterator(pages))
+  for (const auto& entry : fs::directory_iterator(folder))
     fs::copy_file(entry.path(), fs::path(harness.SupportFolder()) / entry.path().filename());
   dialogs::InitDialogPool(harness.SupportFolder(), true);
-  const auto& script = WizardScript();
   const std::string command = "Display Dialog\t";
   for (size_t line = 0; line < script.size(); ++line) {
     if (!script[line].starts_with(command)) continue;

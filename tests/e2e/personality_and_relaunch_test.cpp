@@ -78,6 +78,23 @@ TEST_F(Relaunch, ARefusalIsTakenFromTheMarkerNeverASuccess) {
   }
 }
 
+// An elevated run that ends without an exit code (here its elevation program is killed after it)
+// ends the first one with 11 and says so: in the trace both runs share, or on standard error
+// without one.
+TEST_F(Relaunch, AnElevatedRunEndedByASignalIsARuntimeErrorThatSaysWhy) {
+  Helper("\"$@\"\nkill -KILL $$");
+  testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", helper);
+  const std::string reason =
+      "The run with administrator rights ended without an exit code (signal 9)";
+  auto run = bundle.StartAsNobody({"/s", "CODE=0"});
+  EXPECT_EQ(run.exitCode, 11) << run.output;
+  EXPECT_THAT(bundle.TraceLines(), Contains("    " + reason));
+  run = bundle.StartAsNobody({"/s", "CODE=0"}, true);
+  EXPECT_EQ(run.exitCode, 11) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("zeltstub: " + reason));
+  EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+}
+
 // The shipped runtime never takes its elevation program from the environment.
 TEST_F(Relaunch, TheShippedRuntimeIgnoresAnElevationProgramNamedInTheEnvironment) {
   e2e::SetupBundle shipped({}, {"compiler.UAC = requireAdministrator"});

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "e2e/setup_bundle.h"
@@ -25,8 +26,14 @@ using ::testing::IsEmpty;
 TEST(RunBoundaries, AnExitCodeOutsideZeroTo255EndsWith255NeverWithSuccess) {
   e2e::SetupBundle bundle({"Terminate with Exit Code\t$CODE$"});
   bundle.Build();
-  const std::pair<const char*, int> cases[] = {
-      {"0", 0}, {"255", 255}, {"256", 255}, {"512", 255}, {"-1", 255}};
+  const std::pair<const char*, int> cases[] = {{"0", 0},
+                                               {"255", 255},
+                                               {"256", 255},
+                                               {"512", 255},
+                                               {"-1", 255},
+                                               {"1000000000000", 255},
+                                               {"-1000000000000", 255},
+                                               {"99999999999999999999999", 255}};
   for (const auto& [code, expected] : cases) {
     auto run = bundle.Start({"/s", std::string("CODE=") + code});
     EXPECT_EQ(run.exitCode, expected) << code << ": " << run.output;
@@ -61,6 +68,66 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingOnASignal,
                          ::testing::Values(std::pair{SIGINT, 130}, std::pair{SIGTERM, 143},
                                            std::pair{SIGHUP, 129}),
                          [](const auto& param) { return std::to_string(param.param.second); });
+
+// Whether the process runs (a zombie has ended).
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
+}
+
+// A child that ignores SIGTERM leads a group of its own, where no signal of the terminal reaches
+// it: the run ends it with SIGKILL after the grace a worker's stop gives, and still ends soon.
+TEST(RunBoundaries, ASignalEndsTheRunAndEvenAChildThatIgnoresSigterm) {
+  e2e::SetupBundle bundle({"Run Program\t$OUTDIR$stubborn.sh\tFALSE\t\tTRUE\tRESULT"});
+  bundle.Build();
+  const std::string out = bundle.Root() + "/output/";
+  testing_support::WriteTextFile(out + "stubborn.sh",
+                                 "#!/bin/sh\ntrap '' TERM\necho $$ > pid.tmp && mv pid.tmp pid\n"
+                                 "while :; do sleep 0.1; done\n");
+  ASSERT_EQ(::chmod((out + "stubborn.sh").c_str(), 0755), 0);
+  auto runtime = bundle.Launch({"/s", "OUTDIR=" + out});
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!fs::exists(out + "pid") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(out + "pid")) << "the child did not start";
+  const pid_t child = std::stoi(testing_support::ReadTextFile(out + "pid"));
+  std::this_thread::sleep_for(200ms);  // the child's wait has begun
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(runtime->Pid(), SIGTERM), 0);
+  auto status = runtime->Wait(30s);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const bool childRan = Running(child);
+  if (childRan) ::kill(-child, SIGKILL);  // leave nothing behind either way
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 143) << *status;
+  EXPECT_LT(took, 6s);
+  EXPECT_FALSE(childRan) << "the child outlived the run";
+  EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+}
+
+// A worker that a watchdog gave up on may still run when the setup ends. The process then ends
+// at once with the run's exit code, without module finalisation and static destructors running
+// under that thread, and nothing the thread still reports reaches the script.
+TEST(RunBoundaries, ARunEndsCleanlyUnderAWorkerThatWasGivenUp) {
+  e2e::SetupBundle bundle(
+      {"Set Variable\tX\t1",
+       "Write to Text File\t$OUTDIR$seen.txt\t[$PELK_thProgressText$] $PELK_thProgress$\tFALSE",
+       "Terminate with Exit Code\t5"});
+  bundle.Build({"--stub", ZELT_TEST_LATE_WORKER_STUB_EXE});
+  const std::string out = bundle.Root() + "/output/";
+  fs::create_directories(out);
+  for (int round = 0; round < 3; ++round) {
+    const auto run = bundle.Start({"/s", "OUTDIR=" + out});
+    EXPECT_EQ(run.exitCode, 5) << run.output;
+    EXPECT_EQ(run.output, "") << "nothing on the terminal, no sanitizer report";
+    EXPECT_THAT(bundle.TraceLines(), Contains("</Quorvandelle>"));
+    EXPECT_EQ(testing_support::ReadTextFile(out + "seen.txt"), "[] 0\n");
+    fs::remove(out + "seen.txt");
+  }
+}
 
 // A named pipe where a file is expected would wait for a writer for ever.
 TEST(RunBoundaries, NamedPipesInPlaceOfFilesNeverHangTheRun) {

@@ -66,3 +66,43 @@ TEST(WizardBundle, APageWithoutADisplayEndsTheRunInsteadOfWaiting) {
 }
 
 }  // namespace
+
+// Without a display and without /s, a question nobody can answer ends the run as a page does (a
+// "MessageBox" question no longer answers Yes by itself, the language form no longer waits for
+// ever); a box with OK alone goes to standard error and the run goes on.
+TEST(WizardBundle, QuestionsWithoutADisplayEndTheRunAndOkBoxesGoToStandardError) {
+  const std::string noDisplay =
+      "The wizard cannot be shown: no display is available. Run the setup with /s to install "
+      "silently.";
+  const std::string after = "Write to Text File\t$OUTDIR$after.txt\t$BOX$\tFALSE";
+  const struct {
+    const char* what;
+    std::vector<std::string> script;
+    bool askLanguage;
+    int exitCode;
+    const char* output;
+  } cases[] = {
+      {"OK box", {"MessageBox\tNote\tAll set\t0\t1\tBOX", after}, false, 0, "Note: All set"},
+      {"Yes/No question", {"MessageBox\tAsk\tGo on?\t1\t4\tBOX", after}, false, 11, ""},
+      {"Abort/Retry/Ignore", {"MessageBox\tAsk\tFailed\t3\t0\tBOX", after}, false, 11, ""},
+      {"language form", {after}, true, 11, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> conf;
+    if (c.askLanguage) conf = {"ask_language = TRUE", "default_language = English"};
+    e2e::SetupBundle bundle(c.script, conf);
+    if (c.askLanguage) {
+      fs::create_directories(bundle.SourceFolder() + "/payload");
+      for (const char* name : {"Test Setup.mtx", "translations.English", "translations.Deutsch",
+                               "translations.Map", "translations.Original"})
+        testing_support::WriteTextFile(bundle.SourceFolder() + "/payload/" + name, "x\n");
+    }
+    bundle.Build();
+    testing_support::TempDir out;
+    auto run = bundle.Start({"OUTDIR=" + out.Path() + "/"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(c.exitCode == 0 ? c.output : noDisplay));
+    EXPECT_EQ(fs::exists(out.Path() + "/after.txt"), c.exitCode == 0);
+  }
+}

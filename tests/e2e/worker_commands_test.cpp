@@ -45,6 +45,8 @@ TEST(WorkerCommands, RunInARealSetup) {
        Record("run-program $RUNAPP$"), Line({"Sleep", "-20"}),
        Line({"Download File", "$URL$", "$OUTDIR$download.bin", "DOWNLOADED", "", "", "FALSE"}),
        Record("download $DOWNLOADED$"),
+       Line({"Download File", "$URL$.gone", "$OUTDIR$gone.bin", "GONE", "", "", "FALSE"}),
+       Record("gone $GONE$: $LASTERROR$"),
        Line({"Compress 7Zip Archive", "$OUTDIR$packed.7z", "pass word", "$OUTDIR$tree", "", "", "5",
              "", "", "", "PACKED"}),
        Line({"Extract 7Zip Archive", "$OUTDIR$packed.7z", "$OUTDIR$unpacked", "UNPACKED",
@@ -71,6 +73,7 @@ TEST(WorkerCommands, RunInARealSetup) {
   EXPECT_THAT(results, ::testing::HasSubstr("run-as 3 progress 75\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("run-program 768\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("download SUCCESS\n"));
+  EXPECT_THAT(results, ::testing::HasSubstr("gone ERROR: The server answered with status 404\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("archive SUCCESS SUCCESS\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("script EXCEPTION\n"));
   EXPECT_EQ(ReadTextFile(out + "talk.log"),
@@ -79,6 +82,26 @@ TEST(WorkerCommands, RunInARealSetup) {
   EXPECT_EQ(ReadTextFile(out + "unpacked/tree/sub/b c.txt"), "b");
   for (const std::string& line : bundle.TraceLines())
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("pass word")));
+}
+
+// A silent run that the script's own cancel stops at a worker (once it has finished, as a silent
+// wait does): with ABORTONERROR TRUE the script ends there and the run exits with 16, which a
+// deployment tool tells from success; with FALSE the step counts as aborted and the setup goes on
+// to exit 0.
+TEST(WorkerCommands, ACancelThatEndsTheScriptExitsWith16) {
+  const std::pair<const char*, int> cases[] = {{"TRUE", 16}, {"FALSE", 0}};
+  for (const auto& [abortOnError, exitCode] : cases) {
+    SCOPED_TRACE(abortOnError);
+    e2e::SetupBundle bundle({Line({"Set Variable", "ABORTONERROR", abortOnError}),
+                             Line({"Set Variable", "ABORT", "TRUE"}), Line({"Sleep", "200"}),
+                             Record("reached")});
+    bundle.Build();
+    const std::string out = bundle.Root() + "/output/";
+    fs::create_directories(out);
+    const auto run = bundle.Start({"/s", "OUTDIR=" + out});
+    EXPECT_EQ(run.exitCode, exitCode) << run.output;
+    EXPECT_EQ(fs::exists(out + "results.txt"), exitCode == 0);
+  }
 }
 
 // "Run Program As" with administrator rights, in the runtime whose elevation runs a stand-in for

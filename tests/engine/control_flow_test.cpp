@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/control_flow/scan_pacer.h"
 #include "engine/control_flow_fixture.h"
 
@@ -212,7 +214,12 @@ TEST_F(ControlFlowTermination, TheScriptEndsWithTheCodeItAsksFor) {
       {Line({"Terminate with Exit Code", "$CODE$"}), 42},
       {Line({"Terminate with Exit Code", "seven"}), 0},
       {Line({"Terminate with Exit Code", "-3"}), -3},
-      {Line({"Terminate with Exit Code", "99999999999"}), 0},
+      // Too big for an int: the nearest one, which the process ends with as 255.
+      {Line({"Terminate with Exit Code", "99999999999"}), std::numeric_limits<int>::max()},
+      {Line({"Terminate with Exit Code", "-99999999999999999999999"}),
+       std::numeric_limits<int>::min()},
+      {Line({"Terminate with Exit Code", "+7"}), 7},
+      {Line({"Terminate with Exit Code", "7 "}), 0},
       {"Terminate Install", 0},
   };
   for (const auto& c : cases) {

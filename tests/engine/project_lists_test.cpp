@@ -275,6 +275,95 @@ TEST_F(ProjectLists, IncludesExpandTwoLevelsWithTheirPlacesAndLevels) {
   EXPECT_NE(std::find(entries.begin(), entries.end(), "$"), entries.end());
 }
 
+// A file included several times, directly and through two others (a diamond), is expanded at
+// every inclusion; a key that two files give the same fields is no conflict either.
+TEST_F(ProjectLists, ASharedIncludeIsExpandedAtEveryInclusion) {
+  WriteScript(dir_ / "out/shared.zelt", {{"Set Variable", "S1", {"X", "1"}, "", ""},
+                                         {"Set Variable", "S2", {"Y", "$"}, "", ""}});
+  WriteScript(dir_ / "out/left.zelt", {{"Set Variable", "L1", {"A", "1"}, "", ""},
+                                       {"Include Script", "L2", {"shared|SL"}, "", ""}});
+  WriteScript(dir_ / "out/right.zelt", {{"Include Script", "R1", {"shared|SR"}, "", ""},
+                                        {"Set Variable", "x1", {"B", "2"}, "", ""}});
+  WriteScript(dir_ / "out/main.zelt", {{"Include Script", "M1", {"left|L"}, "", ""},
+                                       {"Include Script", "M2", {"right|R"}, "", ""},
+                                       {"Include Script", "M3", {"shared|S"}, "", ""},
+                                       {"Set Variable", "X1", {"B", "2"}, "", ""}});
+  Load(HandWrittenList(SettingsWithRuntimeFiles({"shared.zelt", "left.zelt", "right.zelt"})));
+
+  const auto& project = engine::LoadedProjectScript();
+  EXPECT_THAT(project.script.keys,
+              ElementsAre("L1", "S1", "S2", "S1", "S2", "x1", "S1", "S2", "X1"));
+  const std::string shared = fs::canonical(dir_ / "out/shared.zelt").string();
+  const std::string left = fs::canonical(dir_ / "out/left.zelt").string();
+  const std::string right = fs::canonical(dir_ / "out/right.zelt").string();
+  const auto& g = engine::Globals().database;
+  EXPECT_THAT(g.sourceLocations,
+              ElementsAre(left + "*0", shared + "*0", shared + "*1", shared + "*0", shared + "*1",
+                          right + "*1", shared + "*0", shared + "*1", dir_ / "out/main.zelt*3"));
+  EXPECT_THAT(g.includeLevels,
+              ElementsAre("L*1", "SL*2", "SL*2", "SR*2", "SR*2", "R*1", "S*1", "S*1", "0*0"));
+  // Every inclusion brings its parameter lines, so each key reads its own fields.
+  const auto& entries = project.parameters[0].Entries();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "S1"), 3);
+  EXPECT_EQ(engine::GetScriptParameter(project.parameters, "S2", 2), "$");
+}
+
+// Every level in a chain of a thousand includes gets its own depth.
+TEST_F(ProjectLists, ALongChainOfIncludesKeepsEveryDepth) {
+  constexpr int kLinks = 1000;
+  for (int link = 0; link < kLinks; ++link) {
+    const std::string n = std::to_string(link), next = std::to_string(link + 1);
+    std::vector<Line> lines = {{"Set Variable", "C" + n, {"V", n}, "", ""}};
+    if (link + 1 < kLinks)
+      lines.push_back(
+          {"Include Script", "I" + n, {(dir_ / ("out/c" + next)) + "|N" + next}, "", ""});
+    WriteScript(dir_ / ("out/c" + n), lines);
+  }
+  WriteScript(dir_ / "out/main.zelt",
+              {{"Include Script", "M1", {(dir_ / "out/c0") + "|N0"}, "", ""}});
+  Load(HandWrittenList(SettingsUpToS23()));
+
+  const auto& project = engine::LoadedProjectScript();
+  ASSERT_EQ(project.script.keys.size(), size_t{kLinks});
+  const auto& levels = engine::Globals().database.includeLevels;
+  for (int link : {0, 1, 500, kLinks - 1}) {
+    EXPECT_EQ(project.script.keys[link], "C" + std::to_string(link));
+    EXPECT_EQ(levels[link], "N" + std::to_string(link) + "*" + std::to_string(link + 1));
+  }
+}
+
+TEST_F(ProjectLists, ExpandIncludeScriptSplicesOneFileIntoTheLoadedScript) {
+  WriteScript(dir_ / "out/outer.zelt", {{"Set Variable", "O1", {"A", "1"}, "", ""},
+                                        {"Include Script", "O2", {"inner|R2"}, "", ""}});
+  WriteTextFile(dir_ / "out/empty.zelt", "");
+  WriteScript(dir_ / "out/main.zelt", {{"Comment", "M1", {}, "", ""},
+                                       {"Include Script", "M2", {"outer|R"}, "C", ""},
+                                       {"Set Variable", "M3", {"B", "1"}, "", ""}});
+  Load(HandWrittenList(SettingsWithRuntimeFiles({"outer.zelt", "empty.zelt"})));
+  const std::string main = dir_ / "out/main.zelt";
+  const std::string outer = fs::canonical(dir_ / "out/outer.zelt").string();
+
+  EXPECT_TRUE(engine::ExpandIncludeScript("outer", 1));
+  const auto& project = engine::LoadedProjectScript();
+  // The file's own include stays for a later pass.
+  EXPECT_THAT(project.script.commands,
+              ElementsAre("Comment", "Set Variable", "Include Script", "Set Variable"));
+  EXPECT_THAT(project.script.keys, ElementsAre("M1", "O1", "O2", "M3"));
+  EXPECT_THAT(project.script.commentFlags, ElementsAre("", "", "", ""));
+  const auto& g = engine::Globals().database;
+  EXPECT_THAT(g.sourceLocations, ElementsAre(main + "*0", outer + "*0", outer + "*1", main + "*2"));
+  EXPECT_THAT(g.includeLevels, ElementsAre("0*0", "0*0", "0*0", "0*0"));
+  EXPECT_EQ(engine::GetScriptParameter(project.parameters, "O1", 1), "A");
+  EXPECT_EQ(engine::GetScriptParameter(project.parameters, "M3", 1), "B");
+
+  EXPECT_FALSE(engine::ExpandIncludeScript("empty", 0));
+  EXPECT_EQ(project.script.commands.size(), 4u);
+  EXPECT_THAT([] { engine::ExpandIncludeScript("nowhere", 0); },
+              ::testing::ThrowsMessage<utils::RuntimeError>(
+                  HasSubstr("Include File \"nowhere\" does not exist")));
+  EXPECT_THROW(engine::ExpandIncludeScript("outer", 4), utils::RuntimeError);
+}
+
 TEST_F(ProjectLists, BrokenIncludesAreRefused) {
   const struct {
     std::vector<Line> main;
@@ -285,15 +374,27 @@ TEST_F(ProjectLists, BrokenIncludesAreRefused) {
       {{{"Include Script", "M1", {"selfish|R"}, "", ""}},
        "Include File \"selfish\" includes itself"},
       {{{"Include Script", "M1", {"ping|R"}, "", ""}}, "Include File \"ping\" includes itself"},
-      {{{"Include Script", "M1", {"twin|R"}, "", ""}}, "Parameter key \"t1\" occurs twice"},
+      {{{"Include Script", "M1", {"twin|R"}, "", ""}},
+       "Parameter key \"t1\" occurs twice with different fields"},
+      // Each level includes the next twice: 2^24 lines, refused before they are made.
+      {{{"Include Script", "M1", {"d0|R"}, "", ""}},
+       "The script with its includes has more than 4000000 lines"},
   };
   WriteScript(dir_ / "out/selfish.zelt", {{"Include Script", "S1", {"selfish|R"}, "", ""}});
   WriteScript(dir_ / "out/ping.zelt", {{"Include Script", "P1", {"pong|R"}, "", ""}});
   WriteScript(dir_ / "out/pong.zelt", {{"Include Script", "P2", {"ping|R"}, "", ""}});
   WriteScript(dir_ / "out/twin.zelt",
-              {{"Comment", "T1", {}, "", ""}, {"Comment", "t1", {}, "", ""}});
+              {{"Comment", "T1", {"a"}, "", ""}, {"Comment", "t1", {"b"}, "", ""}});
+  constexpr int kLevels = 24;
+  for (int level = 0; level < kLevels; ++level) {
+    const std::string next = dir_ / ("out/d" + std::to_string(level + 1) + ".zelt");
+    WriteScript(dir_ / ("out/d" + std::to_string(level) + ".zelt"),
+                {{"Include Script", "A" + std::to_string(level), {next + "|R"}, "", ""},
+                 {"Include Script", "B" + std::to_string(level), {next + "|R"}, "", ""}});
+  }
+  WriteScript(dir_ / ("out/d" + std::to_string(kLevels) + ".zelt"), {{"Comment", "D", {}, "", ""}});
   const std::string list = HandWrittenList(
-      SettingsWithRuntimeFiles({"selfish.zelt", "ping.zelt", "pong.zelt", "twin.zelt"}));
+      SettingsWithRuntimeFiles({"selfish.zelt", "ping.zelt", "pong.zelt", "twin.zelt", "d0.zelt"}));
   for (const auto& c : cases) {
     WriteScript(dir_ / "out/main.zelt", c.main);
     try {

@@ -105,6 +105,68 @@ TEST_F(VariableExpansionTest, SelfReferenceStopsAndReleasesTheLock) {
   EXPECT_EQ(engine::ExpandVariables("$GROW$").substr(0, 5), "xxxxx");
 }
 
+std::string Repeated(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Only a name inside its own expansion is bounded, never the placeholders of an ordinary text:
+// a file read whole keeps its line breaks encoded, one placeholder per line.
+TEST_F(VariableExpansionTest, EveryPlaceholderOfALongTextIsExpanded) {
+  const size_t lines = 50000;
+  Define("NEWLINE", "\n");
+  Define("FILE", Repeated("line$NEWLINE$", lines));
+  Define("ROW", "$FIVE$,$TARGETDIR$;");
+  const ExpansionCase cases[] = {
+      {"$FILE$", Repeated("line\n", lines)},
+      {Repeated("$FIVE$", lines), std::string(lines, '5')},
+      {Repeated("$ROW$", lines), Repeated("5,/opt/app;", lines)},
+  };
+  // Compared whole but reported short: a diff of such texts takes minutes.
+  for (const auto& c : cases) {
+    const std::string expanded = engine::ExpandVariables(c.text);
+    EXPECT_TRUE(expanded == c.expanded)
+        << c.text.substr(0, 12) << " gave " << expanded.size() << " bytes, ending "
+        << expanded.substr(expanded.size() - 40);
+  }
+  EXPECT_TRUE(engine::ExpandVariablesQuoted("$FILE$") == "\"" + Repeated("line\n", lines) + "\"");
+}
+
+// A self-reference stops early, keeps its own placeholder and leaves the rest of the text to be
+// expanded as usual.
+TEST_F(VariableExpansionTest, ASelfReferenceIsFollowedOnlyAFewTimesAndTheRestStillExpands) {
+  Define("GROW", "x$GROW$");
+  Define("PING", "a$PONG$");
+  Define("PONG", "b$PING$");
+  for (const char* name : {"GROW", "PING"}) {
+    SCOPED_TRACE(name);
+    const std::string placeholder = "$" + std::string(name) + "$";
+    const std::string expanded = engine::ExpandVariables(placeholder + " in $TARGETDIR$");
+    EXPECT_LT(expanded.size(), 1000u);
+    EXPECT_NE(expanded.find(" in /opt/app"), std::string::npos) << expanded;
+    const std::string quoted = engine::ExpandVariablesQuoted(placeholder + " = $FIVE$");
+    EXPECT_LT(quoted.size(), 1000u);
+    EXPECT_NE(quoted.find("\" = \"5\""), std::string::npos) << quoted;
+  }
+}
+
+// Values that insert each other many times over without any self-reference: a doubling chain of
+// 60 levels would insert 2^60 placeholders. The replaced bytes bound the work.
+TEST_F(VariableExpansionTest, ValuesThatMultiplyEachOtherEndAtTheWorkBound) {
+  const std::string longName(2000, 'N');
+  Define(longName + "0", "");
+  for (int level = 1; level <= 60; ++level) {
+    const std::string below = "$" + longName + std::to_string(level - 1) + "$";
+    Define(longName + std::to_string(level), below + below);
+  }
+  const std::string text = "$" + longName + "60$";
+  const std::string expanded = engine::ExpandVariables(text);
+  EXPECT_LE(expanded.size(), size_t{16} << 20);
+  EXPECT_NE(expanded.find('$'), std::string::npos);  // stopped with placeholders left
+  EXPECT_LE(engine::ExpandVariablesQuoted(text).size(), (size_t{16} << 20) + 2);
+}
+
 TEST_F(VariableExpansionTest, ExpansionSeesOneConsistentStoreWhileOthersWrite) {
   Define("PAIR", "$LEFT$=$RIGHT$");
   std::atomic<bool> stop{false};

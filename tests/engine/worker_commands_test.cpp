@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "engine/commands/find_all_files.h"
+#include "engine/exit_codes.h"
 #include "engine/hosts/native_rollback.h"
 #include "engine/hosts/progress_display.h"
 #include "engine/hosts/worker_active.h"
@@ -20,6 +22,7 @@
 #include "engine/support/script_text.h"
 #include "engine/variables/variable_store.h"
 #include "platform/apple_script.h"
+#include "support/link_trees.h"
 #include "support/temp_dir.h"
 #include "ui/event_loop.h"
 
@@ -160,6 +163,45 @@ TEST_F(WorkerWaitTest, AnAbandonedWorkerNeverWritesIntoTheNextRun) {
   EXPECT_EQ(rollback.calls, 0);
 }
 
+// A worker given up on that goes on reporting: none of its reports reaches the store, so a later
+// wait reads its own progress only, and a later stalled download is still given up at the first
+// tick of its watchdog (the late ticks would keep re-arming it until the download ended itself).
+TEST_F(WorkerWaitTest, AnAbandonedWorkersLateReportsGoNowhere) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  const auto deadline = Clock::now() + std::chrono::seconds(16);
+  auto released = [release, deadline] { return *release || Clock::now() > deadline; };
+  auto bodiesLeft = std::make_shared<std::atomic<int>>(2);
+  workers.runApp = [released, bodiesLeft](engine::RunAppRun&) -> std::optional<int> {
+    while (!released()) {  // deaf to the stop request, reporting all along
+      engine::SetVariable("PROGRESSTEXT", "late", "Run Program As Progress Loop String");
+      engine::ReportThreadProgress("late", 42, 100, 0);
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    --*bodiesLeft;
+    return 7;
+  };
+  workers.download = [released, bodiesLeft](engine::DownloadFileRun&) {
+    while (!released()) std::this_thread::sleep_for(milliseconds(20));  // stalled, silent
+    --*bodiesLeft;
+    return true;
+  };
+  workers.cancelAtStart = {true, true};
+  ScriptHarness h;
+  h.Silent(false);
+  h.Run({SetVar("ABORTONERROR", "FALSE"), RunProgramLine("FIRST"), SetVar("PROGRESSTEXT", "mine"),
+         SetVar("PELK_thProgressText", "ours"), SetVar("PELK_thProgress", "1"),
+         ScriptLine(
+             {"Download File", "http://127.0.0.1:1/x", h.Path("x"), "RESULT", "", "", "FALSE"}),
+         SetVar("SEEN", "$PROGRESSTEXT$ $PELK_thProgressText$ $PELK_thProgress$")});
+  *release = true;
+  EXPECT_EQ(h.Var("FIRST"), "-314");
+  EXPECT_EQ(h.Var("RESULT"), "ERROR") << "the download was not given up";
+  EXPECT_EQ(h.Var("SEEN"), "mine ours 1");
+  for (int i = 0; i < 200 && *bodiesLeft > 0; ++i) ui::MainLoop().WaitForEvent(milliseconds(50));
+  for (int i = 0; i < 20; ++i) ui::MainLoop().WaitForEvent(milliseconds(10));  // done routines
+  EXPECT_EQ(*bodiesLeft, 0);
+}
+
 // A worker that stops when asked ends the wait at once; with ABORTONERROR TRUE the changes are
 // rolled back and the script ends without a result, the worker-active flag cleared.
 TEST_F(WorkerWaitTest, ACancelWithAbortOnErrorEndsTheScript) {
@@ -167,7 +209,9 @@ TEST_F(WorkerWaitTest, ACancelWithAbortOnErrorEndsTheScript) {
   ScriptHarness h;
   h.Silent(false);
   const auto start = Clock::now();
-  h.Run({ScriptLine({"Sleep", "60000"}), SetVar("AFTER", "reached")});
+  // A deployment tool must tell it from an installed product.
+  EXPECT_EQ(h.Run({ScriptLine({"Sleep", "60000"}), SetVar("AFTER", "reached")}),
+            engine::kExitCancelledOrFailed);
   EXPECT_LT(Clock::now() - start, milliseconds(3000));
   EXPECT_FALSE(h.Exists("AFTER"));
   EXPECT_EQ(rollback.calls, 1);
@@ -191,8 +235,9 @@ TEST_F(WorkerWaitTest, TheCancelBoxIsShownOnceAndNeverWhenSilent) {
     workers.cancelAtStart = {true, true};
     ScriptHarness h;
     h.Silent(silent);
-    h.Run({SetVar("ABORTONERROR", "FALSE"), ScriptLine({"Sleep", "50"}),
-           ScriptLine({"Sleep", "50"}), SetVar("AFTER", "reached")});
+    EXPECT_EQ(h.Run({SetVar("ABORTONERROR", "FALSE"), ScriptLine({"Sleep", "50"}),
+                     ScriptLine({"Sleep", "50"}), SetVar("AFTER", "reached")}),
+              0);
     EXPECT_EQ(h.Boxes().size(), silent ? 0u : 1u);
     EXPECT_EQ(h.Var("ABORTEDONERROR"), "TRUE");
     EXPECT_EQ(h.Var("AFTER"), "reached");
@@ -339,10 +384,61 @@ TEST_F(FindAllFilesTest, AStopEndsTheSearchWithWhatItFound) {
     Folder("d" + std::to_string(f));
     for (int i = 0; i < 20; ++i) File("d" + std::to_string(f) + "/" + std::to_string(i));
   }
-  ui::WorkerRun stopped;
-  stopped.RequestStop();
-  EXPECT_EQ(engine::FindAllFiles(root, true, true, false, &stopped).size(), 1u);
+  // Stopped while it reports its 30th file, from another thread as the wait does.
+  class StopAtFile : public engine::ProgressDisplay {
+   public:
+    ui::WorkerRun worker;
+    int files = 0;
+    void UpdateProgressDialog(const std::string&, std::int64_t, std::int64_t, std::int64_t,
+                              bool) override {}
+    void ReportThreadProgress(const std::string& text, std::int64_t, std::int64_t,
+                              std::int64_t) override {
+      if (text != "$IGNORE$" && ++files == 30) std::thread([this] { worker.RequestStop(); }).join();
+    }
+  } display;
+  engine::ScopedProgressDisplay installed(display);
+  // 20 files of the first folder, the folder, 10 files of the second.
+  EXPECT_EQ(engine::FindAllFiles(root, true, true, false, &display.worker).size(), 31u);
+  EXPECT_EQ(engine::FindAllFiles(root, true, true, false, &display.worker).size(), 0u)
+      << "nothing once stopped";
   EXPECT_EQ(engine::FindAllFiles(root, true, true, false).size(), 105u);
+}
+
+// a/up -> .. and a/self -> . : followed blindly, the paths double with every level and the search
+// never ends. A folder on the search's own path is listed but not entered.
+TEST_F(FindAllFilesTest, LinksBackToAncestorsAreListedButNotEnteredAgain) {
+  Folder("a");
+  File("f");
+  File("a/g");
+  ASSERT_EQ(::symlink("..", (root + "a/up").c_str()), 0);
+  ASSERT_EQ(::symlink(".", (root + "a/self").c_str()), 0);
+  ui::WorkerRun worker;
+  auto search = std::async(std::launch::async,
+                           [&] { return engine::FindAllFiles(root, true, true, true, &worker); });
+  if (search.wait_for(std::chrono::seconds(20)) != std::future_status::ready) worker.RequestStop();
+  EXPECT_THAT(search.get(), ::testing::UnorderedElementsAre(root + "a/up", root + "a/self",
+                                                            root + "a/g", root + "a", root + "f"));
+}
+
+// Links can make a tree without loops look exponentially large: the search stops at its bound,
+// answers nothing and says why in LASTERROR and the trace log.
+TEST_F(FindAllFilesTest, ASearchBeyondItsBoundFailsWithAReason) {
+  Folder("start");
+  const std::string last = testing_support::MakeDoublingLinks(root + "start", root + "L", 6);
+  File("L6/leaf");
+  EXPECT_EQ(engine::FindAllFiles(root + "start/", true, false, true).size(), 64u);
+  EXPECT_THROW(engine::FindAllFiles(root + "start/", true, false, true, nullptr, 100),
+               utils::FolderWalkLimitError);
+
+  // Through the command, with the runtime's own bound: 2^20 copies of the last level.
+  testing_support::MakeDoublingLinks(last, root + "L", 14, 7);
+  ScriptHarness h;
+  h.Run({ScriptLine({"Find All Files", root + "start/", "TRUE", "FALSE|TRUE", "$FOUND$"}),
+         SetVar("AFTER", "reached")});
+  EXPECT_EQ(h.Var("FOUND"), "");
+  EXPECT_THAT(h.Var("LASTERROR"), ::testing::HasSubstr("more than 1000000 folders"));
+  EXPECT_THAT(h.Trace(), ::testing::Contains(::testing::HasSubstr("Find All Files failed: ")));
+  EXPECT_EQ(h.Var("AFTER"), "reached");
 }
 
 TEST(FindAllFiles, JoinsWithBarsAndQuotesWhatNeedsIt) {

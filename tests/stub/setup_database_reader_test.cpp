@@ -130,6 +130,29 @@ TEST(SetupDatabaseReader, ReadingInPiecesGivesTheSameItems) {
   }
 }
 
+// A database larger than the reader's buffer, with one line longer than it: the bytes still
+// needed move and the buffer grows while lines are cut between pieces.
+TEST(SetupDatabaseReader, ADatabaseLargerThanTheBufferReadsTheSameInPieces) {
+  DatabaseText db;
+  std::string keys, store;
+  for (int line = 0; line < 20000; ++line) {
+    const std::string key = "L" + std::to_string(line);
+    keys += key + "\n";
+    store += key + "\n" + std::string(static_cast<size_t>(line % 37), 'v') + "\n";
+    if (line == 10000) store += std::string(300 * 1024, 'w') + "\n";
+  }
+  db.Item(2) = keys + "$";
+  db.Item(3) = store + "$";
+  const std::string text = db.Text();
+  ASSERT_GT(text.size(), size_t{512} << 10);
+  const DatabaseFile reference = ParseSetupDatabase(text, "reference");
+  ASSERT_EQ(reference.data.script.keys.size(), 20000u);
+  for (size_t pieceSize : {size_t{7}, size_t{20000}, size_t{70000}, size_t{1} << 20}) {
+    SCOPED_TRACE(std::to_string(pieceSize) + " bytes");
+    ExpectSameItems(reference, ParseInPieces(text, pieceSize, "pieces"));
+  }
+}
+
 TEST(SetupDatabaseReader, EmptyListsGiveAnEmptyScript) {
   DatabaseFile file = ParseSetupDatabase(DatabaseText().Text(), "empty");
   EXPECT_TRUE(file.data.script.commands.empty());

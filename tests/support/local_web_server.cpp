@@ -223,7 +223,7 @@ std::string LocalWebServer::WrongNameHttpsUrl(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(wrongNamePort_) + path;
 }
 
-std::string LocalWebServer::ServeFile(const std::string& path, std::size_t size, char salt) {
+std::string RandomLookingBytes(std::size_t size, char salt) {
   std::string content(size, '\0');
   for (std::size_t i = 0; i < size; ++i) {
     std::uint64_t x = (i + 1) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(salt);
@@ -231,6 +231,11 @@ std::string LocalWebServer::ServeFile(const std::string& path, std::size_t size,
     x *= 0xBF58476D1CE4E5B9ull;
     content[i] = static_cast<char>(x >> 56);
   }
+  return content;
+}
+
+std::string LocalWebServer::ServeFile(const std::string& path, std::size_t size, char salt) {
+  std::string content = RandomLookingBytes(size, salt);
   WriteTextFile(Root() + path, content);
   return content;
 }

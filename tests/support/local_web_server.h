@@ -9,6 +9,10 @@
 
 namespace testing_support {
 
+// Bytes that look random, so that a piece written at a wrong offset shows; another salt gives
+// other bytes.
+std::string RandomLookingBytes(std::size_t size, char salt = 0);
+
 // A real nginx on 127.0.0.1 with its configuration, logs, temporary paths and certificates in a
 // folder of its own. It listens on three free ports: plain HTTP, HTTPS with a certificate for
 // 127.0.0.1 from a test CA, and HTTPS with a certificate of that CA for another host name.
@@ -38,8 +42,7 @@ class LocalWebServer {
   // The test CA's certificate (PEM).
   std::string CaFile() const { return dir_ / "ca.pem"; }
 
-  // Writes a file of size bytes below Root() whose bytes look random, so that a piece written at
-  // a wrong offset shows; another salt gives another file. Answers its content.
+  // Writes a file of size bytes below Root() (RandomLookingBytes) and answers its content.
   std::string ServeFile(const std::string& path, std::size_t size, char salt = 0);
 
   // The access log so far, one line per finished request:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "support/scoped_env.h"
@@ -48,20 +50,61 @@ TEST_F(HeadlessUiTest, BoxesTakeScriptedAnswersInOrderThenTheirFirstButton) {
   EXPECT_EQ(echo_.str(), "Cap: Overwrite?\nCap: Again?\nCap: Script box\nCap: Other\n");
 }
 
-TEST_F(HeadlessUiTest, DefaultAnswerIsTheFirstButtonWhateverTheIcon) {
+// Every button code with every default-button bit: the buttons in order, and the default one is
+// what Return presses and what a box answers when nobody presses a button. The icon changes
+// nothing; a default bit beyond the last button means the last one.
+TEST_F(HeadlessUiTest, EveryButtonCodeAndDefaultBitGiveTheirButtonsAndDefaultAnswer) {
+  using Buttons = std::vector<int>;
   const struct {
-    int flags;
-    int answer;
-  } cases[] = {
-      {kButtonsOk | kIconError, kAnswerOk},
-      {kButtonsOkCancel, kAnswerOk},
-      {kButtonsYesNoCancel | kIconWarning, kAnswerYes},
-      {kButtonsYesNo | kIconQuestion, kAnswerYes},
-      {kButtonsRetryCancel | kIconInformation, kAnswerRetry},
+    int buttons;
+    Buttons answers;
+  } codes[] = {
+      {kButtonsOk, {kAnswerOk}},
+      {kButtonsOkCancel, {kAnswerOk, kAnswerCancel}},
+      {kButtonsAbortRetryIgnore, {kAnswerAbort, kAnswerRetry, kAnswerIgnore}},
+      {kButtonsYesNoCancel, {kAnswerYes, kAnswerNo, kAnswerCancel}},
+      {kButtonsYesNo, {kAnswerYes, kAnswerNo}},
+      {kButtonsRetryCancel, {kAnswerRetry, kAnswerCancel}},
+      {6, {kAnswerOk}},  // no such code
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ShowMessageBox("t", "c", c.flags), c.answer) << c.flags;
+  for (const auto& code : codes) {
+    for (int bit : {0, int{kDefaultButton2}, int{kDefaultButton3}}) {
+      const int flags = code.buttons | bit | kIconQuestion;
+      SCOPED_TRACE(flags);
+      const size_t wanted = bit == kDefaultButton3 ? 2 : bit == kDefaultButton2 ? 1 : 0;
+      const size_t index = std::min(wanted, code.answers.size() - 1);
+      EXPECT_EQ(MessageBoxButtons(flags), code.answers);
+      EXPECT_EQ(DefaultButtonIndex(flags), index);
+      EXPECT_EQ(DefaultAnswer(flags), code.answers[index]);
+      EXPECT_EQ(ShowMessageBoxDirect("t", "c", flags), code.answers[index]);
+    }
   }
+  // The cancel question: Yes and No with No the default, so Return does not cancel the setup.
+  EXPECT_EQ(ShowMessageBoxFor(1, "Are you sure you want to cancel?", "c", 292), kAnswerNo);
+}
+
+// Where windows are required, a box that must be answered does not answer itself without a
+// display; a box with OK alone still goes to standard error.
+TEST_F(HeadlessUiTest, WithoutADisplayOnlyBoxesWithOkAloneAppear) {
+  testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  EXPECT_EQ(ShowMessageBox("Question?", "c", kButtonsYesNo), kAnswerYes);  // not required
+  SetWindowsRequired(true);
+  for (MessageBoxFlags buttons : {kButtonsOkCancel, kButtonsAbortRetryIgnore, kButtonsYesNoCancel,
+                                  kButtonsYesNo, kButtonsRetryCancel}) {
+    try {
+      ShowMessageBoxDirect("Question?", "c", buttons);
+      ADD_FAILURE() << buttons << " answered itself";
+    } catch (const utils::RuntimeError& e) {
+      EXPECT_STREQ(e.what(),
+                   "The wizard cannot be shown: no display is available. Run the setup with /s "
+                   "to install silently.");
+    }
+  }
+  EXPECT_EQ(ShowMessageBoxDirect("Done", "c", kButtonsOk | kIconInformation), kAnswerOk);
+  SetWindowsRequired(false);
+  EXPECT_EQ(echo_.str(), "c: Question?\nc: Done\n");
 }
 
 TEST_F(HeadlessUiTest, InputBoxAnswersTheTypedTextOrItsDefault) {

@@ -389,7 +389,7 @@ TEST_F(QtBackendTest, PopupMenuAnswersTheChosenItemsIndex) {
 TEST_F(QtBackendTest, SamplePagesShowTheirFilesColoursAndFonts) {
   namespace fs = std::filesystem;
   std::map<std::string, MirroredForm> pages;
-  for (const char* page : {"welcome", "license", "target", "features", "progress"}) {
+  for (const char* page : {"welcome", "license", "target", "features", "progress", "finish"}) {
     std::ifstream in(fs::path(ZELT_SOURCE_DIR) / "examples/sample/payload" /
                      (std::string(page) + ".lfm"));
     std::stringstream text;

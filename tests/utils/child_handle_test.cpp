@@ -78,6 +78,32 @@ TEST(ChildHandle, AChildIgnoringSigtermIsKilledAfterTheGrace) {
   EXPECT_EQ(child.Terminate(), status) << "an ended child keeps its status";
 }
 
+// The end of a run on a signal: children that end at SIGTERM end it at once; one that ignores it,
+// and what it started in its group, are killed after the grace.
+TEST(ChildHandle, EndingAllChildrenKillsThoseThatIgnoreSigtermAfterTheGrace) {
+  TempDir dir;
+  ChildHandle polite(Shell("sleep 30"));
+  auto start = Clock::now();
+  utils::EndRunningChildren(3s);
+  EXPECT_LT(Clock::now() - start, 2s) << "no grace is waited out once all have ended";
+  EXPECT_TRUE(EndsWithin(polite.Pid(), 1s));
+
+  utils::ChildCommand command = Shell("trap '' TERM; sleep 30 & echo $! > \"$0\"; wait");
+  command.arguments.push_back(dir / "pid");
+  ChildHandle stubborn(command);
+  ChildHandle other(Shell("sleep 30"));
+  const pid_t grandchild = WaitForPidFile(dir / "pid");
+  ASSERT_GT(grandchild, 0);
+  start = Clock::now();
+  utils::EndRunningChildren(300ms);
+  const auto took = Clock::now() - start;
+  EXPECT_GE(took, 300ms);
+  EXPECT_LT(took, 2s);
+  EXPECT_TRUE(EndsWithin(stubborn.Pid(), 1s));
+  EXPECT_TRUE(EndsWithin(grandchild, 1s)) << "its group was not killed";
+  EXPECT_TRUE(EndsWithin(other.Pid(), 1s));
+}
+
 TEST(ChildHandle, AWaitEndsOnItsTimeoutOrACancelFromAnotherThread) {
   ChildHandle child(Shell("sleep 30"));
   auto start = Clock::now();

@@ -66,6 +66,12 @@ TEST(TextCase, SearchReportsBytePositionsOfTheOriginalText) {
       {"abc", "d", 0, std::string::npos, 0},
       {"abc", "", 1, 1, 0},
       {"abc", "a", 4, std::string::npos, 0},
+      // Needles that begin with a sign are looked for where the sign stands.
+      {"é\xE2#ſ# #s#", "#S#", 0, 3, 4},  // after a bad byte; "ſ" matches "S"
+      {"#a#b#A#", "#A#", 1, 4, 3},
+      {"é#ÉCOLE#", "#école#", 0, 2, 8},
+      {"#A#", "#A#", 1, std::string::npos, 0},
+      {"$a$", "$A$", 0, 0, 3},
   };
   for (const Case& c : cases) {
     const TextMatch m = utils::FindMatchIgnoreCase(c.text, c.needle, c.start);

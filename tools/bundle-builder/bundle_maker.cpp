@@ -15,6 +15,7 @@
 #include "bundle-builder/source_error.h"
 #include "ui/window_module.h"
 #include "utils/errors.h"
+#include "utils/folder_copy.h"
 #include "utils/process_runner.h"
 
 namespace bundle {
@@ -84,7 +85,7 @@ void PackPayload(const BundleOptions& options, const std::string& msiName,
   if (fs::is_directory(payload)) {
     if (fs::exists(payload / msiName))
       throw SourceError((payload / msiName).string(), "clashes with the setup database's name");
-    fs::copy(payload, staging.Path(), fs::copy_options::recursive);
+    utils::CopyFolderTree(payload.string(), staging.Path().string());
   }
   WriteSetupDatabase(database, (staging.Path() / msiName).string());
 
@@ -133,9 +134,7 @@ std::string MakeBundle(const BundleOptions& options) {
                    plugIns / ui::kWindowModuleFile, "Window module");
     CopyExecutable(options.archiverPath, library / kArchiverName, "Archiver");
     fs::path data = source / "data";
-    if (fs::is_directory(data))
-      fs::copy(data, library / "data",
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (fs::is_directory(data)) utils::CopyFolderTree(data.string(), (library / "data").string());
     if (options.withPayload)
       PackPayload(options, config.name + ".msi", database,
                   library / (std::string(kStubName) + ".res"));

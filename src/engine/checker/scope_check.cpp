@@ -97,6 +97,10 @@ std::optional<CheckFailure> ScopeCheck::Line(const CheckedScript& script, size_t
     }
     return close(kIf, "IF conditional closed outside of IF conditional scope",
                  "IF conditional closed outside of LOOP scope");
+  } else if (command == "Else" || command == "Else If") {
+    // Outside any If the run would skip every later line in search of its End.
+    if (stacks_[kIf].empty())
+      return fail(std::string(command) + " not allowed outside of IF conditional scope");
   } else if (command == "Break" || command == "Continue") {
     if (AllLoopsBalanced())
       return fail(std::string(command) + " not allowed outside of LOOP scope");

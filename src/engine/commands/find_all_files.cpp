@@ -1,12 +1,12 @@
 #include "engine/commands/find_all_files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include <exception>
 #include <memory>
+#include <utility>
 
 #include "engine/hosts/progress_display.h"
 #include "utils/file_mask.h"
+#include "utils/folder_walk.h"
 
 namespace engine {
 
@@ -14,56 +14,47 @@ std::atomic<int> FindAllFilesPulse{0};
 
 namespace {
 
-struct Entry {
-  std::string name;
-  bool folder = false;
-  bool link = false;
-};
-
-// One pass over the folder; the folder pass and the file pass both read from it.
-std::vector<Entry> ReadFolder(const std::string& folder) {
-  std::vector<Entry> entries;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
-                                          ::closedir);
-  if (!dir) return entries;
-  while (const dirent* d = ::readdir(dir.get())) {
-    const std::string name = d->d_name;
-    if (name == "." || name == "..") continue;
-    Entry e{name, d->d_type == DT_DIR, d->d_type == DT_LNK};
-    if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
-      const std::string path = folder + name;
-      struct stat info {};
-      if (d->d_type == DT_UNKNOWN && ::lstat(path.c_str(), &info) == 0)
-        e.link = S_ISLNK(info.st_mode);
-      // A link counts as what it points to.
-      e.folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-    entries.push_back(std::move(e));
-  }
-  return entries;
-}
-
 bool Stopped(const ui::WorkerRun* worker) { return worker != nullptr && worker->StopRequested(); }
 
-void Search(const std::string& folder, const std::string& mask, bool recursive, bool folders,
-            bool followLinks, const ui::WorkerRun* worker, std::vector<std::string>& found) {
-  const std::vector<Entry> entries = ReadFolder(folder);
-  for (const Entry& e : entries) {
-    if (!e.folder) continue;
-    if (recursive && (!e.link || followLinks)) {
-      Search(folder + e.name + "/", mask, recursive, folders, followLinks, worker, found);
-      if (Stopped(worker)) return;
+// Per folder: the walks of its sub-folders, each sub-folder after its own walk, then its files.
+class Search : public utils::FolderVisitor {
+ public:
+  Search(std::string mask, bool recursive, bool folders, bool followLinks,
+         const ui::WorkerRun* worker, std::vector<std::string>& found)
+      : mask_(std::move(mask)),
+        recursive_(recursive),
+        folders_(folders),
+        followLinks_(followLinks),
+        worker_(worker),
+        found_(found) {}
+
+  bool ShouldEnter(const utils::WalkedFolder&, const utils::FolderEntry& entry) override {
+    return recursive_ && (!entry.isLink || followLinks_);
+  }
+  bool Visit(const utils::WalkedFolder& folder, const utils::FolderEntry& entry,
+             utils::SubFolderWalk walk) override {
+    if (!entry.isFolder) return true;
+    if (walk == utils::SubFolderWalk::kWalked && Stopped(worker_)) return false;
+    if (folders_) found_.push_back(folder.path + entry.name);
+    return true;
+  }
+  bool Left(const utils::WalkedFolder& folder) override {
+    for (const utils::FolderEntry& entry : folder.entries) {
+      if (entry.isFolder || (!mask_.empty() && !utils::MatchesMask(entry.name, mask_))) continue;
+      std::string path = folder.path + entry.name;
+      ReportThreadProgress(path, -1, 0, 0);
+      found_.push_back(std::move(path));
+      if (Stopped(worker_)) return false;
     }
-    if (folders) found.push_back(folder + e.name);
+    return true;
   }
-  for (const Entry& e : entries) {
-    if (e.folder || (!mask.empty() && !utils::MatchesMask(e.name, mask))) continue;
-    std::string path = folder + e.name;
-    ReportThreadProgress(path, -1, 0, 0);
-    found.push_back(std::move(path));
-    if (Stopped(worker)) return;
-  }
-}
+
+ private:
+  std::string mask_;
+  bool recursive_, folders_, followLinks_;
+  const ui::WorkerRun* worker_;
+  std::vector<std::string>& found_;
+};
 
 bool NeedsQuotes(const std::string& path) {
   for (unsigned char c : path)
@@ -74,7 +65,8 @@ bool NeedsQuotes(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> FindAllFiles(const std::string& pattern, bool recursive, bool folders,
-                                      bool followLinks, const ui::WorkerRun* worker) {
+                                      bool followLinks, const ui::WorkerRun* worker,
+                                      std::size_t folderLimit) {
   int pulse = FindAllFilesPulse.load();
   while (!FindAllFilesPulse.compare_exchange_weak(pulse, (pulse + 1) % 101)) {
   }
@@ -83,7 +75,11 @@ std::vector<std::string> FindAllFiles(const std::string& pattern, bool recursive
   const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
   const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   std::vector<std::string> found;
-  Search(folder, mask, recursive, folders, followLinks, worker, found);
+  Search search(mask, recursive, folders, followLinks, worker, found);
+  utils::FolderWalkOptions options;
+  options.folderLimit = folderLimit;
+  options.stopRequested = [worker] { return Stopped(worker); };
+  utils::WalkFolderTree(folder, search, options);
   return found;
 }
 
@@ -107,11 +103,19 @@ std::string JoinFoundPaths(const std::vector<std::string>& paths) {
 }
 
 void TFindAllFilesThread::Execute() {
-  found_ = FindAllFiles(run_->FindAllFilesFolder, run_->FindAllFilesRecursive,
-                        run_->FindAllFilesFolders, run_->FindAllFilesFollowLinks, run_.get());
+  try {
+    found_ = FindAllFiles(run_->FindAllFilesFolder, run_->FindAllFilesRecursive,
+                          run_->FindAllFilesFolders, run_->FindAllFilesFollowLinks, run_.get());
+  } catch (const std::exception& e) {
+    found_.clear();
+    error_ = e.what();
+  }
 }
 
-void TFindAllFilesThread::FindAllFilesDone() { run_->FindAllFilesResult = std::move(found_); }
+void TFindAllFilesThread::FindAllFilesDone() {
+  run_->FindAllFilesResult = std::move(found_);
+  run_->FindAllFilesError = std::move(error_);
+}
 
 void StartFindAllFilesThread(std::shared_ptr<FindAllFilesRun> run) {
   auto worker = std::make_shared<TFindAllFilesThread>(run);

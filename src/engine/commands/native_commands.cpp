@@ -5,10 +5,10 @@
 
 #include "engine/commands/command_fields.h"
 #include "engine/engine_globals.h"
+#include "engine/exit_codes.h"
 #include "engine/hosts/native_engine.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
-#include "engine/run_script.h"
 #include "engine/support/field_split.h"
 #include "engine/support/script_text.h"
 #include "engine/variables/variable_store.h"
@@ -22,9 +22,6 @@
 namespace engine {
 namespace {
 
-// A silent run that ends through a rollback says so with its exit code.
-// TODO(h-engine): use the engine's named constant for it once that has landed.
-constexpr int kExitRolledBack = 16;
 constexpr int kWebBuild = 2;
 constexpr const char* kApplyTag = "Apply Changes Action";
 
@@ -35,12 +32,9 @@ bool IsApplyChangesDelayed() {
 
 std::string Header(const ScriptRun& run) { return std::to_string(run.CurrentLine()); }
 
-// endsScript: the script ends after the rollback (a silent run then exits with its own code).
-void RollBackIfAllowed(bool endsScript) {
+void RollBackIfAllowed() {
   NativeEngine& native = GetNativeEngine();
-  if (!native.IsNativeRollbackAllowed()) return;
-  native.NativeSpooler("ROLLBACK", nullptr, 0, false, "");
-  if (endsScript && Globals().silentMode) SetExitCode(kExitRolledBack);
+  if (native.IsNativeRollbackAllowed()) native.NativeSpooler("ROLLBACK", nullptr, 0, false, "");
 }
 
 // The hand-over of one install-type command; false when the script must end.
@@ -50,19 +44,22 @@ bool SpoolNativeAction(ScriptRun& run, const std::string& command) {
   if ((!delayed || command == "File Bag") &&
       (command == "Install Files" || command == "File Bag")) {
     if (!native.AcquireNativeSources(run)) {
-      RollBackIfAllowed(true);
+      RollBackIfAllowed();
       return false;
     }
   }
   if (command == "File Bag") return true;
   const bool ok = native.NativeSpooler(command, &run, static_cast<int>(run.CurrentLine()) + 1,
                                        delayed, run.setupFilePath);
-  if (!ok) RollBackIfAllowed(true);
+  if (!ok) RollBackIfAllowed();
   return ok;
 }
 
+// A hand-over that failed or was cancelled ends the script, as a cancelled worker does.
 void HandOver(ScriptRun& run, const std::string& command) {
-  if (!SpoolNativeAction(run, command)) run.EndLoop();
+  if (SpoolNativeAction(run, command)) return;
+  SetExitCodeUnlessSet(kExitCancelledOrFailed);
+  run.EndLoop();
 }
 
 void InstallFiles(ScriptRun& run) {
@@ -187,7 +184,7 @@ DelayedInstallOutcome RunDelayedInstall(ScriptRun& run) {
   // The queued install needs its sources as an immediate one does (offline media included).
   if (!native.AcquireNativeSources(run)) {
     outcome.errorText = GetVariable("LASTERROR");
-    RollBackIfAllowed(false);
+    RollBackIfAllowed();
     return outcome;
   }
   outcome.ok = native.NativeSpooler("DELAYEDINSTALL", &run, 0, false, run.setupFilePath);
@@ -195,7 +192,7 @@ DelayedInstallOutcome RunDelayedInstall(ScriptRun& run) {
   outcome.errorText = native.NativeErrorText();
   // A queued install that did not complete takes this run's changes back when it may; the
   // answer stays the install's.
-  if (!outcome.ok || outcome.result != 1) RollBackIfAllowed(false);
+  if (!outcome.ok || outcome.result != 1) RollBackIfAllowed();
   return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/script_text.h"
+#include "engine/support/trace_log.h"
 #include "engine/variables/variable_expansion.h"
 #include "engine/variables/variable_store.h"
 #include "platform/apple_script.h"
@@ -115,6 +116,12 @@ void DownloadFile(ScriptRun& run) {
              [r] { r->DownloadResult = false; }},
             &WorkerHost::StartDownload))
     return;
+  // The result says only "ERROR"; the reason (a server that went quiet, a refused status) goes
+  // to LASTERROR and the trace.
+  if (!worker->DownloadResult && !worker->DownloadError.empty()) {
+    WriteSetupLog("    " + run.command + " failed: " + worker->DownloadError);
+    WriteResultVariable("LASTERROR", worker->DownloadError, run.command);
+  }
   WriteOptionalResult(run, 3, worker->DownloadResult ? "SUCCESS" : "ERROR");
 }
 
@@ -164,6 +171,11 @@ void FindAllFilesCommand(ScriptRun& run) {
                              [&] { StartFindAllFilesThread(worker); }))
     return;
   // An abandoned search answers the empty list: its result arrives only with its done routine.
+  // A failed one answers it too, and says why in LASTERROR and the trace log.
+  if (!worker->FindAllFilesError.empty()) {
+    WriteSetupLog("    " + run.command + " failed: " + worker->FindAllFilesError);
+    WriteResultVariable("LASTERROR", worker->FindAllFilesError, run.command);
+  }
   WriteResultVariable(name, JoinFoundPaths(worker->FindAllFilesResult), run.command);
 }
 

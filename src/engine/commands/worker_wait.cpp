@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/engine_globals.h"
+#include "engine/exit_codes.h"
 #include "engine/hosts/native_rollback.h"
 #include "engine/hosts/progress_display.h"
 #include "engine/hosts/worker_active.h"
@@ -20,17 +21,6 @@ namespace {
 
 bool VariableIsTrue(const char* name) { return utils::TextToBoolDefault(GetVariable(name), false); }
 
-std::int64_t ProgressOrZero() {
-  try {
-    size_t used = 0;
-    const std::string text = GetVariable("PROGRESS");
-    std::int64_t value = std::stoll(text, &used);
-    return used == text.size() ? value : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
 void CopyDelegateTick() {
   SetVariable("PELK_LastActiveTick", GetVariable("PELK_LastDelegateTick"), "");
 }
@@ -44,7 +34,7 @@ void WatchdogTick(ui::WatchdogTimer& timer, ui::WorkerRun& worker, WatchdogRule 
     timer.Arm();
     return;
   }
-  worker.Abandon();
+  AbandonWorkerRun(worker);
 }
 
 }  // namespace
@@ -57,6 +47,7 @@ bool HandleCancel(ScriptRun& run, const std::string& cancelTag) {
                           16);
   if (VariableIsTrue("ABORTONERROR")) {
     GetNativeRollback().RollbackNativeChanges();
+    SetExitCodeUnlessSet(kExitCancelledOrFailed);
     run.EndLoop();
     return false;
   }
@@ -73,7 +64,8 @@ bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWa
   bool cancelAsked = false;
   while (!worker.finished) {
     if (kind.reportsProgress)
-      ReportThreadProgress(GetVariable("PROGRESSTEXT"), ProgressOrZero(), 100, 0);
+      ReportThreadProgress(GetVariable("PROGRESSTEXT"),
+                           ProgressInteger(GetVariable("PROGRESS")).value_or(0), 100, 0);
     WaitForThread(&worker.finished);
     // Asked once: the tick copied here is the one the watchdog compares at its first tick, so
     // a worker that keeps reporting is never given up.

@@ -33,8 +33,9 @@ bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWa
                            const std::function<void()>& start);
 
 // The reaction to a cancelled wait: the "Setup cancelled" box (unless silent or a step was
-// already aborted), then either the rollback and the end of the script (ABORTONERROR TRUE;
-// answers false) or ABORTEDONERROR set to TRUE with the tag (answers true).
+// already aborted), then either the rollback and the end of the script with kExitCancelledOrFailed
+// unless the run has a code already (ABORTONERROR TRUE; answers false) or ABORTEDONERROR set to
+// TRUE with the tag (answers true).
 bool HandleCancel(ScriptRun& run, const std::string& cancelTag);
 
 bool CancelRequested();

@@ -1,10 +1,12 @@
 // Moving through the script: the fetch of the next line, Wizard Loop navigation, labels, the
 // terminate commands, and the table of control commands.
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "engine/commands/command_fields.h"
+#include "engine/conditions/integer_text.h"
 #include "engine/control_flow/control_flow.h"
 #include "engine/control_flow/flow_parts.h"
 #include "engine/interpreter/command_table.h"
@@ -34,14 +36,18 @@ bool LeaveWizardLoop(ScriptRun& run, std::optional<size_t> end) {
   return true;
 }
 
-// The exit code a script asks for; 0 for anything that is not a decimal int.
+// The exit code a script asks for; 0 for anything that is not a decimal integer. An integer that
+// does not fit an int stands as the nearest one, so it ends the process like every code outside
+// 0..255 instead of reading as "not a number" (0, success).
 int ExitCodeOf(const std::string& text) {
-  int code = 0;
+  if (!IsIntegerText(text)) return 0;
   const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  auto [end, error] = std::from_chars(first, last, code);
-  return first == last || error != std::errc() || end != last ? 0 : code;
+  if (*first == '+') ++first;
+  int code = 0;
+  auto [end, error] = std::from_chars(first, text.data() + text.size(), code);
+  if (error == std::errc::result_out_of_range)
+    return *first == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  return code;
 }
 
 // The label table keeps line numbers; a label's name is field 1 of its line.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/commands/command_fields.h"
 #include "engine/support/tick_count.h"
 #include "engine/variables/engine_lock.h"
 #include "engine/variables/variable_store.h"
@@ -15,16 +16,6 @@ class NoProgressDisplay : public ProgressDisplay {
   void UpdateProgressDialog(const std::string&, std::int64_t, std::int64_t, std::int64_t,
                             bool) override {}
 };
-
-std::int64_t IntegerOrZero(const std::string& text) {
-  try {
-    size_t used = 0;
-    std::int64_t value = std::stoll(text, &used);
-    return used == text.size() ? value : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
 
 }  // namespace
 
@@ -40,9 +31,9 @@ void WriteThreadProgress(const std::string& text, std::int64_t progress, std::in
   std::string shown = text;
   if (text == "$PELK$") {
     shown = GetVariable("PELK_thProgressText");
-    progress = IntegerOrZero(GetVariable("PELK_thProgress"));
-    maximum = IntegerOrZero(GetVariable("PELK_thMax"));
-    minimum = IntegerOrZero(GetVariable("PELK_thMin"));
+    progress = ProgressInteger(GetVariable("PELK_thProgress")).value_or(0);
+    maximum = ProgressInteger(GetVariable("PELK_thMax")).value_or(0);
+    minimum = ProgressInteger(GetVariable("PELK_thMin")).value_or(0);
   }
   if (progress != -1) {
     SetVariable("PELK_thMax", std::to_string(maximum), "");
@@ -50,6 +41,14 @@ void WriteThreadProgress(const std::string& text, std::int64_t progress, std::in
     SetVariable("PELK_thProgress", std::to_string(progress), "");
   }
   if (shown != "$IGNORE$") SetVariable("PELK_thProgressText", shown, "");
+}
+
+std::optional<std::int64_t> ProgressInteger(const std::string& text) {
+  try {
+    return StrictInteger(text);
+  } catch (const utils::RuntimeError&) {
+    return std::nullopt;
+  }
 }
 
 void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,

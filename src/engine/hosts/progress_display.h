@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/service_slot.h"
@@ -28,6 +29,11 @@ class ProgressDisplay {
 // unless it is "$IGNORE$". The text "$PELK$" re-reports the recorded group.
 void WriteThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
                          std::int64_t minimum);
+
+// The number a progress value (PROGRESS, PELK_thProgress, PELK_thMax, PELK_thMin, a bar's
+// percentage variable) holds, read as every integer field is (an optional sign and decimal
+// digits); nullopt when it holds no integer.
+std::optional<std::int64_t> ProgressInteger(const std::string& text);
 
 // Any thread: GetProgressDisplay().ReportThreadProgress.
 void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,

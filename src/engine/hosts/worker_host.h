@@ -46,6 +46,7 @@ struct DownloadFileRun : ui::WorkerRun {
   std::string DownloadParam2;
   bool DownloadResume = false;
   bool DownloadResult = false;
+  std::string DownloadError;  // why it failed, for LASTERROR
 };
 
 struct ExtractArchiveRun : ui::WorkerRun {

@@ -113,7 +113,7 @@ bool ScriptPassesCheck(const ScriptCall& call) {
 
 void EndWithError(ScriptRun& run, const std::string& message) {
   ReportScriptError(run, message);
-  if (ExitCode() == 0) SetExitCode(kExitScriptError);
+  SetExitCodeUnlessSet(kExitScriptError);
 }
 
 }  // namespace

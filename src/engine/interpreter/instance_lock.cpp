@@ -38,6 +38,9 @@ void RememberHeld(const std::string& path) {
 }  // namespace
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
+  // Held from the file's creation until it is remembered: an exit signal in between would
+  // otherwise find no lock to remove and leave the file behind.
+  std::lock_guard<std::mutex> creating(HeldByThisProcess().lock);
   // A few rounds cover a file that another run deletes between our open and our lock.
   for (int attempt = 0; attempt < 5; ++attempt) {
     utils::UniqueFd fd(
@@ -58,7 +61,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
     if (!SameFile(fd.get(), path)) continue;
     path_ = path;
     fd_ = std::move(fd);
-    RememberHeld(path);
+    HeldByThisProcess().path = path;
     return Result::Acquired;
   }
   return Result::Failed;

@@ -6,9 +6,7 @@
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "ui/message_box.h"
-#include "utils/line_breaks.h"
 #include "utils/runtime_messages.h"
-#include "utils/text_case.h"
 
 namespace engine {
 namespace {
@@ -36,19 +34,18 @@ void ShowErrorBox(const SourcePlace& place, const std::string& message) {
 }  // namespace
 
 void ReportScriptError(const ScriptRun& run, const std::string& message) {
-  WriteSetupLog("    " + utils::RuntimeMessage(utils::msgRuntimeErrorInScript) + " " + message);
+  ReportFailureReason("    " + utils::RuntimeMessage(utils::msgRuntimeErrorInScript) + " " +
+                      message);
   ShowErrorBox(run.lineFetched ? SourcePlaceOf(run.CurrentLine()) : SourcePlace{}, message);
 }
 
 void ReportFailedScriptCheck(size_t line, const std::string& message) {
   const SourcePlace place = SourcePlaceOf(line);
-  // One trace line: the message's line breaks (a lone CR too) are written "$NEWLINE$".
-  std::string trace = "    The script check failed: " +
-                      utils::ReplaceAll(utils::EncodeLineBreaks(message), "\r", "$NEWLINE$");
+  std::string trace = "    The script check failed: " + message;
   if (place.lineNumber > 0)
     trace +=
         " (Source File: " + place.file + ", Line Number: " + std::to_string(place.lineNumber) + ")";
-  WriteSetupLog(trace);
+  ReportFailureReason(trace);
   ShowErrorBox(place, message);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/project_lists/build_settings.h"
+#include "engine/project_lists/script_file.h"
 #include "engine/script_lists.h"
 
 // Reads a project list file back: its settings, the script file it names loaded into script
@@ -12,12 +13,6 @@
 // engine's SourceLocations and IncludeLevels get one entry per resulting line. Main thread only;
 // the loaded script lives from LoadProjectScript to FreeProjectScript.
 namespace engine {
-
-// The script lists while a project is loaded: the include expansion and the preprocessor edit
-// them line by line.
-struct ProjectScriptLines {
-  std::vector<std::string> commands, keys, commentFlags, mediaBlocks;
-};
 
 struct ProjectScript {
   std::string listFile, scriptFile;
@@ -32,16 +27,19 @@ struct ProjectScript {
 // extraCompilerVariables goes in front of S29, a non-empty language replaces S10, a non-empty
 // extraText replaces S41 and sets S40; dropSigning puts S24 to S28 back to their defaults.
 // textResult gets the preprocessor's message. Raises RuntimeError (IoError for files) when a
-// file is missing or broken, an include is missing or includes itself, or a parameter key
-// occurs twice.
+// file is missing or broken, an include is missing or includes itself (through any chain), the
+// script with its includes grows too long, or a parameter key occurs twice with different fields
+// (a file included twice is fine).
 void LoadProjectScript(const std::string& listFilePath, const std::string& extraCompilerVariables,
                        const std::string& language, const std::string& extraText,
                        std::int32_t buildMode, std::int64_t s2Number, bool dropSigning,
                        std::string& textResult);
 
-// Puts the lines of the include file in place of line lineIndex (kept when the file holds no
-// command line); answers whether lines were inserted. The file is the runtime file of that name
-// without extension, if any, else the name itself.
+// Puts the lines of the include file in place of line lineIndex of the loaded script (kept
+// when the file holds no command line), with their source locations and the project's include
+// level, and appends the file's parameter section to the store; answers whether lines were
+// inserted. The file is the runtime file of that name without extension, if any, else the name
+// itself; its own includes stay as they are.
 bool ExpandIncludeScript(const std::string& fileName, size_t lineIndex);
 
 // The loaded project; RuntimeError when none is loaded.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,23 @@ namespace engine {
 
 struct ScriptFileSections {
   std::vector<std::string> commands, keys, parameters, commentFlags, mediaBlocks;
+
+  // Where each line's fields stand in parameters: [first, end), empty when its key is not there.
+  struct FieldRange {
+    size_t first = 0, end = 0;
+  };
+  std::vector<FieldRange> fieldRanges;
+
+  std::span<const std::string> FieldsOf(size_t line) const {
+    const FieldRange range = fieldRanges[line];
+    return std::span(parameters).subspan(range.first, range.end - range.first);
+  }
+};
+
+// The script lists while a project is loaded: the include expansion and the preprocessor edit
+// them line by line.
+struct ProjectScriptLines {
+  std::vector<std::string> commands, keys, commentFlags, mediaBlocks;
 };
 
 // RuntimeError naming the file when the key, flag or media sections are longer or the key

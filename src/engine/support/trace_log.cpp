@@ -1,9 +1,13 @@
 #include "engine/support/trace_log.h"
 
+#include <algorithm>
+#include <iostream>
 #include <mutex>
 
 #include "utils/errors.h"
 #include "utils/file_writer.h"
+#include "utils/line_breaks.h"
+#include "utils/text_case.h"
 
 namespace engine {
 namespace {
@@ -31,6 +35,31 @@ TraceLogState& State() {
   return state;
 }
 
+// Answers whether the line reached the log.
+bool AppendToLog(std::string_view line) {
+  auto& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.fileName.empty()) return false;
+  using Writer = utils::AppendWriter;
+  try {
+    if (!s.writer.IsOpen() || s.openName != s.fileName) {
+      CloseWriter(s);
+      s.writer.Open(s.fileName, 0644, Writer::Flush::kToKernel,
+                    s.firstWrite ? Writer::Existing::kEmpty : Writer::Existing::kKeep);
+      s.openName = s.fileName;
+    }
+    s.firstWrite = false;
+    std::string text(line);
+    text += '\n';
+    s.writer.Append(text);
+    return true;
+  } catch (const utils::IoError&) {
+    // Not a regular file (a named pipe would hang the run), no room, no rights: dropped.
+    CloseWriter(s);
+    return false;
+  }
+}
+
 }  // namespace
 
 void SetLogFileName(const std::string& path) {
@@ -44,26 +73,14 @@ std::string LogFileName() {
   return State().fileName;
 }
 
-void WriteSetupLog(std::string_view line) {
-  auto& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (s.fileName.empty()) return;
-  using Writer = utils::AppendWriter;
-  try {
-    if (!s.writer.IsOpen() || s.openName != s.fileName) {
-      CloseWriter(s);
-      s.writer.Open(s.fileName, 0644, Writer::Flush::kToKernel,
-                    s.firstWrite ? Writer::Existing::kEmpty : Writer::Existing::kKeep);
-      s.openName = s.fileName;
-    }
-    s.firstWrite = false;
-    std::string text(line);
-    text += '\n';
-    s.writer.Append(text);
-  } catch (const utils::IoError&) {
-    // Not a regular file (a named pipe would hang the run), no room, no rights: dropped.
-    CloseWriter(s);
-  }
+void WriteSetupLog(std::string_view line) { AppendToLog(line); }
+
+void ReportFailureReason(std::string_view line) {
+  // One line: the reason's line breaks (a lone CR too) are written "$NEWLINE$".
+  const std::string oneLine = utils::ReplaceAll(utils::EncodeLineBreaks(line), "\r", "$NEWLINE$");
+  if (AppendToLog(oneLine)) return;
+  const size_t text = std::min(oneLine.find_first_not_of(' '), oneLine.size());
+  std::cerr << "zeltstub: " << std::string_view(oneLine).substr(text) << std::endl;
 }
 
 void ResetTraceLog() {

@@ -17,6 +17,11 @@ std::string LogFileName();
 // a link). A failed write is dropped: the trace log never ends a setup.
 void WriteSetupLog(std::string_view line);
 
+// Leaves the reason a run fails where its user finds it: one trace line (line breaks written
+// "$NEWLINE$"), or, when the run keeps no trace log or the line cannot be written there, the line
+// without its indentation on standard error.
+void ReportFailureReason(std::string_view line);
+
 // Forget the log of this run (the next write is a first write again).
 void ResetTraceLog();
 

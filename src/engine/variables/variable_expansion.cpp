@@ -1,6 +1,7 @@
 #include "engine/variables/variable_expansion.h"
 
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/variables/engine_lock.h"
@@ -11,10 +12,14 @@
 namespace engine {
 namespace {
 
-// Bounds for values that refer to themselves, directly or through others; far above any sane
-// nesting.
-constexpr size_t kMaxInsertions = 20000;
+// A name inserted again while its own value is still being scanned would be inserted for ever
+// (the store does not change during an expansion): such re-insertions are followed this often in
+// all, as the build-time expansion's passes, then the placeholder stays as written.
+constexpr size_t kMaxSelfInsertions = 64;
 constexpr size_t kMaxResultLength = kMaxExpandedLength;
+// Placeholder bytes replaced in all: values that insert each other many times over without
+// growing the result (empty values) would otherwise take time without end.
+constexpr size_t kMaxReplacedBytes = kMaxExpandedLength;
 
 constexpr size_t kNone = std::string_view::npos;
 
@@ -22,32 +27,36 @@ constexpr size_t kNone = std::string_view::npos;
 // a placeholder is pushed in front of the rest, which scans exactly like splicing it into the text
 // (a "$" at its end may pair with one after it) without copying the rest again for every
 // insertion. The pieces point into the caller's text and into the store's values, which stay put
-// while the engine lock is held.
+// while the engine lock is held. Below the piece being scanned lie the values it was inserted
+// from: a value is being expanded while a piece of it is on the stack. A value whose last
+// placeholder was replaced leaves an empty piece below the insertion, since that insertion is
+// still part of its expansion.
 class PendingText {
  public:
-  explicit PendingText(std::string_view text) { Push(text); }
+  // source: the stored value the text is, or null.
+  PendingText(std::string_view text, const std::string* source) { Push(text, source); }
 
   size_t Size() const { return size_; }
 
-  void Push(std::string_view piece) {
-    if (piece.empty()) return;
-    pieces_.push_back(piece);
+  void Push(std::string_view piece, const std::string* source) {
+    if (source != nullptr) ++open_[source];
+    pieces_.push_back({piece, source});
     size_ += piece.size();
   }
 
+  // True while the value is being expanded.
+  bool Inside(const std::string* value) const { return open_.contains(value); }
+
   // Moves the text before the next "$" to out; false when no "$" is left (then all of it moved).
   bool MoveUpToDollar(std::string& out) {
-    while (!pieces_.empty()) {
-      std::string_view& next = pieces_.back();
+    for (;;) {
+      DropEnded();
+      if (pieces_.empty()) return false;
+      const std::string_view next = pieces_.back().text;
       const size_t dollar = next.find('$');
-      if (dollar == kNone) {
-        Take(next.size(), &out);
-        continue;
-      }
-      Take(dollar, &out);
-      return true;
+      Take(dollar == kNone ? next.size() : dollar, &out);
+      if (dollar != kNone) return true;
     }
-    return false;
   }
 
   // With a "$" in front: the text between it and the next "$"; false when there is none.
@@ -55,7 +64,7 @@ class PendingText {
     name.clear();
     bool first = true;
     for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) {
-      std::string_view text = *piece;
+      std::string_view text = piece->text;
       if (first) text.remove_prefix(1);
       first = false;
       const size_t dollar = text.find('$');
@@ -65,38 +74,76 @@ class PendingText {
     return false;
   }
 
-  // Removes count bytes from the front, appending them to out when given.
-  void Take(size_t count, std::string* out = nullptr) {
+  // Removes count bytes from the front, appending them to out.
+  void Take(size_t count, std::string* out) {
     while (count > 0) {
-      std::string_view& next = pieces_.back();
-      const size_t part = std::min(count, next.size());
-      if (out) out->append(next.substr(0, part));
-      next.remove_prefix(part);
-      size_ -= part;
-      count -= part;
-      if (next.empty()) pieces_.pop_back();
+      DropEnded();
+      count -= Consume(count, out);
     }
-    while (!pieces_.empty() && pieces_.back().empty()) pieces_.pop_back();
+  }
+
+  // Removes a placeholder of count bytes from the front; the values it ends stay open as empty
+  // pieces until what is inserted for it has been scanned.
+  void TakePlaceholder(size_t count) {
+    while (count > 0) {
+      count -= Consume(count, nullptr);
+      if (!pieces_.back().text.empty()) break;
+      if (pieces_.back().source != nullptr) ended_.push_back(pieces_.back().source);
+      pieces_.pop_back();
+    }
+    for (const std::string* source : ended_) pieces_.push_back({{}, source});
+    ended_.clear();
   }
 
   void MoveAll(std::string& out) { Take(size_, &out); }
 
  private:
-  std::vector<std::string_view> pieces_;
+  struct Piece {
+    std::string_view text;
+    const std::string* source;
+  };
+
+  // Up to count bytes of the front piece; answers how many.
+  size_t Consume(size_t count, std::string* out) {
+    std::string_view& text = pieces_.back().text;
+    const size_t part = std::min(count, text.size());
+    if (out) out->append(text.substr(0, part));
+    text.remove_prefix(part);
+    size_ -= part;
+    return part;
+  }
+
+  // Pops the scanned pieces in front: their values are expanded.
+  void DropEnded() {
+    while (!pieces_.empty() && pieces_.back().text.empty()) {
+      const std::string* source = pieces_.back().source;
+      pieces_.pop_back();
+      if (source == nullptr) continue;
+      auto open = open_.find(source);
+      if (--open->second == 0) open_.erase(open);
+    }
+  }
+
+  std::vector<Piece> pieces_;
+  std::unordered_map<const std::string*, size_t> open_;  // pieces on the stack per value
+  std::vector<const std::string*> ended_;                // scratch of TakePlaceholder
   size_t size_ = 0;
 };
 
 // Work left for one expansion, shared by all the values a quoted expansion inserts.
 struct Budget {
-  size_t insertions = kMaxInsertions;
+  size_t selfInsertions = kMaxSelfInsertions;
+  size_t replacedBytes = kMaxReplacedBytes;
 };
 
-// Expands text (line breaks already decoded); the caller holds the engine lock. written is the
-// length the caller has produced already, counted against the result bound.
-std::string ExpandLocked(std::string_view text, Budget& budget, size_t written = 0) {
+// Expands text (line breaks already decoded), which is the stored value source or, with none, the
+// caller's; the caller holds the engine lock. written is the length the caller has produced
+// already, counted against the result bound.
+std::string ExpandLocked(std::string_view text, const std::string* source, Budget& budget,
+                         size_t written = 0) {
   std::string out;
   out.reserve(text.size());
-  PendingText rest(text);
+  PendingText rest(text, source);
   std::string name;
   while (rest.MoveUpToDollar(out)) {
     if (!rest.PeekName(name)) break;
@@ -107,12 +154,21 @@ std::string ExpandLocked(std::string_view text, Budget& budget, size_t written =
       continue;
     }
     const size_t placeholder = name.size() + 2;
-    if (budget.insertions == 0 ||
+    if (placeholder > budget.replacedBytes ||
         written + out.size() + rest.Size() - placeholder + value->size() > kMaxResultLength)
       break;
-    --budget.insertions;
-    rest.Take(placeholder);
-    rest.Push(*value);
+    budget.replacedBytes -= placeholder;
+    rest.TakePlaceholder(placeholder);
+    if (rest.Inside(value)) {
+      if (budget.selfInsertions == 0) {
+        out += '$';
+        out += name;
+        rest.Push("$", nullptr);  // as for an unknown name, the closing "$" is scanned again
+        continue;
+      }
+      --budget.selfInsertions;
+    }
+    rest.Push(*value, value);
   }
   rest.MoveAll(out);
   return out;
@@ -130,7 +186,7 @@ std::string ExpandVariables(std::string_view text) {
   }
   std::lock_guard<std::recursive_mutex> guard(EngineLock());
   Budget budget;
-  return ExpandLocked(text, budget);
+  return ExpandLocked(text, nullptr, budget);
 }
 
 std::string ExpandVariablesQuoted(std::string_view text) {
@@ -152,7 +208,7 @@ std::string ExpandVariablesQuoted(std::string_view text) {
       position = close;
       continue;
     }
-    const std::string expanded = ExpandLocked(*value, budget, out.size());
+    const std::string expanded = ExpandLocked(*value, value, budget, out.size());
     if (out.size() + expanded.size() > kMaxResultLength) break;
     out.append(decoded, position, open - position);
     out += '"';

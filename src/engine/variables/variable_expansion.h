@@ -12,8 +12,12 @@ inline constexpr size_t kMaxExpandedLength = size_t{16} << 20;
 // Run-time placeholders: every "$NEWLINE$" (any case) becomes a line break, then every "$NAME$"
 // of a defined variable (name ignoring case) is replaced by its value, and inserted values are
 // scanned again. Undefined names and lone "$" stay as written. A text without "$" comes back
-// unchanged without taking the engine lock. A value that refers to itself stops after a fixed
-// amount of work and the text is answered as it stands.
+// unchanged without taking the engine lock. However many placeholders a text holds, all are
+// expanded; what is bounded is a value that refers to itself (directly or through others): its
+// placeholder is inserted again inside its own expansion a fixed number of times in all and then
+// stays as written. The result is at most kMaxExpandedLength long: an insertion that would pass
+// it, or more placeholder bytes replaced than that, ends the expansion with the text as it
+// stands. The work is linear in the result and the placeholders replaced.
 std::string ExpandVariables(std::string_view text);
 
 // The same for expressions: each placeholder of the text becomes the fully expanded value in

@@ -8,6 +8,7 @@
 
 #include "engine/variables/command_line_protection.h"
 #include "engine/variables/engine_lock.h"
+#include "ui/worker_run.h"
 #include "utils/errors.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
@@ -105,6 +106,12 @@ std::uint64_t AssignLocked(Slot& slot, std::string_view value) {
   return slot.version;
 }
 
+// The door of every change: the thread of a worker run that was given up changes nothing, so its
+// late progress (PROGRESSTEXT, PROGRESS, the thread progress variables, the delegate tick that
+// the next watchdog compares) never reaches a later wait. Asked under the lock under which
+// AbandonWorkerRun marks the run, so no write passes the door once that call has returned.
+bool WriterGivenUp() { return ui::CurrentWorkerAbandoned(); }
+
 // Runs write(store, slot position or kNone) under the engine lock; running out of memory is the
 // runtime's own error naming the variable.
 template <typename Write>
@@ -112,7 +119,9 @@ std::uint64_t WriteUnderLock(std::string_view name, const Write& write) {
   try {
     Guard guard(EngineLock());
     Store& store = TheStore();
-    return write(store, FindSlot(store, name));
+    const size_t at = FindSlot(store, name);
+    if (WriterGivenUp()) return at == kNone ? 0 : store.slots[at].version;
+    return write(store, at);
   } catch (const std::bad_alloc&) {
     FailLookup(utils::msgSetUndefinedVariable, name);
   }
@@ -184,7 +193,7 @@ void DeleteVariable(std::string_view name) {
   Guard guard(EngineLock());
   Store& store = TheStore();
   const size_t position = FindSlot(store, name);
-  if (position == kNone) return;
+  if (position == kNone || WriterGivenUp()) return;
   store.index.Remove(store.slots[position].name, static_cast<std::uint32_t>(position));
   store.slots.erase(store.slots.begin() + static_cast<std::ptrdiff_t>(position));
   ++store.removals;
@@ -231,6 +240,14 @@ bool IsPersistedVariable(std::string_view name) {
 std::vector<std::string> PersistedVariables() {
   Guard guard(EngineLock());
   return TheStore().persisted;
+}
+
+void AbandonWorkerRun(ui::WorkerRun& run) {
+  {
+    Guard guard(EngineLock());
+    run.abandoned = true;
+  }
+  run.Abandon();
 }
 
 const std::string* FindVariableValueLocked(std::string_view name) {

@@ -8,12 +8,17 @@
 // The script variables: one process-wide store of texts under upper-cased names, shared by the
 // interpreter, the worker threads, the native engine and the dialogs. Every operation takes
 // EngineLock() for its own length only. A write carries a source tag naming the writer; only the
-// command-line injection tags change what a write does (see command_line_protection.h).
+// command-line injection tags change what a write does (see command_line_protection.h). The
+// thread of a worker run that was given up (AbandonWorkerRun) changes nothing.
 //
 // Every variable carries a version: a number that changes whenever the variable is written
 // (even with the same value), defined, deleted and defined again, or the store is cleared.
 // Undefined names have version 0; a version once given out is never given out again, so a
 // reader that remembers a version can tell cheaply whether the value may have changed.
+namespace ui {
+class WorkerRun;
+}
+
 namespace engine {
 
 // Defines the variable; when it is defined already, exactly as SetVariable. Testing for the name
@@ -32,6 +37,10 @@ std::uint64_t SetVariable(std::string_view name, std::string_view value,
 // variable's version after the call.
 std::uint64_t WriteVariable(std::string_view name, std::string_view value,
                             std::string_view sourceTag);
+
+// Main thread: gives up on a worker's run (ui::WorkerRun::Abandon). From the return on, nothing
+// its thread still writes, defines or deletes reaches the store.
+void AbandonWorkerRun(ui::WorkerRun& run);
 
 // The value; empty for an undefined name.
 std::string GetVariable(std::string_view name);

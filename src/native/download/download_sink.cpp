@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "native/download/http_numbers.h"
-#include "utils/errors.h"
 
 namespace native {
 namespace {
@@ -33,6 +34,9 @@ std::int64_t RangeStart(const std::string& contentRange) {
 HttpStatusError::HttpStatusError(int status)
     : platform::HttpError("The server answered with status " + std::to_string(status)) {}
 
+PartialFileMismatch::PartialFileMismatch()
+    : utils::RuntimeError("The partial file does not match the file on the server") {}
+
 DownloadSink DownloadSink::Fresh(std::string target, bool anySuccess) {
   DownloadSink sink;
   sink.target_ = std::move(target);
@@ -40,11 +44,13 @@ DownloadSink DownloadSink::Fresh(std::string target, bool anySuccess) {
   return sink;
 }
 
-DownloadSink DownloadSink::Resumed(utils::UniqueFd file, std::int64_t start) {
+DownloadSink DownloadSink::Resumed(utils::UniqueFd file, std::int64_t start,
+                                   std::int64_t partialSize) {
   DownloadSink sink;
   sink.resumed_ = true;
   sink.file_ = std::move(file);
   sink.requestedStart_ = start;
+  sink.partialSize_ = partialSize;
   return sink;
 }
 
@@ -57,6 +63,9 @@ void DownloadSink::Begin(const platform::HttpResponseHead& head) {
       if (RangeStart(head.Header("content-range")) != requestedStart_)
         throw platform::HttpError("The server sent a range that was not asked for");
       bodyOffset_ = requestedStart_;
+      // From byte 0 on the answer replaces every old byte; otherwise the old bytes before the
+      // start stay, and the repeated ones show whether they belong to the same file.
+      repeatedEnd_ = requestedStart_ > 0 ? partialSize_ : 0;
     } else {
       throw HttpStatusError(head.status);
     }
@@ -73,17 +82,41 @@ void DownloadSink::OpenFreshTarget() {
 }
 
 void DownloadSink::Write(const char* data, std::size_t size) {
+  std::size_t repeated = 0;
+  if (FilePosition() < repeatedEnd_)
+    repeated = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), repeatedEnd_ - FilePosition()));
+  CompareWithFile(data, repeated);
+  WriteToFile(data + repeated, size - repeated);
+  if (onData_) onData_(contentLength_, received_);
+}
+
+void DownloadSink::CompareWithFile(const char* data, std::size_t size) {
+  std::array<char, 16384> held;
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pwrite(file_.get(), data + done, size - done, bodyOffset_ + written_);
+    const ssize_t n =
+        ::pread(file_.get(), held.data(), std::min(held.size(), size - done), FilePosition());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw utils::IoError("Cannot read the partial file: " + ErrnoText());
+    if (n == 0 || std::memcmp(held.data(), data + done, static_cast<std::size_t>(n)) != 0)
+      throw PartialFileMismatch();
+    done += static_cast<std::size_t>(n);
+    received_ += n;
+  }
+}
+
+void DownloadSink::WriteToFile(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(file_.get(), data + done, size - done, FilePosition());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw utils::IoError("Cannot write the downloaded file: " + ErrnoText());
     }
     done += static_cast<std::size_t>(n);
-    written_ += n;
+    received_ += n;
   }
-  if (onData_) onData_(contentLength_, written_);
 }
 
 void DownloadSink::Poll() {
@@ -91,8 +124,9 @@ void DownloadSink::Poll() {
 }
 
 void DownloadSink::Finish() {
+  if (FilePosition() < repeatedEnd_) throw PartialFileMismatch();
   // A shorter answer than the old file must not leave the old file's tail behind.
-  if (resumed_ && ::ftruncate(file_.get(), bodyOffset_ + written_) != 0)
+  if (resumed_ && ::ftruncate(file_.get(), FilePosition()) != 0)
     throw utils::IoError("Cannot cut the downloaded file: " + ErrnoText());
   if (!file_.Close()) throw utils::IoError("Cannot close the downloaded file: " + ErrnoText());
 }

@@ -20,6 +20,10 @@ void TDownloader::Execute() {
     run_->DownloadResult = form_->WebDownload(
         run_->DownloadUrl, ExpandDownloadTarget(run_->DownloadTarget), run_->DownloadParam1,
         run_->DownloadParam2, "", "", run_->DownloadResume, *this);
+    run_->DownloadError = form_->LastError();
+  } catch (const std::exception& error) {
+    run_->DownloadResult = false;
+    run_->DownloadError = error.what();
   } catch (...) {
     run_->DownloadResult = false;
   }

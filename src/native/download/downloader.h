@@ -20,6 +20,8 @@ struct DownloadRun {
   bool DownloadResume = false;
   std::atomic<bool> DownloadFinished{false};
   std::atomic<bool> DownloadResult{false};
+  // Why the download failed; written by the thread before it reports the end.
+  std::string DownloadError;
 };
 
 // Where a worker's progress goes and where it learns of a cancel; the worker wiring connects

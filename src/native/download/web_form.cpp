@@ -60,6 +60,13 @@ std::string ResumeValidator(const platform::HttpResponseHead& probe) {
   return probe.Header("last-modified");
 }
 
+platform::HttpRequest RequestFor(const std::string& url, std::chrono::seconds stallTimeout) {
+  platform::HttpRequest request;
+  request.url = url;
+  request.idleTimeout = stallTimeout;
+  return request;
+}
+
 std::int64_t FileSize(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0)
@@ -97,13 +104,13 @@ bool TqonWebForm::WebDownload(const std::string& url, const std::string& target,
 bool TqonWebForm::DownloadItem(std::size_t index, bool resume, const std::string& p1,
                                const std::string& p2, const std::string& p3,
                                const std::string& p4) {
+  lastError_.clear();
   const auto [url, target] = FItems.at(index);
   platform::HttpResponseHead probe;
   try {
     if (progressCallback_) progressCallback_->ItemStarted(UrlForDisplay(url));
     PollOnlySink pollOnly([this] { CheckStop(); });
-    platform::HttpRequest head;
-    head.url = url;
+    platform::HttpRequest head = RequestFor(url, stallTimeout_);
     head.headOnly = true;
     try {
       probe = platform::PerformHttp(head, &pollOnly);
@@ -111,15 +118,14 @@ bool TqonWebForm::DownloadItem(std::size_t index, bool resume, const std::string
       return DownloadWithPlatformLoader(url, target);
     }
   } catch (...) {
-    return false;
+    return Failed();
   }
 
   bool resuming = false;
   try {
     FTotalSize = AnnouncedSize(probe);
     FResumeFrom = 0;
-    platform::HttpRequest get;
-    get.url = url;
+    platform::HttpRequest get = RequestFor(url, stallTimeout_);
     const auto attach = [this](DownloadSink& sink) {
       sink.OnData([this, &sink](std::int64_t length, std::int64_t position) {
         FResumeFrom = sink.BodyOffset();
@@ -132,14 +138,17 @@ bool TqonWebForm::DownloadItem(std::size_t index, bool resume, const std::string
       if (!file.valid())
         throw utils::IoError("Cannot open \"" + target + "\": " + std::strerror(errno));
       resuming = true;
-      const std::int64_t start = std::max<std::int64_t>(0, FileSize(file.get()) - kResumeBackOff);
+      const std::int64_t partialSize = FileSize(file.get());
+      const std::int64_t start = std::max<std::int64_t>(0, partialSize - kResumeBackOff);
       // An unknown size asks for everything from start on ("bytes=N-").
       get.headers.push_back("Range: bytes=" + std::to_string(start) + "-" +
                             (FTotalSize != 0 ? std::to_string(FTotalSize) : ""));
+      // Guards only against a change between the probe and this request; whether the partial
+      // file belongs to this version is told by the bytes the answer repeats (DownloadSink).
       if (const std::string validator = ResumeValidator(probe); !validator.empty())
         get.headers.push_back("If-Range: " + validator);
       FResumeFrom = start;
-      DownloadSink sink = DownloadSink::Resumed(std::move(file), start);
+      DownloadSink sink = DownloadSink::Resumed(std::move(file), start, partialSize);
       attach(sink);
       platform::PerformHttp(get, &sink);
       sink.Finish();
@@ -151,10 +160,10 @@ bool TqonWebForm::DownloadItem(std::size_t index, bool resume, const std::string
     }
     return true;
   } catch (const DownloadAborted&) {
-    return false;  // no fresh retry: it would empty the partial file that a later run resumes
+    return Failed();  // no fresh retry: it would empty the partial file that a later run resumes
   } catch (...) {
     if (resuming) return DownloadItem(index, false, p1, p2, p3, p4);
-    return false;
+    return Failed();
   }
 }
 
@@ -162,12 +171,24 @@ bool TqonWebForm::DownloadWithPlatformLoader(const std::string& url, const std::
   try {
     DownloadSink sink = DownloadSink::Fresh(target, true);
     sink.OnPoll([this] { CheckStop(); });
-    if (!platform::GetUrlLoader().Load(url, sink)) return false;
+    const int status = platform::GetUrlLoader().Load(url, sink, stallTimeout_);
+    if (status < 200 || status > 299) throw HttpStatusError(status);
     sink.Finish();
     return true;
   } catch (...) {
-    return false;
+    return Failed();
   }
+}
+
+bool TqonWebForm::Failed() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    lastError_ = error.what();
+  } catch (...) {
+    lastError_ = "The download failed for an unknown reason";
+  }
+  return false;
 }
 
 void TqonWebForm::OnDownloadProgress(std::int64_t /*contentLength*/, std::int64_t currentPosition) {

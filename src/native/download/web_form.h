@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ namespace native {
 
 // The text of the stop raised when the caller asks a download to end.
 inline constexpr const char* kAbortedByUser = "Aborted by user";
+
+// A request that cannot connect, or after sending gets no data, for this long fails.
+inline constexpr std::chrono::seconds kDownloadStallTimeout{30};
 
 class DownloadAborted : public utils::RuntimeError {
  public:
@@ -61,6 +65,12 @@ class TqonWebForm {
   // DownloadAborted when it answers false.
   void OnDownloadProgress(std::int64_t contentLength, std::int64_t currentPosition);
 
+  // Why the last item failed ("The server sent no data for 30 seconds"); empty after a success.
+  const std::string& LastError() const { return lastError_; }
+
+  // The stall time-out of every request, the platform loading's included (tests shorten it).
+  void SetStallTimeout(std::chrono::seconds timeout) { stallTimeout_ = timeout; }
+
   void FormCreate();
   bool FormCloseQuery() const { return FDone.load(); }
   void FormClose(CloseAction& action) const { action = CloseAction::kFree; }
@@ -81,8 +91,12 @@ class TqonWebForm {
  private:
   bool DownloadWithPlatformLoader(const std::string& url, const std::string& target);
   void CheckStop();
+  // Inside a handler: records the exception being handled as the reason and answers false.
+  bool Failed();
 
   DownloadCallback* progressCallback_ = nullptr;  // set for the duration of WebDownload
+  std::chrono::seconds stallTimeout_ = kDownloadStallTimeout;
+  std::string lastError_;
 };
 
 // The session of the running download, if any.

@@ -10,7 +10,7 @@ namespace native {
 
 // How long a child asked to stop gets after SIGTERM before SIGKILL; well inside the watchdog's
 // five seconds, so the child is gone before the wait gives up on the worker.
-inline constexpr std::chrono::milliseconds kStopGrace{2000};
+inline constexpr std::chrono::milliseconds kStopGrace = utils::kChildStopGrace;
 
 // Worker thread: while the child runs, a stop request of the run cancels the wait.
 class StopCancelsWait {

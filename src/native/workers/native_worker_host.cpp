@@ -58,7 +58,10 @@ void NativeWorkerHost::StartDownload(std::shared_ptr<engine::DownloadFileRun> ru
   auto downloader = std::make_shared<TDownloader>(download, std::make_shared<RunReporter>(run));
   ui::StartWorker(
       run, [downloader] { downloader->Execute(); },
-      [run, download] { run->DownloadResult = download->DownloadResult; });
+      [run, download] {
+        run->DownloadResult = download->DownloadResult;
+        run->DownloadError = download->DownloadError;
+      });
 }
 
 }  // namespace native

@@ -41,6 +41,10 @@ bool IsRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+std::string SecondsText(std::chrono::seconds duration) {
+  return std::to_string(duration.count()) + (duration.count() == 1 ? " second" : " seconds");
+}
+
 // One request's state as libcurl's callbacks see it. Responses of redirect hops are read and
 // dropped; only the final response reaches the sink.
 struct Transfer {
@@ -50,6 +54,18 @@ struct Transfer {
   bool bodyStarted = false;  // Begin was called for the current response, or it is a hop
   bool isHop = false;
   std::exception_ptr error;
+  std::chrono::seconds idleTimeout{0};
+  bool requestSent = false;  // the connection is made; the idle clock runs from here
+  std::chrono::steady_clock::time_point lastArrival;
+
+  void Arrived() { lastArrival = std::chrono::steady_clock::now(); }
+
+  // A server that took the request and went quiet ends it, also in the middle of a body.
+  void CheckIdle() const {
+    if (idleTimeout.count() <= 0 || !requestSent) return;
+    if (std::chrono::steady_clock::now() - lastArrival >= idleTimeout)
+      throw HttpError("The server sent no data for " + SecondsText(idleTimeout));
+  }
 
   bool CurrentIsHop() const {
     return followRedirects && IsRedirectStatus(head.status) && head.HasHeader("location");
@@ -67,6 +83,7 @@ struct Transfer {
 std::size_t OnHeader(char* buffer, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t total = size * count;
+  transfer.Arrived();
   try {
     const std::string_view line = Trimmed(std::string_view(buffer, total));
     if (line.substr(0, 5) == "HTTP/") {
@@ -92,6 +109,7 @@ std::size_t OnHeader(char* buffer, std::size_t size, std::size_t count, void* us
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t total = size * count;
+  transfer.Arrived();
   try {
     transfer.StartBody();
     if (!transfer.isHop && transfer.sink) transfer.sink->Write(data, total);
@@ -106,11 +124,20 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(user);
   try {
     if (transfer.sink) transfer.sink->Poll();
+    transfer.CheckIdle();
     return 0;
   } catch (...) {
     transfer.error = std::current_exception();
     return 1;
   }
+}
+
+// The connection is made (TLS included) and the request is about to go out.
+int OnConnected(void* user, char*, char*, int, int) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  transfer.requestSent = true;
+  transfer.Arrived();
+  return CURL_PREREQFUNC_OK;
 }
 
 struct CurlDeleter {
@@ -152,12 +179,14 @@ void SetUpHop(CURL* curl, const HttpRequest& request, const std::string& url, cu
   Check(setopt(curl, CURLOPT_NOPROGRESS, 0L));
   Check(setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress));
   Check(setopt(curl, CURLOPT_XFERINFODATA, &transfer));
-  if (request.idleTimeout.count() > 0) {
-    const long seconds = static_cast<long>(request.idleTimeout.count());
-    Check(setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds));
-    Check(setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L));
-    Check(setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds));
-  }
+  Check(setopt(curl, CURLOPT_PREREQFUNCTION, OnConnected));
+  Check(setopt(curl, CURLOPT_PREREQDATA, &transfer));
+  // The connect time-out covers name resolution and the TLS handshake; the silence after the
+  // request went out is watched by the progress callback (CheckIdle), which libcurl calls about
+  // once a second also while nothing arrives.
+  transfer.idleTimeout = request.idleTimeout;
+  if (request.idleTimeout.count() > 0)
+    Check(setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.idleTimeout.count())));
 }
 
 }  // namespace
@@ -207,6 +236,8 @@ HttpResponseHead PerformHttp(const HttpRequest& request, HttpBodySink* sink) {
     SetUpHop(curl.get(), request, url, headers.get(), transfer, errorText);
     const CURLcode code = Curl().easy_perform(curl.get());
     if (transfer.error) std::rethrow_exception(transfer.error);
+    if (code == CURLE_OPERATION_TIMEDOUT && !transfer.requestSent)
+      throw HttpError("No connection to the server within " + SecondsText(request.idleTimeout));
     if (code != CURLE_OK)
       throw HttpError(errorText[0] ? std::string(errorText) : Curl().easy_strerror(code));
 

@@ -12,8 +12,8 @@
 // https are spoken, and redirects are followed here (never from https to http).
 namespace platform {
 
-// A request that could not be carried out: no connection, TLS failure, refused redirect.
-// An exception raised by a body sink leaves PerformHttp as it was raised.
+// A request that could not be carried out: no connection, TLS failure, refused redirect, a
+// server that went quiet. An exception raised by a body sink leaves PerformHttp as it was raised.
 class HttpError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -54,8 +54,9 @@ struct HttpRequest {
   std::string url;
   bool headOnly = false;
   std::vector<std::string> headers;  // "Name: value"
-  // Ends the request when no byte arrives for this long (also while connecting); 0: never.
-  std::chrono::seconds idleTimeout{0};
+  // Ends the request when the connection (TLS included) is not made within this time, or when no
+  // byte of the answer arrives for this long once the request went out; 0: never.
+  std::chrono::seconds idleTimeout{30};
   int maxRedirects = 16;
   // Use the system's proxy settings (the proxy environment variables); off: connect directly.
   bool useSystemProxy = false;

@@ -23,13 +23,13 @@ class SuccessOnlySink : public HttpBodySink {
 
 }  // namespace
 
-bool LinuxUrlLoader::Load(const std::string& url, HttpBodySink& sink) {
+int LinuxUrlLoader::Load(const std::string& url, HttpBodySink& sink, std::chrono::seconds timeout) {
   HttpRequest request;
   request.url = url;
-  request.idleTimeout = std::chrono::seconds(30);
+  request.idleTimeout = timeout;
   request.useSystemProxy = true;
   SuccessOnlySink filter(sink);
-  return PerformHttp(request, &filter).IsSuccess();
+  return PerformHttp(request, &filter).status;
 }
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 // libcurl with the proxy environment variables and the system's certificate store.
 class LinuxUrlLoader : public UrlLoader {
  public:
-  bool Load(const std::string& url, HttpBodySink& sink) override;
+  int Load(const std::string& url, HttpBodySink& sink, std::chrono::seconds timeout) override;
 };
 
 }  // namespace platform

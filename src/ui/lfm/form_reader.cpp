@@ -19,10 +19,19 @@ class Reader {
   Reader(model::TForm& form, const FormReadOptions& options) : form_(form), options_(options) {}
 
   void Read(const Object& root) {
-    form_.SetClassName(root.class_name);
-    if (!root.name.empty()) form_.SetName(root.name);
-    Apply(form_, root.properties);
-    for (const Object& child : root.children) ReadChild(child, &form_);
+    struct Loading {
+      model::TForm& form;
+      explicit Loading(model::TForm& f) : form(f) { form.SetLoading(true); }
+      ~Loading() { form.SetLoading(false); }
+    };
+    {
+      Loading loading(form_);
+      form_.SetClassName(root.class_name);
+      if (!root.name.empty()) form_.SetName(root.name);
+      Apply(form_, root.properties);
+      for (const Object& child : root.children) ReadChild(child, &form_);
+    }
+    form_.UpdateTextLayout();
     for (const PendingEvent& pending : events_) BindEvent(pending);
   }
 

@@ -1,5 +1,6 @@
 #include "ui/model/class_info.h"
 
+#include "utils/errors.h"
 #include "utils/text_case.h"
 
 namespace ui::model {
@@ -57,6 +58,21 @@ PropertyInfo& ClassInfo::AddIdentifier(std::string name, std::vector<std::string
   PropertyInfo& added = Add(std::move(name), PropertyKind::Identifier, std::move(first));
   added.allowed = std::move(allowed);
   return added;
+}
+
+void ClassInfo::SetDefault(std::string_view name, std::string default_text) {
+  const PropertyInfo* property = FindProperty(name);
+  if (!property)
+    throw utils::RuntimeError("No property \"" + std::string(name) + "\" to default in " + name_);
+  default_overrides_[property] = std::move(default_text);
+}
+
+const std::string& ClassInfo::DefaultText(const PropertyInfo& property) const {
+  for (const ClassInfo* info = this; info; info = info->base_) {
+    auto found = info->default_overrides_.find(&property);
+    if (found != info->default_overrides_.end()) return found->second;
+  }
+  return property.default_text;
 }
 
 }  // namespace ui::model

@@ -54,6 +54,12 @@ class ClassInfo {
   PropertyInfo& Add(std::string name, PropertyKind kind, std::string default_text = {});
   PropertyInfo& AddEvent(std::string name) { return Add(std::move(name), PropertyKind::Event); }
   PropertyInfo& AddIdentifier(std::string name, std::vector<std::string> allowed);
+  // This class (and the classes derived from it) start the property of a base at another
+  // value: the component library's defaults differ per class (a label sizes itself, a panel is
+  // raised), and form files leave out whatever equals the default.
+  void SetDefault(std::string_view name, std::string default_text);
+  // The value a component of this class has before anything sets the property.
+  const std::string& DefaultText(const PropertyInfo& property) const;
 
   // An open class takes every property name: an unknown name becomes a Text property on first
   // use (for components of classes the model does not know).
@@ -68,6 +74,7 @@ class ClassInfo {
   mutable std::vector<std::unique_ptr<PropertyInfo>> properties_;
   mutable std::map<std::string, const PropertyInfo*, std::less<>> by_upper_name_;
   mutable std::map<std::string, const PropertyInfo*, std::less<>> by_name_;
+  std::map<const PropertyInfo*, std::string> default_overrides_;
 };
 
 }  // namespace ui::model

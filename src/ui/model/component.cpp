@@ -53,7 +53,7 @@ void Component::SetBool(std::string_view name, bool value) { Set(name, BooleanTe
 std::string Component::Stored(const PropertyInfo& property) const {
   for (const auto& [info, text] : values_)
     if (info == &property) return text;
-  return property.default_text;
+  return class_->DefaultText(property);
 }
 
 bool Component::Store(const PropertyInfo& property, std::string text) {

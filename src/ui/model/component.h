@@ -98,4 +98,19 @@ class Component {
 // The registry of the base component class (Name, Tag, Hint).
 const ClassInfo& ComponentClass();
 
+// Whether a component is of class T (or a class derived from it), and the component as a T
+// (nullptr when it is not one).
+template <class T>
+bool Is(const Component& component) {
+  return dynamic_cast<const T*>(&component) != nullptr;
+}
+template <class T>
+T* As(Component& component) {
+  return dynamic_cast<T*>(&component);
+}
+template <class T>
+const T* As(const Component& component) {
+  return dynamic_cast<const T*>(&component);
+}
+
 }  // namespace ui::model

@@ -13,6 +13,12 @@ struct Rect {
 
 // A visible component: placed in a parent control, with geometry (Left, Top, Width, Height,
 // Align), Enabled, Visible, Font.* and TabOrder. Children are kept in the order they were added.
+//
+// Font and colour follow the parent's as long as ParentFont / ParentColor are True (the default
+// of every control but a form): Font.* and Color then read the parent's values. Setting a Font.*
+// property of such a control first copies the parent's font into it and clears ParentFont (and
+// Color clears ParentColor), as the component library does. When a font or colour changes, the
+// controls that inherit it hear "Font" / "Color" through the form's observer.
 class Control : public Component {
  public:
   using Component::Component;
@@ -38,7 +44,30 @@ class Control : public Component {
   // The form the control sits on (its outermost parent), or the control itself for a form.
   Control* TopLevel();
 
+  // Whether Font.* / Color come from the parent.
+  bool InheritsFont() const;
+  bool InheritsColor() const;
+
+  // Fits what depends on the control's text, font and width to them: an auto-sized label takes
+  // the size of its text, a file label shortens its path to its width. Nothing for most classes;
+  // passed over while the owner form is being read (the reader runs it once at the end).
+  virtual void AdjustToText() {}
+
+ protected:
+  bool OwnerLoading() const;
+
  private:
+  friend const ClassInfo& ControlClass();
+  friend class TForm;  // cuts every link at once when it frees its components
+  const Control& FontSource() const;
+  const Control& ColorSource() const;
+  std::string FontPartText(const PropertyInfo& part) const;
+  bool SetFontPart(const PropertyInfo& part, const std::string& text);
+  bool SetOwnColor(const PropertyInfo& color, const std::string& text);
+  // Tells the controls that inherit the font (or colour), at any depth, that theirs changed.
+  void FontChanged();
+  void ColorChanged();
+
   Control* parent_ = nullptr;
   std::vector<Control*> children_;
 };

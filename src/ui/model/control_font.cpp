@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ui/model/property_text.h"
+#include "ui/model/standard_classes.h"
+#include "ui/text_measurer.h"
 
 namespace ui::model {
 
@@ -21,6 +23,14 @@ ui::Font ControlFont(const Control& control) {
   font.strikeout = has("fsStrikeOut");
   font.color = control.Get("Font.Color");
   return font;
+}
+
+std::string ControlColor(const Control& control) { return control.Get("Color"); }
+
+Point ClientOrigin(const Control& control) {
+  if (!Is<TGroupBox>(control)) return {};
+  constexpr int kFrame = 2;
+  return {kFrame, GetTextMeasurer().LineHeight(ControlFont(control))};
 }
 
 }  // namespace ui::model

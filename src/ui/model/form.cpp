@@ -34,8 +34,16 @@ TForm::~TForm() {
   if (observer_) observer_->FormDestroyed(*this);
   observer_ = nullptr;
   active_control_ = nullptr;
-  for (auto& component : components_) component->SetOwner(nullptr);
-  // Children go before their parents, so nobody points at a freed parent.
+  // Every parent link goes first, in one pass: a control then frees without looking itself up
+  // among its parent's children, which would make freeing quadratic in the form's size.
+  children_.clear();
+  for (auto& component : components_) {
+    component->SetOwner(nullptr);
+    if (auto* control = As<Control>(*component)) {
+      control->parent_ = nullptr;
+      control->children_.clear();
+    }
+  }
   while (!components_.empty()) components_.pop_back();
 }
 
@@ -75,6 +83,11 @@ void TForm::NotifyObserver(Component& component, std::string_view property) {
   if (observer_) observer_->PropertyChanged(component, property);
 }
 
+void TForm::UpdateTextLayout() {
+  for (auto& component : components_)
+    if (auto* control = As<Control>(*component)) control->AdjustToText();
+}
+
 void TForm::SetErasesBackground(bool erases) {
   if (erases == erases_background_) return;
   erases_background_ = erases;
@@ -91,6 +104,8 @@ const ClassInfo& FormClass() {
     static ClassInfo form("TForm", &ControlClass());
     form.Add("Caption", PropertyKind::Text);
     form.Add("Visible", PropertyKind::Boolean, "False");  // a form appears when it is shown
+    form.SetDefault("ParentFont", "False");
+    form.SetDefault("ParentColor", "False");
     form.AddIdentifier("BorderStyle", {"bsSizeable", "bsDialog", "bsNone", "bsSingle",
                                        "bsToolWindow", "bsSizeToolWin"});
     form.Add("BorderIcons", PropertyKind::Set, "[biSystemMenu,biMinimize,biMaximize]");

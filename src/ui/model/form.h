@@ -57,6 +57,14 @@ class TForm : public Control {
   bool ErasesBackground() const { return erases_background_; }
   void SetErasesBackground(bool erases);
 
+  // While a form file is read into the form, controls do not fit themselves to their texts yet
+  // (a size read later would undo it); UpdateTextLayout does it for every control afterwards.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
+  // Fits every control to its text (AdjustToText), in creation order: after reading, and again
+  // whenever texts are measured differently (a window backend brought its font metrics).
+  void UpdateTextLayout();
+
   void SetObserver(FormObserver* observer) { observer_ = observer; }
   FormObserver* Observer() const { return observer_; }
   void NotifyObserver(Component& component, std::string_view property);
@@ -70,6 +78,7 @@ class TForm : public Control {
   Control* active_control_ = nullptr;
   FormObserver* observer_ = nullptr;
   bool erases_background_ = true;
+  bool loading_ = false;
 };
 
 const ClassInfo& FormClass();

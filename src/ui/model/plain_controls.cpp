@@ -6,13 +6,15 @@ namespace {
 
 using K = PropertyKind;
 
-void AddCaption(ClassInfo& info) { info.Add("Caption", K::Text); }
+PropertyInfo& AddCaption(ClassInfo& info) { return info.Add("Caption", K::Text); }
 
-void AddAlignment(ClassInfo& info) {
-  info.AddIdentifier("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"});
+PropertyInfo& AddAlignment(ClassInfo& info) {
+  return info.AddIdentifier("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"});
 }
 
+// Buttons keep the button face rather than their parent's colour.
 void AddButtonParts(ClassInfo& info) {
+  info.SetDefault("ParentColor", "False");
   AddCaption(info);
   info.Add("Default", K::Boolean, "False");
   info.Add("Cancel", K::Boolean, "False");
@@ -28,8 +30,9 @@ void AddGlyphParts(ClassInfo& info) {
   info.Add("NumGlyphs", K::Integer, "1");
 }
 
-// Text boxes: Text fires OnChange.
+// Text boxes: Text fires OnChange. They keep a window colour of their own.
 void AddEditParts(ClassInfo& info) {
+  info.SetDefault("ParentColor", "False");
   info.Add("Text", K::Text).fires = {"OnChange"};
   info.Add("MaxLength", K::Integer, "0");
   info.Add("ReadOnly", K::Boolean, "False");
@@ -68,14 +71,33 @@ void AddRangeParts(ClassInfo& info, const std::string& max, std::vector<std::str
   }                                                           \
   Name::Name() : Control(Name##Class()) {}
 
+// Labels fit themselves to their text again whenever the text or its wrapping changes (font and
+// width changes reach them through TControl).
+void AdjustToText(Component& c) { static_cast<Control&>(c).AdjustToText(); }
+
 ZELT_CLASS_INFO(TLabel, ControlClass, {
-  AddCaption(c);
+  c.SetDefault("AutoSize", "True");
+  AddCaption(c).after_change = AdjustToText;
   AddAlignment(c);
   c.AddIdentifier("Layout", {"tlTop", "tlCenter", "tlBottom"});
-  c.Add("WordWrap", K::Boolean, "False");
+  c.Add("WordWrap", K::Boolean, "False").after_change = AdjustToText;
   c.Add("Transparent", K::Boolean, "True");
-  c.Add("ShowAccelChar", K::Boolean, "True");
+  c.Add("ShowAccelChar", K::Boolean, "True").after_change = AdjustToText;
   c.Add("FocusControl", K::Reference);
+  c.AddEvent("OnClick");
+  c.AddEvent("OnDblClick");
+})
+
+// The Caption is what the label shows: FileName shortened to the width.
+ZELT_CLASS_INFO(TFileLabel, ControlClass, {
+  AddCaption(c);
+  AddAlignment(c);
+  c.Add("Transparent", K::Boolean, "True");
+  c.Add("WordWrap", K::Boolean, "False");
+  c.Add("ShowAccelChar", K::Boolean, "True");
+  c.Add("FileName", K::Text).after_change = AdjustToText;
+  c.Add("Separator", K::Text, "/").after_change = AdjustToText;
+  c.AddIdentifier("Direction", {"drFromLeft", "drFromRight"}).after_change = AdjustToText;
   c.AddEvent("OnClick");
   c.AddEvent("OnDblClick");
 })
@@ -104,6 +126,7 @@ ZELT_CLASS_INFO(TBitBtn, ControlClass, {
 })
 
 ZELT_CLASS_INFO(TSpeedButton, ControlClass, {
+  c.SetDefault("ParentColor", "False");
   AddCaption(c);
   AddGlyphParts(c);
   c.Add("Flat", K::Boolean, "False");
@@ -146,11 +169,14 @@ ZELT_CLASS_INFO(TRadioButton, ControlClass, {
 
 ZELT_CLASS_INFO(TGroupBox, ControlClass, { AddCaption(c); })
 
+// A panel shows its caption centred, inside a raised outer bevel, unless told otherwise.
 ZELT_CLASS_INFO(TPanel, ControlClass, {
   AddCaption(c);
-  AddAlignment(c);
+  AddAlignment(c).default_text = "taCenter";
+  c.Add("ShowCaption", K::Boolean, "True");
   for (const char* bevel : {"BevelOuter", "BevelInner"})
     c.AddIdentifier(bevel, {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+  c.SetDefault("BevelOuter", "bvRaised");
   c.Add("BevelWidth", K::Integer, "1");
   c.Add("BorderWidth", K::Integer, "0");
   c.AddIdentifier("BorderStyle", {"bsNone", "bsSingle"});
@@ -183,13 +209,6 @@ ZELT_CLASS_INFO(TStaticText, ControlClass, {
   c.AddIdentifier("BorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"});
   c.Add("Transparent", K::Boolean, "True");
   c.AddEvent("OnClick");
-})
-
-ZELT_CLASS_INFO(TFileLabel, ControlClass, {
-  AddCaption(c);  // the shortened path on show
-  c.Add("FileName", K::Text);
-  c.Add("Separator", K::Text, "/");
-  c.AddIdentifier("Direction", {"drFromLeft", "drFromRight"});
 })
 
 // A track bar's Position fires OnChange.
@@ -249,6 +268,7 @@ ZELT_CLASS_INFO(TTabSheet, ControlClass, {
 
 // A shell tree view's Path fires OnChange (setting it selects that folder).
 ZELT_CLASS_INFO(TShellTreeView, ControlClass, {
+  c.SetDefault("ParentColor", "False");
   c.Add("Path", K::Text).fires = {"OnChange"};
   c.Add("Root", K::Text);
   c.Add("ObjectTypes", K::Set, "[otFolders]");

@@ -18,7 +18,6 @@ namespace ui::model {
    public:                       \
     Name();                      \
   };
-ZELT_PLAIN_CONTROL(TLabel)
 ZELT_PLAIN_CONTROL(TEdit)
 ZELT_PLAIN_CONTROL(TMaskEdit)
 ZELT_PLAIN_CONTROL(TLabeledEdit)
@@ -32,7 +31,6 @@ ZELT_PLAIN_CONTROL(TPanel)
 ZELT_PLAIN_CONTROL(TShape)
 ZELT_PLAIN_CONTROL(TBevel)
 ZELT_PLAIN_CONTROL(TStaticText)
-ZELT_PLAIN_CONTROL(TFileLabel)
 ZELT_PLAIN_CONTROL(TTrackBar)
 ZELT_PLAIN_CONTROL(TProgressBar)
 ZELT_PLAIN_CONTROL(TUpDown)
@@ -41,6 +39,25 @@ ZELT_PLAIN_CONTROL(TPageControl)
 ZELT_PLAIN_CONTROL(TTabSheet)
 ZELT_PLAIN_CONTROL(TShellTreeView)
 #undef ZELT_PLAIN_CONTROL
+
+// A text. With AutoSize (the default) it takes the size of its text in its font: the width of
+// its longest line, or with WordWrap its own width and as many lines as the words need.
+class TLabel : public Control {
+ public:
+  TLabel();
+  void AdjustToText() override;
+
+ private:
+  bool adjusting_ = false;
+};
+
+// A label that shows its FileName shortened with "..." to its width in its font; its Caption
+// follows FileName, Separator, Direction, width and font.
+class TFileLabel : public Control {
+ public:
+  TFileLabel();
+  void AdjustToText() override;
+};
 
 // A picture: design data from the form file, or a file loaded at run time.
 class TImage : public Control {

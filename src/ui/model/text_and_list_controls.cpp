@@ -53,6 +53,7 @@ void AddListBoxParts(ClassInfo& c) {
 const ClassInfo& MemoClass() {
   static const ClassInfo& info = []() -> const ClassInfo& {
     static ClassInfo c("TMemo", &ControlClass());
+    c.SetDefault("ParentColor", "False");  // drawn on a window colour of its own
     // Lines, Lines.Strings and Text are one value; each fires OnChange.
     for (const char* name : {"Lines", "Lines.Strings", "Text"}) {
       PropertyInfo& lines = c.Add(name, K::Lines);
@@ -116,6 +117,7 @@ int ItemListControl::IndexOfIgnoringCase(const std::string& text) const {
 const ClassInfo& ListBoxClass() {
   static const ClassInfo& info = []() -> const ClassInfo& {
     static ClassInfo c("TListBox", &ControlClass());
+    c.SetDefault("ParentColor", "False");  // drawn on a window colour of its own
     AddListBoxParts(c);
     return c;
   }();
@@ -152,6 +154,7 @@ void TListBox::SetItemIndex(int index) {
 const ClassInfo& CheckListBoxClass() {
   static const ClassInfo& info = []() -> const ClassInfo& {
     static ClassInfo c("TCheckListBox", &ControlClass());
+    c.SetDefault("ParentColor", "False");  // drawn on a window colour of its own
     AddListBoxParts(c);
     c.Add("AllowGrayed", K::Boolean, "False");
     c.AddEvent("OnClickCheck");
@@ -181,6 +184,7 @@ void TCheckListBox::SetChecked(int index, bool checked) {
 const ClassInfo& ComboBoxClass() {
   static const ClassInfo& info = []() -> const ClassInfo& {
     static ClassInfo c("TComboBox", &ControlClass());
+    c.SetDefault("ParentColor", "False");  // drawn on a window colour of its own
     AddItems(c);
     PropertyInfo& text = c.Add("Text", K::Text);
     text.get = [](const Component& box) { return static_cast<const TComboBox&>(box).text_; };

@@ -10,6 +10,7 @@ TreeNode& TreeNode::AddChild(std::string text) {
 const ClassInfo& TreeViewClass() {
   static const ClassInfo& info = []() -> const ClassInfo& {
     static ClassInfo c("TTreeView", &ControlClass());
+    c.SetDefault("ParentColor", "False");  // drawn on a window colour of its own
     using K = PropertyKind;
     c.Add("ReadOnly", K::Boolean, "False");
     c.Add("HideSelection", K::Boolean, "True");

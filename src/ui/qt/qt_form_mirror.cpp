@@ -40,11 +40,6 @@ using namespace model;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-template <class T>
-T* As(Component& c) {
-  return dynamic_cast<T*>(&c);
-}
-
 // A form file writes accelerators as "&Next"; the "&" stays, as Qt reads it the same way.
 QStringList Lines(const std::vector<std::string>& lines) {
   QStringList out;

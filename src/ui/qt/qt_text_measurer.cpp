@@ -12,4 +12,6 @@ int QtTextMeasurer::TextWidth(std::string_view text, const Font& font) {
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+int QtTextMeasurer::LineHeight(const Font& font) { return QFontMetrics(QtFontOf(font)).height(); }
+
 }  // namespace ui::qt

@@ -8,6 +8,7 @@ namespace ui::qt {
 class QtTextMeasurer : public TextMeasurer {
  public:
   int TextWidth(std::string_view text, const Font& font) override;
+  int LineHeight(const Font& font) override;
 };
 
 }  // namespace ui::qt

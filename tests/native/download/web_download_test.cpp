@@ -98,9 +98,10 @@ TEST_F(DownloadTest, ProxyVariablesDoNotRedirectTheTransfer) {
 }
 
 // A partial file is the server's file cut at a length (or followed by foreign bytes when longer)
-// with its first byte changed and the last 10240 bytes zeroed: a result that still has the
-// changed first byte was resumed in place, one without it was downloaded whole again.
+// with its first byte changed: a result that still has the changed first byte was resumed in
+// place, one without it was sent whole again.
 TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
+  enum Outcome { kResumedInPlace, kSentWhole, kFreshRetry };
   struct Case {
     const char* name;
     const char* path;
@@ -108,22 +109,30 @@ TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
     std::size_t partial;
     const char* firstRange;  // of the first GET; the end is the announced size
     int firstStatus;
-    bool wholeAgain;
+    Outcome outcome;
+    bool damagedTail = false;  // the last 10240 bytes of the partial file are zeros
   };
   const Case cases[] = {
-      {"short partial starts at 0", "/files/r1.bin", 250000, 5000, "bytes=0-250000", 206, true},
-      {"back-off", "/files/r2.bin", 250000, 100000, "bytes=89760-250000", 206, false},
-      {"unknown size", "/headnosize/r3.bin", 250000, 100000, "bytes=89760-", 206, false},
-      {"longer partial is cut", "/files/r4.bin", 250000, 260000, "bytes=249760-250000", 206, false},
-      {"partial beyond the end", "/files/r5.bin", 250000, 300000, "bytes=289760-250000", 416, true},
-      {"416 answer", "/only416/r6.bin", 250000, 100000, "bytes=89760-250000", 416, true},
+      {"short partial starts at 0", "/files/r1.bin", 250000, 5000, "bytes=0-250000", 206,
+       kSentWhole},
+      {"back-off", "/files/r2.bin", 250000, 100000, "bytes=89760-250000", 206, kResumedInPlace},
+      // The repeated bytes differ, so the partial file cannot be trusted.
+      {"damaged tail", "/files/r2.bin", 250000, 100000, "bytes=89760-250000", 206, kFreshRetry,
+       true},
+      {"unknown size", "/headnosize/r3.bin", 250000, 100000, "bytes=89760-", 206, kResumedInPlace},
+      // A partial file longer than the server's file is not a part of it.
+      {"longer partial", "/files/r4.bin", 250000, 260000, "bytes=249760-250000", 206, kFreshRetry},
+      {"partial beyond the end", "/files/r5.bin", 250000, 300000, "bytes=289760-250000", 416,
+       kFreshRetry},
+      {"416 answer", "/only416/r6.bin", 250000, 100000, "bytes=89760-250000", 416, kFreshRetry},
       {"file changed since the probe", "/headother/r7.bin", 250000, 100000, "bytes=89760-240000",
-       200, true},
+       200, kSentWhole},
       // The error page's size says nothing about the file.
-      {"probe answered 404", "/headother/r8.bin", 250000, 100000, "bytes=89760-", 206, false},
+      {"probe answered 404", "/headother/r8.bin", 250000, 100000, "bytes=89760-", 206,
+       kResumedInPlace},
       // Nor does its ETag: sent as If-Range, it would make the server send the file whole.
       {"probe answered 404 with an ETag", "/headerror/r9.bin", 250000, 100000, "bytes=89760-", 206,
-       false},
+       kResumedInPlace},
   };
   server_->ServeFile("/other/r7.bin", 240000, 9);  // what the probe of r7 sees; r8's is missing
   for (const Case& c : cases) {
@@ -132,7 +141,7 @@ TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
     std::string partial = served.substr(0, c.partial);
     partial.resize(c.partial, '#');
     partial[0] = static_cast<char>(~partial[0]);
-    std::fill(partial.end() - std::min<std::ptrdiff_t>(10240, partial.size()), partial.end(), 0);
+    if (c.damagedTail) std::fill(partial.end() - 10240, partial.end(), 0);
     const std::string target = dir_ / "partial.bin";
     WriteTextFile(target, partial);
     callback_.reports.clear();
@@ -141,18 +150,20 @@ TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
     EXPECT_TRUE(Download(server_->HttpUrl(c.path), target, true));
 
     std::string expected = served;
-    if (!c.wholeAgain) expected[0] = partial[0];
+    if (c.outcome == kResumedInPlace) expected[0] = partial[0];
     EXPECT_TRUE(SameBytes(ReadTextFile(target), expected));
-    const std::vector<std::string> lines = RequestsSince(mark, c.firstStatus == 416 ? 4 : 2);
+    const std::vector<std::string> lines = RequestsSince(mark, c.outcome == kFreshRetry ? 4 : 2);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1].rfind("GET ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(std::string("range=\"") + c.firstRange + "\""), std::string::npos)
         << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 3), std::to_string(c.firstStatus));
-    if (c.firstStatus == 416) {  // then one fresh download without a range
+    if (c.outcome == kFreshRetry) {  // then one fresh download without a range
       ASSERT_EQ(lines.size(), 4u);
       EXPECT_EQ(lines[3].rfind("GET ", 0), 0u);
       EXPECT_NE(lines[3].find("range=\"-\""), std::string::npos) << lines[3];  // none sent
+    } else {
+      EXPECT_EQ(lines.size(), 2u);
     }
     // Progress counts the whole file, whether resumed or sent whole.
     ASSERT_FALSE(callback_.reports.empty());
@@ -160,6 +171,29 @@ TEST_F(DownloadTest, ResumeContinuesFromTenKibibytesBeforeThePartialEnd) {
                   native::GroupDigits(static_cast<std::int64_t>(c.served), 3) + " bytes", 0),
               0u)
         << callback_.reports.back().second;
+  }
+}
+
+// The partial file of an earlier version of the file, resumed after the server's file changed:
+// the result is exactly the new file, never the old part with the new rest.
+TEST_F(DownloadTest, APartialFileOfAnOlderVersionIsNotContinued) {
+  struct Case {
+    const char* name;
+    std::size_t oldSize;
+    std::size_t newSize;
+  };
+  const Case cases[] = {{"same size", 250000, 250000},
+                        {"grown", 250000, 400000},
+                        {"shrunk below the partial end", 250000, 150000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = server_->ServeFile("/files/version.bin", c.oldSize, 1);
+    const std::string target = dir_ / "version.bin";
+    WriteTextFile(target, old.substr(0, 200000));  // what a broken download of it left
+    const std::string current = server_->ServeFile("/files/version.bin", c.newSize, 2);
+
+    EXPECT_TRUE(Download(server_->HttpUrl("/files/version.bin"), target, true));
+    EXPECT_TRUE(SameBytes(ReadTextFile(target), current));
   }
 }
 

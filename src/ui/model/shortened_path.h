@@ -5,18 +5,14 @@
 #include <vector>
 
 namespace ui::model {
-class Component;
-}
-
-namespace dialogs {
 
 // The path split at every separator: a leading separator gives an empty first part, a trailing
 // one an empty last part.
 std::vector<std::string> SplitPathParts(const std::string& text, const std::string& separator);
 
-// A path shortened with "..." to a width (`TFileLabel`): drFromLeft keeps the rightmost folders
-// that fit before the file name, drFromRight the leftmost ones.
-class FileLabel {
+// A path shortened with "..." to a width (what a TFileLabel shows): drFromLeft keeps the
+// rightmost folders that fit before the file name, drFromRight the leftmost ones.
+class ShortenedPath {
  public:
   enum class Direction { kFromLeft, kFromRight };
   using Measure = std::function<int(const std::string&)>;
@@ -37,8 +33,4 @@ class FileLabel {
   bool first_is_drive_ = false;
 };
 
-// Shows a dialog's TFileLabel: its Caption becomes its FileName shortened to its Width in its
-// font, measured by the backend's font metrics.
-void UpdateFileLabel(ui::model::Component& label);
-
-}  // namespace dialogs
+}  // namespace ui::model

@@ -1,9 +1,6 @@
-#include "dialogs/file_label.h"
+#include "ui/model/shortened_path.h"
 
-#include "ui/model/control_font.h"
-#include "ui/text_measurer.h"
-
-namespace dialogs {
+namespace ui::model {
 
 std::vector<std::string> SplitPathParts(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
@@ -18,25 +15,25 @@ std::vector<std::string> SplitPathParts(const std::string& text, const std::stri
   return parts;
 }
 
-void FileLabel::SetFileName(const std::string& name) {
+void ShortenedPath::SetFileName(const std::string& name) {
   if (name == file_name_) return;
   file_name_ = name;
   ParseFileName();
 }
 
-void FileLabel::SetSeparator(const std::string& separator) {
+void ShortenedPath::SetSeparator(const std::string& separator) {
   if (separator == separator_) return;
   separator_ = separator;
   ParseFileName();
 }
 
-void FileLabel::ParseFileName() {
+void ShortenedPath::ParseFileName() {
   parts_ = SplitPathParts(file_name_, separator_);
   const std::string& first = parts_.front();
   first_is_drive_ = first.size() >= 2 && first.back() == ':';
 }
 
-std::string FileLabel::DisplayText(int width, const Measure& measure) const {
+std::string ShortenedPath::DisplayText(int width, const Measure& measure) const {
   if (file_name_.empty() || measure(file_name_) <= width) return file_name_;
   const std::string dots = "..." + separator_;
   const std::string& last = parts_.back();
@@ -66,18 +63,4 @@ std::string FileLabel::DisplayText(int width, const Measure& measure) const {
   return first + dots + kept + last;
 }
 
-void UpdateFileLabel(ui::model::Component& label) {
-  FileLabel shortened;
-  shortened.SetSeparator(label.Get("Separator"));
-  shortened.SetFileName(label.Get("FileName"));
-  shortened.SetDirection(label.Get("Direction") == "drFromRight" ? FileLabel::Direction::kFromRight
-                                                                 : FileLabel::Direction::kFromLeft);
-  // Measured in the label's own font, styles included, as the window draws it.
-  ui::Font font = ui::model::ControlFont(static_cast<ui::model::Control&>(label));
-  std::string text = shortened.DisplayText(
-      static_cast<int>(label.GetInt("Width")),
-      [&](const std::string& part) { return ui::GetTextMeasurer().TextWidth(part, font); });
-  if (label.Get("Caption") != text) label.Set("Caption", text);
-}
-
-}  // namespace dialogs
+}  // namespace ui::model

@@ -1,0 +1,55 @@
+#include "utils/folder_copy.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "utils/errors.h"
+#include "utils/folder_walk.h"
+
+namespace utils {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TreeCopy : public FolderVisitor {
+ public:
+  TreeCopy(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+
+  bool Entered(const WalkedFolder& folder) override {
+    const fs::path target = Target(folder.path);
+    std::error_code error;
+    fs::create_directories(target, error);
+    if (error)
+      throw IoError("Cannot create the folder " + target.string() + ": " + error.message());
+    return true;
+  }
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry&) override { return true; }
+  bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk) override {
+    if (entry.isFolder) return true;
+    const std::string source = folder.path + entry.name;
+    std::error_code error;
+    fs::copy_file(source, Target(source), fs::copy_options::overwrite_existing, error);
+    if (error) throw IoError("Cannot copy " + source + ": " + error.message());
+    return true;
+  }
+
+ private:
+  // The place below `to` of a path below `from`.
+  fs::path Target(const std::string& path) const {
+    return fs::path(to_) / path.substr(from_.size());
+  }
+
+  std::string from_, to_;
+};
+
+}  // namespace
+
+void CopyFolderTree(const std::string& from, const std::string& to) {
+  const std::string start = from.empty() || from.back() == '/' ? from : from + "/";
+  TreeCopy copy(start, to);
+  if (WalkFolderTree(start, copy) == FolderWalkEnd::kStartNotOpened)
+    throw IoError("Cannot read the folder " + from);
+}
+
+}  // namespace utils
