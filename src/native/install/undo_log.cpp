@@ -191,7 +191,15 @@ bool IsFolderEmpty(const std::string& folder) {
 }
 
 void NativeUndoLog::SetBase(const std::string& base) {
-  if (base != openBase_) CloseFiles();
+  if (base != openBase_) {
+    // The records at the old base stay there for good (a rollback cuts only the files it
+    // wrote to): what they kept aside waits for the end of the rollback window all the same.
+    if (!records_.empty()) {
+      auto backups = CommitRun();
+      carriedBackups_.insert(carriedBackups_.end(), backups.begin(), backups.end());
+    }
+    CloseFiles();
+  }
   base_ = base;
 }
 
@@ -382,7 +390,8 @@ void NativeUndoLog::RemoveRunRecords(size_t count) {
 }
 
 std::vector<std::pair<std::string, std::string>> NativeUndoLog::CommitRun() {
-  std::vector<std::pair<std::string, std::string>> backups;
+  std::vector<std::pair<std::string, std::string>> backups = std::move(carriedBackups_);
+  carriedBackups_.clear();
   for (const auto& record : records_) {
     if (record.action != kRestoreFileAction) continue;
     std::vector<std::string> items = utils::FromCommaText(record.data);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utils/unique_fd.h"
@@ -77,7 +78,8 @@ bool IsFolderEmpty(const std::string& folder);
 // The records of one run, written through to the files at a base.
 class NativeUndoLog {
  public:
-  // The base the records of the next engine run go to (worked out on the main thread).
+  // The base the records of the next engine run go to (worked out on the main thread). A new
+  // base keeps the records written so far for good (they can no longer be rolled back).
   void SetBase(const std::string& base);
   const std::string& Base() const { return base_; }
   void SetBitness(const std::string& bitness) { bitness_ = bitness; }
@@ -129,6 +131,8 @@ class NativeUndoLog {
   std::vector<std::array<std::uint32_t, 4>> recordBytes_;
   bool pendingSync_ = false;
   std::vector<std::string> createdLevels_;  // log folders this run made, deepest first
+  // Backups of records committed when the base changed during the run.
+  std::vector<std::pair<std::string, std::string>> carriedBackups_;
 };
 
 // The log base of the product: NATIVE_LOGGING when it names four existing files, else the

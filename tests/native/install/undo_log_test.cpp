@@ -97,6 +97,20 @@ TEST_F(UndoLogTest, CommitHandsOverTheBackupsOfTheRun) {
   EXPECT_EQ(Column(0).size(), 2u);  // the records stay for the uninstall
 }
 
+TEST_F(UndoLogTest, ANewBaseKeepsTheRecordsWrittenAtTheOldOne) {
+  UndoLog().LogBackup("/t/file", "/t/.file.zelt-1");
+  UndoLog().LogNativeAction("Create File", "/t/file");
+  const std::string other = dir / "other/{P}";
+  UndoLog().SetBase(other);
+  UndoLog().LogNativeAction("Create File", "/t/second");
+  UndoLog().RemoveRunRecords(UndoLog().RunRecords().size());  // a rollback of what is left
+  EXPECT_THAT(Column(0), ElementsAre("Restore File", "Delete File"));
+  EXPECT_FALSE(fs::exists(dir / "other"));  // made by this run and left empty: gone again
+  auto backups = UndoLog().CommitRun();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].second, "/t/.file.zelt-1");
+}
+
 struct RepairCase {
   std::string name;
   std::vector<std::string> contents;  // the four files; "-" for a missing one
