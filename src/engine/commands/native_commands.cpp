@@ -11,6 +11,7 @@
 #include "engine/interpreter/script_run.h"
 #include "engine/support/field_split.h"
 #include "engine/support/script_text.h"
+#include "engine/support/sources_folder.h"
 #include "engine/variables/variable_store.h"
 #include "ui/pickers.h"
 #include "utils/file_ops.h"
@@ -121,12 +122,7 @@ bool LocateSources(const std::string& marker) {
   while (!Globals().silentMode &&
          ui::SelectFolderDialog(utils::RuntimeMessage(utils::msgLocateSources), "", folder, false,
                                 0)) {
-    const std::string base = utils::IncludeDelimiterIfAny(folder);
-    for (const std::string& candidate : {base, base + "data/"}) {
-      if (!utils::FileExistsEx(candidate + marker, true)) continue;
-      Globals().dataFolder = candidate;
-      return true;
-    }
+    if (TakeSourcesFolder(folder, marker)) return true;
   }
   return false;
 }
@@ -140,9 +136,7 @@ void ApplyChanges(ScriptRun& run) {
   // With the engine off there is nothing to perform: the answer is "COMPLETE" unless an
   // uninstall or a queued install says otherwise.
   int answer = 1;
-  if (IsEngineOn() && delayed && install &&
-      !utils::FileExistsEx(
-          utils::IncludeDelimiterIfAny(Globals().dataFolder) + run.originalProductCode, true) &&
+  if (IsEngineOn() && delayed && install && !SourcesPresent(run.originalProductCode) &&
       utils::TextToBoolDefault(GetVariable("MAINTENANCE"), false) &&
       Globals().database.buildMode != kWebBuild && !LocateSources(run.originalProductCode)) {
     SetVariable("LASTERROR", utils::RuntimeMessage(utils::msgSourcesNotFound), kApplyTag);

@@ -8,6 +8,7 @@
 #include "engine/hosts/worker_host.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/message_pump.h"
+#include "engine/support/sources_folder.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/stored_password.h"
 #include "engine/variables/variable_store.h"
@@ -35,24 +36,11 @@ std::string ExecutableFolder() {
   return utils::IncludeDelimiterIfAny(utils::FolderPartOf(utils::StubParamStr(0)));
 }
 
-// The folder holds the sources when the marker lies in it or in its "data" sub-folder.
-bool TakeSourcesFolder(const std::string& chosen, const std::string& marker) {
-  const std::string folder = utils::IncludeDelimiterIfAny(chosen);
-  for (const std::string& candidate : {folder, folder + "data/"}) {
-    if (!utils::FileExistsEx(candidate + marker, true)) continue;
-    engine::Globals().dataFolder = candidate;
-    return true;
-  }
-  return false;
-}
-
 using FolderAsker = std::function<bool(std::string& folder)>;
 
 bool Acquire(engine::ScriptRun& run, const FolderAsker& ask) {
   const std::string marker = run.originalProductCode;
-  if (utils::FileExistsEx(utils::IncludeDelimiterIfAny(engine::Globals().dataFolder) + marker,
-                          true))
-    return true;
+  if (engine::SourcesPresent(marker)) return true;
   bool extracted = false;
   bool found = true;
   if (run.deferredExtraction && !run.offlineMediaReady) {
@@ -64,7 +52,7 @@ bool Acquire(engine::ScriptRun& run, const FolderAsker& ask) {
     found = false;
     std::string folder;
     while (!engine::Globals().silentMode && ask(folder)) {
-      if (TakeSourcesFolder(folder, marker)) {
+      if (engine::TakeSourcesFolder(folder, marker)) {
         found = true;
         break;
       }

@@ -291,6 +291,32 @@ TEST_F(InstallScriptTest, APathWithALineBreakIsRefused) {
   EXPECT_TRUE(native::UndoLog().RunRecords().empty());
 }
 
+TEST_F(InstallScriptTest, AMaintenanceRunAsksForTheSourcesUntilFound) {
+  // The sources are known by a file named after the product code.
+  TempDir elsewhere;
+  fs::create_directories(elsewhere / "data");
+  fs::copy(data.Path(), elsewhere / "data", fs::copy_options::recursive);
+  WriteTextFile(elsewhere / "data/{PRODUCT}", "");
+  h.Ui().ScriptFolder(data.Path());       // no marker there: asked again
+  h.Ui().ScriptFolder(elsewhere.Path());  // the marker in its "data" folder
+  ASSERT_EQ(
+      Harness().Silent(false).Run({SetTarget(), "Set Variable\tMAINTENANCE\tTRUE", InstallLine()}),
+      0);
+  EXPECT_EQ(h.Ui().FoldersAsked().size(), 2u);
+  EXPECT_EQ(ReadTextFile(Target() + "/a.txt"), "new a");
+
+  // Silent: no one to ask, the sources are not found and the script ends.
+  ASSERT_EQ(Again()
+                .Silent(true)
+                .DataFolder(data.Path() + "/")
+                .Run({SetTarget(), "Set Variable\tMAINTENANCE\tTRUE", InstallLine(),
+                      "Set Variable\tREACHED\tTRUE"}),
+            16);
+  EXPECT_EQ(h.Var("LASTERROR"),
+            "Original setup sources required to complete operation, sources not found");
+  EXPECT_TRUE(h.Var("REACHED").empty());
+}
+
 TEST_F(InstallScriptTest, EngineOffRecordsActionStatesAndInstallsNothing) {
   ASSERT_EQ(Harness().Run({SetTarget(), "Set Variable\tNATIVE_ENGINE\tFALSE", InstallLine(),
                            "Create Folder\t$TARGETDIR$/x"}),
