@@ -6,12 +6,14 @@
 #include <fstream>
 
 #include "engine/script_harness.h"
+#include "engine/variables/variable_store.h"
 #include "native/install/native_engine_host.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
 #include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
+#include "ui/event_loop.h"
 #include "utils/comma_text.h"
 
 // Install scripts through the real interpreter with the real native engine, in this process.
@@ -315,6 +317,31 @@ TEST_F(InstallScriptTest, AMaintenanceRunAsksForTheSourcesUntilFound) {
   EXPECT_EQ(h.Var("LASTERROR"),
             "Original setup sources required to complete operation, sources not found");
   EXPECT_TRUE(h.Var("REACHED").empty());
+}
+
+TEST_F(InstallScriptTest, ACancelEndsTheRetryingAtOnceAndRollsBack) {
+  native::Native().RetryPause = std::chrono::milliseconds(100);
+  // The user cancels while the engine retries: a timer of the main thread's wait.
+  ui::EventLoop& loop = ui::MainLoop();
+  const ui::TimerId cancel = loop.AddTimer(std::chrono::milliseconds(250), [&] {
+    engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
+    loop.SetTimerEnabled(cancel, false);
+  });
+  loop.SetTimerEnabled(cancel, true);
+  const auto before = FolderSnapshot(parent.Path());
+  EXPECT_EQ(Harness({"a.txt", "missing.txt"})
+                .Silent(false)
+                .Run({SetTarget(), "Set Variable\tNATIVE_ERROR\tRETRY", InstallLine(),
+                      "Set Variable\tREACHED\tTRUE"}),
+            16);
+  loop.RemoveTimer(cancel);
+  int errors = 0;
+  for (const auto& line : h.Trace()) errors += line == "        <NATIVE ERROR>" ? 1 : 0;
+  EXPECT_LT(errors, native::kMaxAutomaticRetries);  // stopped, not given up
+  EXPECT_TRUE(h.Var("REACHED").empty());
+  EXPECT_EQ(FolderSnapshot(parent.Path()), before);
+  ASSERT_FALSE(h.Boxes().empty());
+  EXPECT_EQ(h.Boxes().back().text, "Setup cancelled");
 }
 
 TEST_F(InstallScriptTest, EngineOffRecordsActionStatesAndInstallsNothing) {
