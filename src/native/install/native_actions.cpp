@@ -296,8 +296,8 @@ class FileInstaller {
   // else. When that fails (something appeared meanwhile, no room, ...) the record is voided and
   // the file goes the general way, which decides and reports.
   bool InstallFresh(const FilePair& file, size_t record) {
+    // The copied size is added only after success, so a failure has no progress to take back.
     if (!AdvanceNativeProgress(thread_, 0, file.target)) return false;
-    BackupNativeProgress(thread_);
     Source from;
     bool created = false;
     int error = OpenSource(file.source, from);
@@ -307,7 +307,6 @@ class FileInstaller {
       Trace("< " + file.target + " >");
       return true;
     }
-    RestoreNativeProgress(thread_);
     UndoLog().VoidRecord(record);
     return InstallInTheWay(file);
   }

@@ -165,8 +165,10 @@ RetryOutcome RunRetryLoop(NativeThread& thread, const std::string& item,
 }
 
 bool AdvanceNativeProgress(NativeThread& thread, std::int64_t weight, const std::string& text) {
-  const std::int64_t position = IntegerOr(engine::GetVariable("NATIVE_PROGRESS"), 0) + weight;
-  engine::SetVariable("NATIVE_PROGRESS", std::to_string(position), "");
+  const std::string current = engine::GetVariable("NATIVE_PROGRESS");
+  const std::int64_t position = IntegerOr(current, 0) + weight;
+  const std::string value = std::to_string(position);
+  if (value != current) engine::SetVariable("NATIVE_PROGRESS", value, "");
   const std::int64_t total = Native().NativeProgressTotal;
   engine::ReportThreadProgress(text, thread.Section == "ROLLBACK" ? total - position : position,
                                total, 1);
