@@ -342,6 +342,7 @@ void NativeUndoLog::VoidRecord(size_t index) {
   if (!fd.valid() ||
       ::pwrite(fd.get(), text.data(), text.size(), offset) != static_cast<ssize_t>(text.size()))
     throw utils::IoError("Cannot void an undo record in " + file + ": " + std::strerror(errno));
+  pendingSync_ = true;
 }
 
 void NativeUndoLog::DropLastNativeLogEntry() {
@@ -353,6 +354,7 @@ void NativeUndoLog::DropLastNativeLogEntry() {
   }
   records_.pop_back();
   recordBytes_.pop_back();
+  pendingSync_ = true;
 }
 
 std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
@@ -361,8 +363,10 @@ std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
   // exist are left as they are (damaged, not made anew).
   if (!fds_[0].valid() && !base_.empty() && utils::IsFolder(utils::FolderPartOf(base_)))
     NativeLogFilesExist(base_, true);
-  for (auto& fd : fds_)
-    if (fd.valid()) ::fdatasync(fd.get());
+  // Synced only when records came since the last sync: each sync may cost a journal commit.
+  if (pendingSync_)
+    for (auto& fd : fds_)
+      if (fd.valid()) ::fdatasync(fd.get());
   pendingSync_ = false;
   return createdLevels_.empty() ? std::string() : utils::FolderPartOf(base_);
 }
@@ -381,6 +385,7 @@ void NativeUndoLog::RemoveRunRecords(size_t count) {
   }
   records_.resize(records_.size() - count);
   recordBytes_.resize(recordBytes_.size() - count);
+  pendingSync_ = true;
   if (createdLevels_.empty() || !nothingLeft || !records_.empty()) return;
   CloseFiles();
   for (const auto& file : LogFiles(base_)) ::unlink(file.c_str());
