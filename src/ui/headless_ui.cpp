@@ -23,6 +23,12 @@ int HeadlessUi::MessageBox(const MessageBoxRequest& request) {
   return TakeScripted(answers_).value_or(DefaultAnswer(request.flags));
 }
 
+QuestionAnswer HeadlessUi::Question(const QuestionRequest& request) {
+  questions_asked_.push_back(request);
+  if (echo_ != nullptr) *echo_ << request.caption << ": " << request.text << std::endl;
+  return TakeScripted(question_answers_).value_or(UnattendedAnswer(request.kind));
+}
+
 std::optional<std::string> HeadlessUi::InputBox(const InputBoxRequest& request) {
   inputs_asked_.push_back(request);
   if (echo_ != nullptr) {

@@ -20,6 +20,8 @@ class HeadlessUi : public UiServices {
   explicit HeadlessUi(std::ostream* echo = nullptr) : echo_(echo) {}
 
   int MessageBox(const MessageBoxRequest& request) override;
+  // Answers the scripted answer, else the unattended one (question_box.h).
+  QuestionAnswer Question(const QuestionRequest& request) override;
   std::optional<std::string> InputBox(const InputBoxRequest& request) override;
   std::optional<std::string> SelectFolder(const FolderRequest& request) override;
   std::optional<std::string> ChooseFile(const FileRequest& request) override;
@@ -37,12 +39,14 @@ class HeadlessUi : public UiServices {
 
   // Scripted answers, used in order; nullopt stands for the user cancelling.
   void ScriptAnswer(int answer) { answers_.push_back(answer); }
+  void ScriptQuestionAnswer(QuestionAnswer answer) { question_answers_.push_back(answer); }
   void ScriptInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
   void ScriptFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
   void ScriptFile(std::optional<std::string> file) { files_.push_back(std::move(file)); }
   void ScriptMenuChoice(int item) { menu_choices_.push_back(item); }
 
   const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
+  const std::vector<QuestionRequest>& QuestionsAsked() const { return questions_asked_; }
   const std::vector<InputBoxRequest>& InputsAsked() const { return inputs_asked_; }
   const std::vector<FolderRequest>& FoldersAsked() const { return folders_asked_; }
   const std::vector<FileRequest>& FilesAsked() const { return files_asked_; }
@@ -58,6 +62,8 @@ class HeadlessUi : public UiServices {
   std::deque<std::optional<std::string>> folders_;
   std::deque<std::optional<std::string>> files_;
   std::vector<MessageBoxRequest> shown_;
+  std::deque<QuestionAnswer> question_answers_;
+  std::vector<QuestionRequest> questions_asked_;
   std::vector<InputBoxRequest> inputs_asked_;
   std::vector<FolderRequest> folders_asked_;
   std::vector<FileRequest> files_asked_;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/question_box.h"
 #include "ui/screen_info.h"
 #include "ui/window_handle.h"
 
@@ -56,6 +57,8 @@ class UiServices {
  public:
   virtual ~UiServices() = default;
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  // The five-button question (question_box.h); closing it answers Cancel.
+  virtual QuestionAnswer Question(const QuestionRequest& request) = 0;
   virtual std::optional<std::string> InputBox(const InputBoxRequest& request) = 0;
   virtual std::optional<std::string> SelectFolder(const FolderRequest& request) = 0;
   virtual std::optional<std::string> ChooseFile(const FileRequest& request) = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "utils/errors.h"
+#include "utils/file_move.h"
 #include "utils/folder_walk.h"
 
 namespace utils {
@@ -14,7 +15,8 @@ namespace fs = std::filesystem;
 
 class TreeCopy : public FolderVisitor {
  public:
-  TreeCopy(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+  TreeCopy(std::string from, std::string to, const FolderCopyOptions& options)
+      : from_(std::move(from)), to_(std::move(to)), options_(options) {}
 
   bool Entered(const WalkedFolder& folder) override {
     const fs::path target = Target(folder.path);
@@ -24,13 +26,19 @@ class TreeCopy : public FolderVisitor {
       throw IoError("Cannot create the folder " + target.string() + ": " + error.message());
     return true;
   }
-  bool ShouldEnter(const WalkedFolder&, const FolderEntry&) override { return true; }
+  // A move takes a linked folder along as the link it is.
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override {
+    return !(options_.move && entry.isLink);
+  }
   bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk) override {
-    if (entry.isFolder) return true;
     const std::string source = folder.path + entry.name;
-    std::error_code error;
-    fs::copy_file(source, Target(source), fs::copy_options::overwrite_existing, error);
-    if (error) throw IoError("Cannot copy " + source + ": " + error.message());
+    if (options_.move) {
+      if (!entry.isFolder || entry.isLink) MoveFileAcrossVolumes(source, Target(source));
+      return true;
+    }
+    if (entry.isFolder) return true;
+    Copy(source);
+    if (options_.fileCopied) options_.fileCopied(Target(source));
     return true;
   }
 
@@ -40,14 +48,22 @@ class TreeCopy : public FolderVisitor {
     return fs::path(to_) / path.substr(from_.size());
   }
 
+  void Copy(const std::string& source) const {
+    std::error_code error;
+    fs::copy_file(source, Target(source), fs::copy_options::overwrite_existing, error);
+    if (error) throw IoError("Cannot copy " + source + ": " + error.message());
+  }
+
   std::string from_, to_;
+  const FolderCopyOptions& options_;
 };
 
 }  // namespace
 
-void CopyFolderTree(const std::string& from, const std::string& to) {
+void CopyFolderTree(const std::string& from, const std::string& to,
+                    const FolderCopyOptions& options) {
   const std::string start = from.empty() || from.back() == '/' ? from : from + "/";
-  TreeCopy copy(start, to);
+  TreeCopy copy(start, to, options);
   if (WalkFolderTree(start, copy) == FolderWalkEnd::kStartNotOpened)
     throw IoError("Cannot read the folder " + from);
 }

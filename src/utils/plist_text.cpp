@@ -9,9 +9,10 @@
 namespace utils {
 namespace {
 
+constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {
+    {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
+
 std::string DecodeEntities(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {
-      {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
   std::string plain;
   for (size_t i = 0; i < text.size();) {
     bool decoded = false;
@@ -29,6 +30,25 @@ std::string DecodeEntities(std::string_view text) {
 }
 
 }  // namespace
+
+std::string XmlEscaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+    bool replaced = false;
+    for (const auto& [entity, character] : kEntities) {
+      if (c == character) {
+        escaped += entity;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) escaped += c;
+  }
+  return escaped;
+}
 
 std::string PlistStringValue(std::string_view plistText, std::string_view key) {
   const std::string keyElement = "<key>" + std::string(key) + "</key>";

@@ -22,6 +22,7 @@
 #include "native/workers/simple_workers.h"
 #include "platform/fake_elevator.h"
 #include "support/as_user.h"
+#include "support/run_worker.h"
 #include "support/temp_dir.h"
 #include "ui/event_loop.h"
 #include "utils/locations.h"
@@ -36,22 +37,7 @@ using testing_support::ReadTextFile;
 using testing_support::TempDir;
 using testing_support::WriteTextFile;
 
-// Starts the worker and keeps the main loop going until its finished flag is set; asks it to
-// stop once stopWhen holds. Answers how long the worker took to finish after the stop request.
-template <typename Run, typename Start>
-Clock::duration RunToEnd(const std::shared_ptr<Run>& run, Start start,
-                         const std::function<bool()>& stopWhen = nullptr) {
-  start(run);
-  std::optional<Clock::time_point> stopAsked;
-  while (!run->finished) {
-    ui::MainLoop().WaitForEvent(milliseconds(20));
-    if (!stopAsked && stopWhen && stopWhen()) {
-      run->RequestStop();
-      stopAsked = Clock::now();
-    }
-  }
-  return stopAsked ? Clock::now() - *stopAsked : Clock::duration::zero();
-}
+using testing_support::RunToEnd;
 
 // A stop condition: the file exists and is not empty (a child wrote its process id).
 std::function<bool()> Written(const std::string& file) {

@@ -115,7 +115,7 @@ void QuietHttpServer::Serve() {
       std::lock_guard lock(mutex_);
       connections_.push_back(connection);
     }
-    if (mode_ == Mode::kStopsInBody)
+    if (mode_ == Mode::kStopsInBody || mode_ == Mode::kCutsBody)
       Answer(connection);
     else
       Record("accepted");
@@ -156,6 +156,7 @@ void QuietHttpServer::Answer(int connection) {
   answer += "Content-Length: " + std::to_string(file_.size() - start) + "\r\n\r\n";
   answer += file_.substr(start, (file_.size() - start) / 2);
   SendAll(connection, answer);
+  if (mode_ == Mode::kCutsBody) ::shutdown(connection, SHUT_RDWR);
 }
 
 void QuietHttpServer::Record(const std::string& line) {

@@ -16,6 +16,7 @@ class QuietHttpServer {
     kNeverAccepts,  // its backlog is full: no connection is ever made
     kNeverAnswers,  // accepts, reads nothing, writes nothing
     kStopsInBody,   // answers HEAD in full; a GET gets its head and half of its body
+    kCutsBody,      // as kStopsInBody, then closes the connection: a body shorter than promised
   };
 
   QuietHttpServer(Mode mode, std::size_t fileSize);

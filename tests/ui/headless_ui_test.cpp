@@ -10,8 +10,10 @@
 #include "support/scoped_env.h"
 #include "ui/form_helpers.h"
 #include "ui/input_box.h"
+#include "ui/install_questions.h"
 #include "ui/message_box.h"
 #include "ui/pickers.h"
+#include "ui/question_box.h"
 #include "ui/screen_info.h"
 #include "utils/errors.h"
 
@@ -105,6 +107,31 @@ TEST_F(HeadlessUiTest, WithoutADisplayOnlyBoxesWithOkAloneAppear) {
   EXPECT_EQ(ShowMessageBoxDirect("Done", "c", kButtonsOk | kIconInformation), kAnswerOk);
   SetWindowsRequired(false);
   EXPECT_EQ(echo_.str(), "c: Question?\nc: Done\n");
+}
+
+// Unscripted, the install questions answer as a run that nobody watches: an error is passed
+// over, a replacement is made. Where windows are required and none can be shown they raise.
+TEST_F(HeadlessUiTest, QuestionsTakeScriptedAnswersThenTheUnattendedOnes) {
+  ui_->ScriptQuestionAnswer(QuestionAnswer::kYesToAll);
+  const QuestionRequest error = InstallErrorQuestion("Disk full\n\n/a/b");
+  const QuestionRequest overwrite = OverwriteQuestion("/a/b");
+  EXPECT_EQ(AskQuestion(error), QuestionAnswer::kYesToAll);
+  EXPECT_EQ(AskQuestion(error), QuestionAnswer::kNo);
+  EXPECT_EQ(AskQuestion(overwrite), QuestionAnswer::kYes);
+  ASSERT_EQ(ui_->QuestionsAsked().size(), 3u);
+  EXPECT_EQ(ui_->QuestionsAsked()[2].caption, "Overwrite");
+  EXPECT_EQ(echo_.str(),
+            "Error: Disk full\n\n/a/b\n\nWould you like to try again?\n"
+            "Error: Disk full\n\n/a/b\n\nWould you like to try again?\n"
+            "Overwrite: /a/b\n\nWould you like to overwrite this file?\n");
+
+  testing_support::ScopedEnv display("DISPLAY", std::nullopt);
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  SetWindowsRequired(true);
+  EXPECT_THROW(AskQuestion(overwrite), utils::RuntimeError);
+  SetWindowsRequired(false);
+  EXPECT_EQ(ui_->QuestionsAsked().size(), 3u);
 }
 
 TEST_F(HeadlessUiTest, InputBoxAnswersTheTypedTextOrItsDefault) {

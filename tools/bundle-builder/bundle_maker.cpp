@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bundle-builder/bundle_contents.h"
 #include "bundle-builder/database_builder.h"
 #include "bundle-builder/database_writer.h"
 #include "bundle-builder/script_source.h"
@@ -16,6 +17,7 @@
 #include "ui/window_module.h"
 #include "utils/errors.h"
 #include "utils/folder_copy.h"
+#include "utils/path_text.h"
 #include "utils/process_runner.h"
 
 namespace bundle {
@@ -27,6 +29,8 @@ constexpr const char* kConfigFile = "setup.conf";
 constexpr const char* kScriptFile = "script.txt";
 constexpr const char* kStubName = "zeltstub";
 constexpr const char* kArchiverName = "zelt.lib";
+constexpr const char* kPictureFile = "setup.png";
+constexpr const char* kIconFile = "zeltstub.icns";
 
 std::string ReadSourceFile(const fs::path& path) {
   if (!fs::is_regular_file(path)) throw SourceError(path.string(), "missing");
@@ -44,6 +48,32 @@ std::string TodayAsBuildDate() {
   char text[16];
   std::strftime(text, sizeof text, "%Y%m%d", &parts);
   return text;
+}
+
+void WriteBundleFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw utils::IoError("Cannot write " + path.string());
+}
+
+// The source folder's own file when it has one, else the stand-in.
+std::string SourceFileOr(const fs::path& path, const std::string& standIn) {
+  return fs::is_regular_file(path) ? ReadSourceFile(path) : standIn;
+}
+
+// Info.plist, PkgInfo, the icon and the setup picture.
+void WriteBundleDescription(const fs::path& source, const fs::path& contents,
+                            const SetupConfig& config) {
+  const engine::SetupDatabase& data = config.database.data;
+  WriteBundleFile(contents / "Info.plist",
+                  InfoPlistText(config.name, data.productTitle, data.setupVersion));
+  WriteBundleFile(contents / "PkgInfo", PkgInfoText());
+  const std::string picture = SourceFileOr(source / kPictureFile, DefaultSetupPicture());
+  WriteBundleFile(contents / "Library" / kPictureFile, picture);
+  fs::create_directories(contents / "Resources");
+  WriteBundleFile(contents / "Resources" / kIconFile,
+                  SourceFileOr(source / kIconFile, IconFileWith(picture)));
 }
 
 void CopyExecutable(const fs::path& from, const fs::path& to, const char* what) {
@@ -119,6 +149,10 @@ std::string MakeBundle(const BundleOptions& options) {
   auto script = ParseScriptSource(ReadSourceFile(scriptName), scriptName);
   stub::DatabaseFile database = BuildSetupDatabase(script, config, kScriptFile, configName);
   FormatSetupDatabase(database);  // refuse unwritable values before anything is created
+  const std::string& productCode = config.database.data.productCode;
+  if (options.withSourcesMarker && !utils::IsPlainPathComponent(productCode))
+    throw SourceError(configName,
+                      "the sources marker needs a product_code that is a plain file name");
 
   fs::path bundle = fs::absolute(fs::path(options.outputFolder) / (config.name + ".app"));
   fs::path macos = bundle / "Contents" / "MacOS";
@@ -135,6 +169,8 @@ std::string MakeBundle(const BundleOptions& options) {
     CopyExecutable(options.archiverPath, library / kArchiverName, "Archiver");
     fs::path data = source / "data";
     if (fs::is_directory(data)) utils::CopyFolderTree(data.string(), (library / "data").string());
+    if (options.withSourcesMarker) WriteBundleFile(library / "data" / productCode, "");
+    WriteBundleDescription(source, bundle / "Contents", config);
     if (options.withPayload)
       PackPayload(options, config.name + ".msi", database,
                   library / (std::string(kStubName) + ".res"));

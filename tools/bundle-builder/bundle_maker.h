@@ -13,7 +13,10 @@ struct BundleOptions {
   // (DefaultWindowModulePath).
   std::optional<std::string> windowModulePath;
   std::string archiverPath = "/usr/bin/7zz";
-  bool withPayload = true;             // false: no zeltstub.res, to test a missing payload
+  bool withPayload = true;  // false: no zeltstub.res, to test a missing payload
+  // Contents/Library/data/<product code>: the empty file by which a run knows that a folder
+  // holds the setup's sources (a maintenance run looks for it before it installs).
+  bool withSourcesMarker = false;
   std::optional<std::string> keepMsi;  // also write the setup database here
 };
 

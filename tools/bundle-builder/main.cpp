@@ -16,7 +16,7 @@ constexpr int kBadUsage = 2;
 constexpr const char* kUsage =
     "usage: zelt-bundle <source-folder> <output-folder> --stub <zeltstub>\n"
     "                   [--qt-module <zelt_ui_qt.so>] [--archiver <7zz>] [--no-payload]\n"
-    "                   [--keep-msi <file>]\n"
+    "                   [--keep-msi <file>] [--sources-marker]\n"
     "The Qt window module defaults to ../PlugIns/zelt_ui_qt.so from the folder of the stub.\n";
 
 int Usage(const std::string& problem) {
@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--no-payload") {
       options.withPayload = false;
+    } else if (arg == "--sources-marker") {
+      options.withSourcesMarker = true;
     } else if (arg.starts_with("--")) {
       return Usage("unknown option " + std::string(arg));
     } else {

@@ -6,6 +6,7 @@
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/command_line_text.h"
+#include "engine/support/shell_refresh.h"
 #include "utils/processes.h"
 #include "utils/truth_values.h"
 
@@ -58,6 +59,7 @@ void RegisterSystemCommands(CommandTable& table) {
   table.Set("Set 64 Bit Mode", Set64BitMode);
   table.Set("Is Native Setup Installed", IsNativeSetupInstalled);
   table.Set("Get Environment", GetEnvironment);
+  table.Set("Refresh Shell", [](ScriptRun&) { RefreshShell(); });
 }
 
 }  // namespace engine

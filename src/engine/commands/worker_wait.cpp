@@ -55,9 +55,8 @@ bool HandleCancel(ScriptRun& run, const std::string& cancelTag) {
   return true;
 }
 
-bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWaitKind& kind,
-                           const std::function<void()>& start) {
-  WorkerActiveScope active;
+bool WaitForWorkerRun(ui::WorkerRun& worker, const WorkerWaitKind& kind,
+                      const std::function<void()>& start) {
   std::optional<ui::WatchdogTimer> watchdog;
   watchdog.emplace(kind.timerName, [&] { WatchdogTick(*watchdog, worker, kind.rule); });
   start();
@@ -78,7 +77,13 @@ bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWa
     }
   }
   watchdog->Disarm();
-  if (CancelRequested()) return HandleCancel(run, kind.cancelTag);
+  return CancelRequested();
+}
+
+bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWaitKind& kind,
+                           const std::function<void()>& start) {
+  WorkerActiveScope active;
+  if (WaitForWorkerRun(worker, kind, start)) return HandleCancel(run, kind.cancelTag);
   return true;
 }
 

@@ -23,6 +23,12 @@ struct WorkerWaitKind {
   std::function<void()> onCancelRequest;  // the command's cancel result (-314, false)
 };
 
+// The wait with its watchdog alone: starts the worker, waits in WaitForThread passes until its
+// finished flag is set, and on the first cancel seen asks the worker to stop, presets the cancel
+// result and arms the watchdog. Answers whether a cancel was seen (PELK_IsCancelled at the end).
+bool WaitForWorkerRun(ui::WorkerRun& worker, const WorkerWaitKind& kind,
+                      const std::function<void()>& start);
+
 // The wait of every worker command: sets the worker-active flag, starts the worker, waits in
 // WaitForThread passes until its finished flag is set, and reacts to a cancel: asks the worker
 // to stop once, presets the cancel result, and arms a watchdog that abandons the run when the

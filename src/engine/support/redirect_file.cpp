@@ -6,14 +6,19 @@
 #include <mutex>
 #include <set>
 
+#include "engine/conditions/version_text.h"
 #include "engine/support/trace_log.h"
 #include "utils/errors.h"
+#include "utils/file_writer.h"
 #include "utils/known_folders.h"
+#include "utils/path_text.h"
 #include "utils/protected_paths.h"
 #include "utils/regular_file_reader.h"
 
 namespace engine {
 namespace {
+
+constexpr const char* kRedirectFolders = "Drovenpalk/Quorvandelle/Ident.Cache/";
 
 // Three short lines; anything longer is not a redirect file.
 constexpr size_t kRedirectFileLimit = 64 * 1024;
@@ -37,12 +42,44 @@ std::string FirstLine(utils::RegularFileReader& file) {
   return bytes.substr(0, bytes.find_first_of("\r\n"));
 }
 
+// An integer text ("+07", "-0", "12") as a plain decimal number ("7", "0", "12").
+std::string DecimalOf(const std::string& integer) {
+  size_t digits = integer.find_first_not_of("+-");
+  const bool negative = integer[0] == '-';
+  digits = integer.find_first_not_of('0', digits);
+  if (digits == std::string::npos) return "0";
+  return (negative ? "-" : "") + integer.substr(digits);
+}
+
 }  // namespace
+
+RedirectVersion RedirectVersionOf(const std::string& setupVersion) {
+  std::string rest = setupVersion;
+  RedirectVersion version;
+  version.major = DecimalOf(NextVersionPart(rest));
+  version.minor = DecimalOf(NextVersionPart(rest));
+  return version;
+}
+
+void WriteRedirectFile(const std::string& productCode, bool allUsers,
+                       const std::string& revisionFolder, const RedirectVersion& version) {
+  if (!utils::IsPlainPathComponent(productCode))
+    throw utils::RuntimeError("The product code \"" + productCode + "\" is not a plain file name");
+  if (revisionFolder.find_first_of("\r\n") != std::string::npos)
+    throw utils::RuntimeError("The revision folder \"" + revisionFolder + "\" holds a line break");
+  const std::string root = utils::AppDataRootFolder(allUsers);
+  if (root.empty()) throw utils::RuntimeError("No application-data folder to keep the product in");
+  utils::OwnedFoldersBelow(root, kRedirectFolders, true);
+  // Every user may read where a product lies; only the writer may change it.
+  utils::ReplaceOwnedFile(RedirectFilePath(productCode, allUsers),
+                          revisionFolder + "\n" + version.major + "\n" + version.minor + "\n",
+                          0644);
+}
 
 std::string RedirectFilePath(const std::string& productCode, bool allUsers) {
   const std::string root = utils::AppDataRootFolder(allUsers);
   if (root.empty()) return "";
-  return root + "Drovenpalk/Quorvandelle/Ident.Cache/" + productCode;
+  return root + kRedirectFolders + productCode;
 }
 
 std::string ReadRedirectFolder(const std::string& productCode, bool allUsers) {

@@ -7,6 +7,7 @@
 #include "engine/hosts/progress_display.h"
 #include "engine/variables/variable_store.h"
 #include "native/archive_tool.h"
+#include "native/media/media_progress.h"
 #include "utils/truth_values.h"
 
 namespace native {
@@ -26,8 +27,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 bool ArchiveProgressReport(const std::string& fileName, std::int64_t done, std::int64_t total) {
-  const std::int64_t percent =
-      total > 0 ? std::min<std::int64_t>(done * 100 / total + 1, 100) : 100;
+  const std::int64_t percent = ProgressPercent(done, total);
   const std::string name = fileName.substr(fileName.rfind('/') + 1);
   engine::ReportThreadProgress(name + ", " + std::to_string(percent) + "% complete", percent, 100,
                                0);

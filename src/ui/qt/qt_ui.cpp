@@ -10,6 +10,7 @@
 #include "ui/qt/qt_file_filter.h"
 #include "ui/qt/qt_form_mirror.h"
 #include "ui/qt/qt_message_box.h"
+#include "ui/qt/qt_question_box.h"
 #include "ui/qt/qt_window_effect.h"
 #include "ui/qt/qt_windows.h"
 #include "utils/errors.h"
@@ -86,6 +87,10 @@ int QtUi::PopupMenu(const PopupMenuRequest& request) {
 
 int QtUi::MessageBox(const MessageBoxRequest& request) {
   return ShowQtMessageBox(FindWindow(request.owner), request);
+}
+
+QuestionAnswer QtUi::Question(const QuestionRequest& request) {
+  return ShowQtQuestion(QApplication::activeWindow(), request);
 }
 
 std::optional<std::string> QtUi::InputBox(const InputBoxRequest& request) {

@@ -20,6 +20,7 @@ class QtUi : public UiServices {
   QtUi& operator=(const QtUi&) = delete;
 
   int MessageBox(const MessageBoxRequest& request) override;
+  QuestionAnswer Question(const QuestionRequest& request) override;
   std::optional<std::string> InputBox(const InputBoxRequest& request) override;
   std::optional<std::string> SelectFolder(const FolderRequest& request) override;
   std::optional<std::string> ChooseFile(const FileRequest& request) override;

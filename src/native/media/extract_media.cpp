@@ -1,0 +1,85 @@
+#include "native/media/extract_media.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+
+#include "native/archive_tool.h"
+#include "native/media/extraction_folder.h"
+#include "native/media/media_placement.h"
+#include "native/media/media_progress.h"
+#include "utils/file_ops.h"
+#include "utils/path_text.h"
+
+namespace native {
+namespace {}  // namespace
+
+TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
+  ExtractionFolder folder(run_->ExtractMediaDestination);
+  std::string message;
+  const std::string caption = run_->ExtractMediaCaption;
+  const bool extracted = ExtractWithArchiveTool(
+      run_->ExtractMediaArchive, run_->ExtractMediaPassword, folder.Path(), true, true, message,
+      [caption](const std::string& file, std::int64_t done, std::int64_t total) {
+        return ExtractMediaProgress(caption, file, done, total);
+      },
+      run_.get());
+  retryable_ = message == kUnopenableArchiveMessage;
+  if (!extracted || run_->StopRequested()) return RunEnd::kFailed;
+
+  if (!run_->ExtractMediaCopyWebLock.empty())
+    utils::CopyFileEx(run_->ExtractMediaArchive,
+                      utils::IncludeDelimiterIfAny(run_->ExtractMediaCopyWebLock) +
+                          utils::FileNameOf(run_->ExtractMediaArchive),
+                      false);
+
+  RemoveLinksLeavingFolder(folder.Path());
+  PlacementJob job;
+  job.extracted = folder.Path();
+  job.archiveName = std::filesystem::path(run_->ExtractMediaArchive).stem();
+  job.destination = utils::IncludeDelimiterIfAny(run_->ExtractMediaDestination);
+  job.moves = &run_->ExtractMediaFileMoves;
+  job.copyFiles = copyFiles_;
+  switch (PlaceMediaFiles(job)) {
+    case PlacementOutcome::kRestartInCopyMode:
+      return RunEnd::kRestart;
+    case PlacementOutcome::kFailed:
+      return RunEnd::kFailed;
+    case PlacementOutcome::kPlaced:
+      break;
+  }
+  return MoveFolderBags(job) ? RunEnd::kDone : RunEnd::kFailed;
+}
+
+void TExtractMedia::Execute() {
+  copyFiles_ = run_->ExtractMediaCopyFiles;
+  result_ = false;
+  try {
+    for (;;) {
+      const RunEnd end = ExtractOnce();
+      if (end != RunEnd::kRestart) {
+        result_ = end == RunEnd::kDone;
+        return;
+      }
+      copyFiles_ = true;
+    }
+  } catch (const std::exception&) {
+    result_ = false;  // a missing archiver or an extraction folder that cannot be made
+  }
+}
+
+void TExtractMedia::ExtractMediaDone() {
+  if (result_ && !run_->ExtractMediaLocalCopy) ::unlink(run_->ExtractMediaArchive.c_str());
+  run_->ExtractMediaCopyFiles = copyFiles_;
+  run_->ExtractMediaRetryable = retryable_;
+  run_->ExtractMediaResult = result_;
+}
+
+void StartExtractMedia(std::shared_ptr<ExtractMediaRun> run) {
+  auto worker = std::make_shared<TExtractMedia>(run);
+  ui::StartWorker(
+      run, [worker] { worker->Execute(); }, [worker] { worker->ExtractMediaDone(); });
+}
+
+}  // namespace native
