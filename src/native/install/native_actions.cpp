@@ -16,6 +16,7 @@
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
+#include "native/signed_media.h"
 #include "utils/comma_text.h"
 #include "utils/path_text.h"
 #include "utils/unique_fd.h"
@@ -132,6 +133,20 @@ int CopyContents(NativeThread& thread, int from, int to, off_t size) {
   return 0;
 }
 
+// What the copy's mode will let this process execute (it owns the copy).
+bool ExecutableForUs(mode_t mode) { return (mode & (::geteuid() == 0 ? 0111 : S_IXUSR)) != 0; }
+
+// Signed media keep an executable's first byte toggled; the copy gets it back before it gets its
+// permission bits, so a copy that looks finished is never still scrambled.
+int ToggleFirstByte(int fd) {
+  unsigned char first = 0;
+  const ssize_t n = ::pread(fd, &first, 1, 0);
+  if (n < 0) return errno;
+  if (n == 0) return 0;
+  first ^= kSignedMediaFirstByteToggle;
+  return ::pwrite(fd, &first, 1, 0) == 1 ? 0 : (errno ? errno : EIO);
+}
+
 // A source opened for copying.
 struct Source {
   utils::UniqueFd fd;
@@ -148,13 +163,15 @@ int OpenSource(const std::string& source, Source& opened) {
 // fills it; its record is written already. Created without any permission bits, which it gets
 // only once its contents are complete: a copy cut short by a kill is known as unfinished by the
 // next run (UnfinishedCopy). A failure after the creation removes the file again.
-int CreateCopy(NativeThread& thread, const Source& from, const std::string& target, bool& created) {
+int CreateCopy(NativeThread& thread, const Source& from, const std::string& target,
+               bool signedMedia, bool& created) {
   created = false;
-  utils::UniqueFd to(
-      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
+  utils::UniqueFd to(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
   if (!to.valid()) return errno;
   created = true;
   int error = CopyContents(thread, from.fd.get(), to.get(), from.info.st_size);
+  if (error == 0 && signedMedia && ExecutableForUs(from.info.st_mode))
+    error = ToggleFirstByte(to.get());
   const struct timespec times[2] = {from.info.st_atim, from.info.st_mtim};
   if (error == 0 &&
       (::fchmod(to.get(), from.info.st_mode & 07777) != 0 || ::futimens(to.get(), times) != 0))
@@ -168,7 +185,7 @@ int CreateCopy(NativeThread& thread, const Source& from, const std::string& targ
 // before the rename), the new file is recorded (when record) before it is created. Any failure
 // takes every step back. Answers 0 or an errno.
 int PlaceCopy(NativeThread& thread, const std::string& source, const std::string& target,
-              bool record, std::int64_t* copiedBytes = nullptr) {
+              bool record, bool signedMedia, std::int64_t* copiedBytes = nullptr) {
   if (HasLineBreak(target)) return EINVAL;
   Source from;
   if (const int error = OpenSource(source, from)) return error;
@@ -191,7 +208,7 @@ int PlaceCopy(NativeThread& thread, const std::string& source, const std::string
     placement.recorded = true;
   }
   bool created = false;
-  const int error = CreateCopy(thread, from, target, created);
+  const int error = CreateCopy(thread, from, target, signedMedia, created);
   if (error != 0) TakeBack(target, placement, false);
   if (error == 0 && copiedBytes) *copiedBytes = from.info.st_size;
   return error;
@@ -301,7 +318,7 @@ class FileInstaller {
     Source from;
     bool created = false;
     int error = OpenSource(file.source, from);
-    if (error == 0) error = CreateCopy(thread_, from, file.target, created);
+    if (error == 0) error = CreateCopy(thread_, from, file.target, signedMedia_, created);
     if (error == 0) {
       AdvanceNativeProgress(thread_, from.info.st_size, "$IGNORE$");
       Trace("< " + file.target + " >");
@@ -331,7 +348,7 @@ class FileInstaller {
           BackupNativeProgress(thread_);
           AdvanceNativeProgress(thread_, 0, target);
           std::int64_t bytes = -1;
-          const int error = PlaceCopy(thread_, file.source, target, recordIt, &bytes);
+          const int error = PlaceCopy(thread_, file.source, target, recordIt, signedMedia_, &bytes);
           if (error != 0) {
             RestoreNativeProgress(thread_);
             return error;
@@ -352,6 +369,7 @@ class FileInstaller {
   std::string groupKey_, targetRoot_, knownFolder_;
   bool failUnlessInstalled_ = false, noUndoForExisting_ = false, noUndoAtAll_ = false,
        skipExisting_ = false;
+  const bool signedMedia_ = IsSignedMediaBuild();  // executables come back unscrambled
 };
 
 }  // namespace
@@ -391,7 +409,7 @@ bool NativeCreateFolder(NativeThread& thread, const std::string& path) {
 bool CopyFileLogged(NativeThread& thread, const std::string& source, const std::string& target,
                     bool failIfExists) {
   if (failIfExists && SomethingAt(target)) return false;
-  return PlaceCopy(thread, source, target, true) == 0;
+  return PlaceCopy(thread, source, target, true, false) == 0;
 }
 
 }  // namespace native

@@ -344,6 +344,22 @@ TEST_F(InstallScriptTest, ACancelEndsTheRetryingAtOnceAndRollsBack) {
   EXPECT_EQ(h.Boxes().back().text, "Setup cancelled");
 }
 
+TEST_F(InstallScriptTest, SignedMediaExecutablesComeOutUnscrambled) {
+  std::string tool = "#!/bin/sh\n";
+  tool[0] = static_cast<char>(tool[0] ^ 0x5A);  // as signed media store it
+  WriteTextFile(data / "tool", tool);
+  ::chmod((data / "tool").c_str(), 0755);
+  h.Conf({"product_code = {PRODUCT}", "compiler.PELK_SIGNED = TRUE", "install_files.1 = tool",
+          "install_files.1 = a.txt"})
+      .DataFolder(data.Path() + "/");
+  ASSERT_EQ(h.Run({SetTarget(), InstallLine()}), 0);
+  EXPECT_EQ(ReadTextFile(Target() + "/tool"), "#!/bin/sh\n");
+  EXPECT_EQ(ReadTextFile(Target() + "/a.txt"), "new a");  // not executable: as it is
+  struct stat info {};
+  ::stat((Target() + "/tool").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
 TEST_F(InstallScriptTest, EngineOffRecordsActionStatesAndInstallsNothing) {
   ASSERT_EQ(Harness().Run({SetTarget(), "Set Variable\tNATIVE_ENGINE\tFALSE", InstallLine(),
                            "Create Folder\t$TARGETDIR$/x"}),
