@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded parts with clang and ThreadSanitizer and runs them: the event
 # loop (posted and synchronised calls, timers, waits), the worker waits, the workers, the child
-# processes and the downloads.
+# processes, the downloads and the native engine thread with its prompts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,5 +15,5 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # its event queue looks like a race.
 bash scripts/check-leftovers.sh --ignore "$build" -- \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog)' \
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog|InstallScript|ProcessorTest)' \
   -E 'QtBackend'

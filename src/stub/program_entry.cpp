@@ -8,6 +8,7 @@
 
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
+#include "native/install/native_engine_host.h"
 #include "native/workers/native_worker_host.h"
 #include "stub/setup_main.h"
 #include "ui/window_module.h"
@@ -44,6 +45,7 @@ int ProgramEntry(int argc, char** argv) {
     engine::EngineInitialization();
     native::NativeWorkerHost workers;
     engine::ScopedWorkerHost workerHost(workers);
+    native::ScopedNativeEngineHost nativeEngine;
     exitCode = SetupMain();
     EndAtOnceIfWorkersRun(ProcessExitStatus(exitCode));
     engine::EngineFinalization();

@@ -274,7 +274,8 @@ TEST_F(DialogCommands, ModelessDialogShowsScriptProgressOncePerChange) {
   h.Silent(false);
   EXPECT_EQ(h.Run({"Set Variable\tPROGRESS\t10", "Display Dialog\tProgress\t\tFALSE\t\t\t",
                    "Set Variable\tPROGRESS\t40", "Comment", "Comment", "Set Variable\tPROGRESS\t50",
-                   "Create Shortcut", "Hide Dialog", "Set Variable\tPROGRESS\t60", "Comment"}),
+                   "Create Shortcut\t\t\t\t\t\t\t\t\t", "Hide Dialog", "Set Variable\tPROGRESS\t60",
+                   "Comment"}),
             0);
   // Before "Set Variable" PROGRESS is still 10 (first report); the first "Comment" sees 40;
   // "Create Shortcut" does not report 50; after "Hide Dialog" nothing is on screen to report to.
@@ -293,7 +294,10 @@ TEST(ModelessProgressStep, WhenTheStepRunsAroundACommand) {
 
 class CountingRollback : public engine::NativeRollback {
  public:
-  void RollbackNativeChanges() override { ++calls; }
+  bool RollbackNativeChanges() override {
+    ++calls;
+    return true;
+  }
   int calls = 0;
 };
 

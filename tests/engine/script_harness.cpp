@@ -84,6 +84,11 @@ ScriptHarness& ScriptHarness::Override(const std::string& name, const std::strin
   return *this;
 }
 
+ScriptHarness& ScriptHarness::DataFolder(const std::string& folder) {
+  dataFolder_ = folder;
+  return *this;
+}
+
 ScriptHarness& ScriptHarness::Unchecked(bool unchecked) {
   unchecked_ = unchecked;
   return *this;
@@ -131,6 +136,7 @@ int ScriptHarness::Run(const std::vector<std::string>& scriptLines) {
   g.supportFolder = supportFolder_;
   g.engineTempDir = tempFolder_;
   g.silentMode = silent_;
+  g.dataFolder = dataFolder_;
   g.commandLineAssignments = assignments_;
   g.commandLineOverrides = overrides_;
   g.originalTitle = file.data.productTitle;

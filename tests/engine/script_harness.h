@@ -26,6 +26,8 @@ class ScriptHarness {
   ScriptHarness& Conf(const std::vector<std::string>& setupConfLines);
   ScriptHarness& IncludeLevels(const std::vector<std::string>& levels);  // one per script line
   ScriptHarness& Silent(bool silent = true);
+  // The folder of the setup's data files (where "Install Files" takes its sources).
+  ScriptHarness& DataFolder(const std::string& folder);
   // Runs without the check before the first line: for tests of how the interpreter itself
   // handles scripts that the check would refuse, or that use names only the command line sets.
   ScriptHarness& Unchecked(bool unchecked = true);
@@ -49,7 +51,7 @@ class ScriptHarness {
 
  private:
   TempDir dir_;
-  std::string supportFolder_, tempFolder_, traceFile_;
+  std::string supportFolder_, tempFolder_, traceFile_, dataFolder_;
   std::vector<std::string> conf_, includeLevels_, assignments_, overrides_;
   bool silent_ = true;
   bool unchecked_ = false;

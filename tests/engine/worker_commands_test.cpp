@@ -103,7 +103,10 @@ class FakeWorkers : public engine::WorkerHost {
 class CountingRollback : public engine::NativeRollback {
  public:
   int calls = 0;
-  void RollbackNativeChanges() override { ++calls; }
+  bool RollbackNativeChanges() override {
+    ++calls;
+    return true;
+  }
 };
 
 class WorkerWaitTest : public ::testing::Test {

@@ -5,7 +5,7 @@ namespace {
 
 class NothingToRollBack : public NativeRollback {
  public:
-  void RollbackNativeChanges() override {}
+  bool RollbackNativeChanges() override { return false; }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/commands/component_commands.h"
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
+#include "engine/commands/native_commands.h"
 #include "engine/commands/value_commands.h"
 #include "engine/commands/worker_commands.h"
 #include "engine/conditions/evaluate_expression_command.h"
@@ -18,6 +19,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterDialogCommands(table);
   RegisterValueCommands(table);
   RegisterWorkerCommands(table);
+  RegisterNativeCommands(table);
 }
 
 }  // namespace engine

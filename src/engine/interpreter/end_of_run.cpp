@@ -4,6 +4,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/hosts/feature_model.h"
+#include "engine/hosts/native_engine.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/engine_cache.h"
 #include "engine/support/trace_log.h"
@@ -70,6 +71,10 @@ void SaveState(const ScriptRun& run) {
 }  // namespace
 
 void RunEndOfRunSteps(const ScriptRun& run) {
+  try {
+    GetNativeEngine().EndRun();
+  } catch (const std::exception&) {
+  }
   try {
     CleanWebMediaCache(run);
   } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "engine/hosts/bootstrap.h"
 #include "engine/hosts/dialog_host.h"
 #include "engine/hosts/feature_model.h"
+#include "engine/hosts/native_engine.h"
 #include "engine/hosts/script_checker.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/instance_lock.h"
@@ -133,6 +134,7 @@ void ExitScript(ScriptRun& run) {
 
 bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   run.setupFilePath = call.setupFilePath;
+  GetNativeEngine().BeginRun(run);
   WriteSetupLog("    <Variables>");
   run.rootDir = utils::FolderPartOf(utils::StubParamStr(0));
   run.deferredExtraction = utils::SameText(ExpandCompilerVariables("#MIN_EXTRACT#"), "AUTO") &&

@@ -77,6 +77,7 @@ class ScriptRun {
   bool offlineMediaReady = true;
   bool stateSaveSuppressed = false;
   bool anApplyInstallWasCalled = false;
+  std::vector<size_t> installLinesWithEngineOff;  // "Install Files" lines run with the engine off
   std::string lastMediaCacheFolder;
   std::uint64_t modelessDialogHandle = 0;  // the modeless dialog on screen, 0 when none
   DialogCommandState dialogs;

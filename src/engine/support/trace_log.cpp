@@ -16,7 +16,19 @@ struct TraceLogState {
   std::mutex lock;
   std::string fileName;
   bool firstWrite = true;
+  // Kept open while the name stays: every line still reaches the kernel before WriteSetupLog
+  // returns (a killed run keeps it), without an open and a close per line.
+  utils::AppendWriter writer;
+  std::string openName;
 };
+
+void CloseWriter(TraceLogState& s) {
+  try {
+    if (s.writer.IsOpen()) s.writer.Close();
+  } catch (const utils::IoError&) {
+  }
+  s.openName.clear();
+}
 
 TraceLogState& State() {
   static TraceLogState state;
@@ -30,17 +42,20 @@ bool AppendToLog(std::string_view line) {
   if (s.fileName.empty()) return false;
   using Writer = utils::AppendWriter;
   try {
-    Writer log;
-    log.Open(s.fileName, 0644, Writer::Flush::kToKernel,
-             s.firstWrite ? Writer::Existing::kEmpty : Writer::Existing::kKeep);
+    if (!s.writer.IsOpen() || s.openName != s.fileName) {
+      CloseWriter(s);
+      s.writer.Open(s.fileName, 0644, Writer::Flush::kToKernel,
+                    s.firstWrite ? Writer::Existing::kEmpty : Writer::Existing::kKeep);
+      s.openName = s.fileName;
+    }
     s.firstWrite = false;
     std::string text(line);
     text += '\n';
-    log.Append(text);
-    log.Close();
+    s.writer.Append(text);
     return true;
   } catch (const utils::IoError&) {
     // Not a regular file (a named pipe would hang the run), no room, no rights: dropped.
+    CloseWriter(s);
     return false;
   }
 }
@@ -49,6 +64,7 @@ bool AppendToLog(std::string_view line) {
 
 void SetLogFileName(const std::string& path) {
   std::lock_guard<std::mutex> hold(State().lock);
+  if (path != State().fileName) CloseWriter(State());
   State().fileName = path;
 }
 
@@ -69,6 +85,7 @@ void ReportFailureReason(std::string_view line) {
 
 void ResetTraceLog() {
   std::lock_guard<std::mutex> hold(State().lock);
+  CloseWriter(State());
   State().fileName.clear();
   State().firstWrite = true;
 }

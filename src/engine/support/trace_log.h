@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The trace log: one line per traced step, opened and closed for every line so that the log
-// survives whatever happens to the process afterwards.
+// The trace log: one line per traced step, each written to the kernel before the call returns
+// (one write to a file kept open while its name stays), so that the log survives whatever
+// happens to the process afterwards.
 namespace engine {
 
 // The file named by "/l=", later by LOGGED; empty means no log.

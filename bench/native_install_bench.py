@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Native engine figures through the real zeltstub (run by hand, never by CTest).
+
+    bench/native_install_bench.py <release build folder> [throughput|scaling|all] [files]
+
+throughput: one "Install Files" of `files` files (default 5,000) of 4-64 KiB, silent, against
+    `cp -a` of the same tree on the same file system: medians of 5 interleaved rounds, without
+    and with a trace log; then the fsync-type calls of one run counted with strace -c.
+scaling: rollback and uninstall of 1,000, 10,000 and 100,000 records (small files), against
+    `rm -rf` of the installed tree; the growth per 10x.
+"""
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SCRIPT = [
+    "Set Variable\tTARGETDIR\t$TARGET$",
+    "If\tUNINSTALL\t5\t\tFALSE",
+    "Apply Changes\t\tRESULT\tFALSE\tTRUE",
+    "Else",
+    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
+    "If\tFAIL\t5\t\tFALSE",
+    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
+    "End",
+    "Apply Changes\t\tRESULT\tFALSE\tFALSE",
+    "End",
+]
+
+
+def make_bundle(build, work, files, sizes):
+    source = os.path.join(work, "source")
+    data = os.path.join(source, "data")
+    folders = max(1, files // 100)
+    conf = ["name = Bench", "product_code = {B3C4D5E6-0000-4000-8000-000000000001}",
+            "revision_code = {B3C4D5E6-0000-4000-8000-000000000002}",
+            "install_files.2 = missing.bin"]
+    for i in range(files):
+        folder = "d%d" % (i * folders // files)
+        name = "%s/f%d.bin" % (folder, i)
+        os.makedirs(os.path.join(data, folder), exist_ok=True)
+        with open(os.path.join(data, name), "wb") as out:
+            out.write(os.urandom(sizes(i)))
+        conf.append("install_files.1 = %s | %s" % (name, folder))
+    with open(os.path.join(source, "setup.conf"), "w") as out:
+        out.write("\n".join(conf) + "\n")
+    with open(os.path.join(source, "script.txt"), "w") as out:
+        out.write("\n".join(SCRIPT) + "\n")
+    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source,
+                    os.path.join(work, "out"), "--stub", os.path.join(build, "src/stub/zeltstub")],
+                   check=True, stdout=subprocess.DEVNULL)
+    return data, os.path.join(work, "out/Bench.app/Contents/MacOS/zeltstub")
+
+
+def timed(command, env=None, expect=0):
+    start = time.perf_counter()
+    code = subprocess.run(command, env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode
+    seconds = time.perf_counter() - start
+    if code != expect:
+        sys.exit("%s ended with %d" % (command[0], code))
+    return seconds
+
+
+class Runtime:
+    def __init__(self, exe, work):
+        self.exe, self.work, self.count = exe, work, 0
+        self.env = dict(os.environ, TMPDIR=os.path.join(work, "tmp"))
+        os.makedirs(self.env["TMPDIR"], exist_ok=True)
+
+    def run(self, target, extra=(), log=False, expect=0, cache=None):
+        args = [self.exe, "/s", "TARGET=" + target,
+                "OVERRIDECACHE=" + (cache or os.path.join(self.work, "cache")) + "/"]
+        if log:
+            args.append("/l=" + os.path.join(self.work, "trace.log"))
+        return timed(args + list(extra), self.env, expect)
+
+
+def fresh(path):
+    shutil.rmtree(path, ignore_errors=True)
+
+
+def throughput(build, files):
+    work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
+    try:
+        rng = random.Random(7)
+        data, exe = make_bundle(build, work, files, lambda i: rng.randint(4, 64) * 1024)
+        total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(data) for f in fs)
+        runtime = Runtime(exe, work)
+        rows = {"cp -a": [], "zeltstub /s": [], "zeltstub /s with trace log": []}
+        for round_ in range(5):
+            for index, name in enumerate(rows):
+                target = os.path.join(work, "target")
+                cache = os.path.join(work, "cache-%d-%d" % (round_, index))
+                fresh(target)
+                subprocess.run(["sync"])
+                if name == "cp -a":
+                    rows[name].append(timed(["cp", "-a", data, target]))
+                else:
+                    rows[name].append(runtime.run(target, log="trace" in name, cache=cache))
+                fresh(cache)
+        print("Install of %d files, %.1f MiB (medians of 5 interleaved rounds):" %
+              (files, total / 1048576))
+        base = statistics.median(rows["cp -a"])
+        for name, times in rows.items():
+            median = statistics.median(times)
+            print("  %-28s %7.3f s  %7.1f MiB/s  %.2fx cp -a" %
+                  (name, median, total / 1048576 / median, base / median))
+        target = os.path.join(work, "target")
+        fresh(target)
+        report = os.path.join(work, "strace.txt")
+        subprocess.run(["strace", "-f", "-c", "-o", report, "-e",
+                        "trace=fsync,fdatasync,sync_file_range,syncfs,sync", exe, "/s",
+                        "TARGET=" + target, "OVERRIDECACHE=" + work + "/cache-strace/"],
+                       env=runtime.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        calls = 0
+        with open(report) as lines:
+            for line in lines:
+                parts = line.split()
+                if len(parts) >= 5 and parts[-1] in ("fsync", "fdatasync", "sync_file_range",
+                                                     "syncfs", "sync"):
+                    calls += int(parts[3])
+        print("  sync calls of one run (strace -c): %d" % calls)
+    finally:
+        fresh(work)
+
+
+def scaling(build):
+    print("Rollback and uninstall (small files; records = files + folders):")
+    previous = None
+    for files in (1000, 10000, 100000):
+        work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
+        try:
+            _, exe = make_bundle(build, work, files, lambda i: 16)
+            runtime = Runtime(exe, work)
+            target = os.path.join(work, "target")
+            install = runtime.run(target, cache=work + "/c1")
+            fresh(target)
+            with_rollback = runtime.run(target, ["FAIL=1", "NATIVE_ERROR=ABORT"], expect=16,
+                                        cache=work + "/c2")
+            rollback = max(with_rollback - install, 0.0)
+            runtime.run(target, cache=work + "/c3")
+            uninstall = runtime.run(target, ["UNINSTALL=1"], cache=work + "/c3")
+            runtime.run(target, cache=work + "/c4")
+            rm = timed(["rm", "-rf", target])
+            line = "  %6d files: install %7.3f s, rollback %7.3f s, uninstall %7.3f s, rm -rf %7.3f s" % (
+                files, install, rollback, uninstall, rm)
+            if previous:
+                line += "  (x%.1f rollback, x%.1f uninstall per 10x)" % (
+                    rollback / max(previous[0], 1e-3), uninstall / max(previous[1], 1e-3))
+            print(line)
+            previous = (rollback, uninstall)
+        finally:
+            fresh(work)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build = sys.argv[1]
+    what = sys.argv[2] if len(sys.argv) > 2 else "all"
+    files = int(sys.argv[3]) if len(sys.argv) > 3 else 5000
+    if what in ("throughput", "all"):
+        throughput(build, files)
+    if what in ("scaling", "all"):
+        scaling(build)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,208 @@
+#include "engine/commands/native_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/commands/command_fields.h"
+#include "engine/engine_globals.h"
+#include "engine/exit_codes.h"
+#include "engine/hosts/native_engine.h"
+#include "engine/interpreter/command_table.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/support/field_split.h"
+#include "engine/support/script_text.h"
+#include "engine/support/sources_folder.h"
+#include "engine/variables/variable_store.h"
+#include "ui/pickers.h"
+#include "utils/file_ops.h"
+#include "utils/path_text.h"
+#include "utils/runtime_messages.h"
+#include "utils/text_case.h"
+#include "utils/truth_values.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWebBuild = 2;
+constexpr const char* kApplyTag = "Apply Changes Action";
+
+bool IsEngineOn() { return utils::SameText(GetVariable("NATIVE_ENGINE"), "TRUE"); }
+bool IsApplyChangesDelayed() {
+  return utils::SameText(GetVariable("DELAYUNTIL_APPLYCHANGES"), "TRUE");
+}
+
+std::string Header(const ScriptRun& run) { return std::to_string(run.CurrentLine()); }
+
+void RollBackIfAllowed() {
+  NativeEngine& native = GetNativeEngine();
+  if (native.IsNativeRollbackAllowed()) native.NativeSpooler("ROLLBACK", nullptr, 0, false, "");
+}
+
+// The hand-over of one install-type command; false when the script must end.
+bool SpoolNativeAction(ScriptRun& run, const std::string& command) {
+  NativeEngine& native = GetNativeEngine();
+  const bool delayed = IsApplyChangesDelayed();
+  if ((!delayed || command == "File Bag") &&
+      (command == "Install Files" || command == "File Bag")) {
+    if (!native.AcquireNativeSources(run)) {
+      RollBackIfAllowed();
+      return false;
+    }
+  }
+  if (command == "File Bag") return true;
+  const bool ok = native.NativeSpooler(command, &run, static_cast<int>(run.CurrentLine()) + 1,
+                                       delayed, run.setupFilePath);
+  if (!ok) RollBackIfAllowed();
+  return ok;
+}
+
+// A hand-over that failed or was cancelled ends the script, as a cancelled worker does.
+void HandOver(ScriptRun& run, const std::string& command) {
+  if (SpoolNativeAction(run, command)) return;
+  SetExitCodeUnlessSet(kExitCancelledOrFailed);
+  run.EndLoop();
+}
+
+void InstallFiles(ScriptRun& run) {
+  const std::string header = Header(run);
+  if (IsEngineOn()) {
+    GetNativeEngine().SetSpoolContext({header});
+    HandOver(run, "Install Files");
+    return;
+  }
+  run.installLinesWithEngineOff.push_back(run.CurrentLine());
+  AddActionState(run, "A" + header, "TRUE");
+  AddActionState(run, "P" + header + "_1", CleanedField(run, 3));
+}
+
+void CreateLink(ScriptRun& run) {
+  GetNativeEngine().SetSpoolContext({CleanedField(run, 1)});
+  if (IsEngineOn()) HandOver(run, "Create Link");
+}
+
+std::string TextPart(const std::string& field) {
+  std::string left, right;
+  SplitAtSeparator(field, left, right, "|");
+  return left;
+}
+
+void CreateFileType(ScriptRun& run) {
+  static const char* kFlagDefaults[] = {"FALSE", "FALSE", "TRUE", "FALSE", "FALSE"};
+  std::vector<std::string> texts, flags;
+  for (size_t n = 1; n <= 5; ++n) {
+    std::string text, flag;
+    SplitAtSeparator(RawField(run, n), text, flag, "|");
+    if (RawField(run, n).find('|') == std::string::npos) flag = kFlagDefaults[n - 1];
+    if (!run.currentLanguage.empty() && (n == 1 || n == 3))
+      text = TextPart(TranslateScriptText(text, run.Field(0), n == 1 ? 1 : 2));
+    texts.push_back(CleanPath(text));
+    flags.push_back(flag);
+  }
+  std::vector<std::string> context = texts;
+  if (IsEngineOn()) context.insert(context.end(), flags.begin(), flags.end());
+  GetNativeEngine().SetSpoolContext(context);
+  if (IsEngineOn()) HandOver(run, "Create File Type");
+}
+
+void CreateShortcut(ScriptRun& run, const std::string& command) {
+  GetNativeEngine().SetSpoolContext({TranslatedField(run, 2, 1), TranslatedField(run, 4, 2),
+                                     CleanPath(TextPart(RawField(run, 3))),
+                                     CleanPath(TextPart(RawField(run, 1))), CleanedField(run, 5),
+                                     CleanPath(TextPart(RawField(run, 6)))});
+  if (IsEngineOn()) HandOver(run, command);
+}
+
+void HandOverWhenOn(ScriptRun& run, const std::string& command) {
+  if (IsEngineOn()) HandOver(run, command);
+}
+
+// The sources folder of a maintenance run, asked for until found; false when given up.
+bool LocateSources(const std::string& marker) {
+  std::string folder;
+  while (!Globals().silentMode &&
+         ui::SelectFolderDialog(utils::RuntimeMessage(utils::msgLocateSources), "", folder, false,
+                                0)) {
+    if (TakeSourcesFolder(folder, marker)) return true;
+  }
+  return false;
+}
+
+void ApplyChanges(ScriptRun& run) {
+  NativeEngine& native = GetNativeEngine();
+  const std::string resultName = ReferencedName(RawField(run, 2));
+  const bool install = TruthField(run, 3);
+  const bool uninstall = TruthField(run, 4);
+  const bool delayed = IsApplyChangesDelayed();
+  // With the engine off there is nothing to perform: the answer is "COMPLETE" unless an
+  // uninstall or a queued install says otherwise.
+  int answer = 1;
+  if (IsEngineOn() && delayed && install && !SourcesPresent(run.originalProductCode) &&
+      utils::TextToBoolDefault(GetVariable("MAINTENANCE"), false) &&
+      Globals().database.buildMode != kWebBuild && !LocateSources(run.originalProductCode)) {
+    SetVariable("LASTERROR", utils::RuntimeMessage(utils::msgSourcesNotFound), kApplyTag);
+    if (!resultName.empty()) WriteResultVariable(resultName, "CANCEL", "Apply Changes");
+    return;
+  }
+  std::string errorText;
+  if (uninstall) {
+    answer = native.NativeSpooler("UNINSTALL", nullptr, 0, false, "") ? native.NativeResult() : 0;
+    errorText = native.NativeErrorText();
+  }
+  if (install && delayed) {
+    DelayedInstallOutcome outcome = RunDelayedInstall(run);
+    answer = outcome.ok ? outcome.result : 0;
+    errorText = outcome.errorText;
+  }
+  if (errorText.empty() && answer != 1) errorText = utils::RuntimeMessage(utils::msgSetupCancelled);
+  if (!errorText.empty() && answer != 1) SetVariable("LASTERROR", errorText, kApplyTag);
+  if (!resultName.empty())
+    WriteResultVariable(resultName,
+                        answer == 1   ? "COMPLETE"
+                        : answer == 0 ? "CANCEL"
+                                      : "ERROR",
+                        "Apply Changes");
+  if (answer != 1) return;
+  if (!uninstall) {
+    // The install is complete: its records stay for good, what it kept aside for a rollback goes.
+    run.anApplyInstallWasCalled = true;
+    run.stateSaveSuppressed = false;
+    native.ApplyInstallDone();
+  }
+}
+
+}  // namespace
+
+DelayedInstallOutcome RunDelayedInstall(ScriptRun& run) {
+  NativeEngine& native = GetNativeEngine();
+  DelayedInstallOutcome outcome;
+  // The queued install needs its sources as an immediate one does (offline media included).
+  if (!native.AcquireNativeSources(run)) {
+    outcome.errorText = GetVariable("LASTERROR");
+    RollBackIfAllowed();
+    return outcome;
+  }
+  outcome.ok = native.NativeSpooler("DELAYEDINSTALL", &run, 0, false, run.setupFilePath);
+  outcome.result = native.NativeResult();
+  outcome.errorText = native.NativeErrorText();
+  // A queued install that did not complete takes this run's changes back when it may; the
+  // answer stays the install's.
+  if (!outcome.ok || outcome.result != 1) RollBackIfAllowed();
+  return outcome;
+}
+
+void RegisterNativeCommands(CommandTable& table) {
+  table.Set("Install Files", InstallFiles);
+  table.Set("Create Link", CreateLink);
+  table.Set("Create File Type", CreateFileType);
+  table.Set("Create Folder", [](ScriptRun& run) { HandOverWhenOn(run, "Create Folder"); });
+  table.Set("Create Shortcut", [](ScriptRun& run) { CreateShortcut(run, "Create Shortcut"); });
+  table.Set("Advertised Shortcut",
+            [](ScriptRun& run) { CreateShortcut(run, "Advertised Shortcut"); });
+  table.Set("Edit INI File", [](ScriptRun& run) { HandOverWhenOn(run, "Edit INI File"); });
+  table.Set("Delete Files", [](ScriptRun& run) { HandOver(run, "Delete Files"); });
+  table.Set("Copy/Move Local Files",
+            [](ScriptRun& run) { HandOver(run, "Copy/Move Local Files"); });
+  table.Set("Apply Changes", ApplyChanges);
+}
+
+}  // namespace engine

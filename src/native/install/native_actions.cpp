@@ -1,0 +1,415 @@
+#include "native/install/native_actions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "engine/support/trace_log.h"
+#include "native/install/native_processors.h"
+#include "native/install/native_thread.h"
+#include "native/install/undo_log.h"
+#include "native/signed_media.h"
+#include "utils/comma_text.h"
+#include "utils/path_text.h"
+#include "utils/unique_fd.h"
+
+namespace native {
+namespace {
+
+constexpr size_t kCopyChunk = 8 * 1024 * 1024;
+constexpr const char* kNewHeader = "NEWHEADER";
+
+void Trace(const std::string& line) { engine::WriteSetupLog("        " + line); }
+
+bool HasLineBreak(const std::string& path) {
+  return path.find_first_of("\r\n") != std::string::npos;
+}
+
+struct stat StatOf(const std::string& path, bool& exists) {
+  struct stat info {};
+  exists = ::lstat(path.c_str(), &info) == 0;
+  return info;
+}
+
+bool SomethingAt(const std::string& path) {
+  bool exists = false;
+  StatOf(path, exists);
+  return exists;
+}
+
+// A regular file without any permission bits: a copy of ours that a killed run left unfinished.
+bool UnfinishedCopy(const std::string& path) {
+  bool exists = false;
+  const struct stat info = StatOf(path, exists);
+  return exists && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
+}
+
+bool IsFolderAt(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates every missing level, the shallowest first; 0 or the errno of the failing level.
+int MakeFolders(const std::string& path) {
+  if (HasLineBreak(path) || path.empty()) return EINVAL;
+  std::vector<std::string> levels;
+  std::string current = utils::ExcludeDelimiter(path);
+  while (!current.empty() && !IsFolderAt(current)) {
+    std::string parent = utils::ExcludeDelimiter(utils::FolderPartOf(current));
+    levels.push_back(current);
+    if (parent == current) break;
+    current = parent;
+  }
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+    if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+// A free name beside the target for the file it replaces.
+std::string BackupNameFor(const std::string& target) {
+  static std::atomic<std::uint64_t> counter{std::random_device{}()};
+  std::string name = utils::FileNameOf(target);
+  if (name.size() > 200) name.resize(200);
+  char tag[32];
+  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
+                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
+  return utils::FolderPartOf(target) + "." + name + tag;
+}
+
+// What one placement did, so that a failure can take it back.
+struct Placement {
+  std::string backup;
+  bool recorded = false;
+};
+
+void TakeBack(const std::string& target, const Placement& placement, bool created) {
+  if (created) ::unlink(target.c_str());
+  if (placement.recorded) UndoLog().DropLastNativeLogEntry();
+  if (!placement.backup.empty()) {
+    ::rename(placement.backup.c_str(), target.c_str());
+    UndoLog().DropLastNativeLogEntry();
+  }
+}
+
+int CopyContents(NativeThread& thread, int from, int to, off_t size) {
+  off_t done = 0;
+  bool plain = false;
+  std::vector<char> buffer;
+  while (done < size) {
+    if (thread.StopRequested()) return ECANCELED;
+    const size_t chunk = static_cast<size_t>(std::min<off_t>(kCopyChunk, size - done));
+    ssize_t n = -1;
+    if (!plain) {
+      n = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        plain = true;
+        buffer.resize(1024 * 1024);
+        continue;
+      }
+    } else {
+      n = ::read(from, buffer.data(), std::min(buffer.size(), chunk));
+      if (n > 0) {
+        for (ssize_t written = 0; written < n;) {
+          ssize_t w = ::write(to, buffer.data() + written, static_cast<size_t>(n - written));
+          if (w < 0 && errno == EINTR) continue;
+          if (w <= 0) return errno ? errno : EIO;
+          written += w;
+        }
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;  // the source got shorter meanwhile
+    done += n;
+  }
+  return 0;
+}
+
+// What the copy's mode will let this process execute (it owns the copy).
+bool ExecutableForUs(mode_t mode) { return (mode & (::geteuid() == 0 ? 0111 : S_IXUSR)) != 0; }
+
+// Signed media keep an executable's first byte toggled; the copy gets it back before it gets its
+// permission bits, so a copy that looks finished is never still scrambled.
+int ToggleFirstByte(int fd) {
+  unsigned char first = 0;
+  const ssize_t n = ::pread(fd, &first, 1, 0);
+  if (n < 0) return errno;
+  if (n == 0) return 0;
+  first ^= kSignedMediaFirstByteToggle;
+  return ::pwrite(fd, &first, 1, 0) == 1 ? 0 : (errno ? errno : EIO);
+}
+
+// A source opened for copying.
+struct Source {
+  utils::UniqueFd fd;
+  struct stat info {};
+};
+
+int OpenSource(const std::string& source, Source& opened) {
+  opened.fd.Reset(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!opened.fd.valid() || ::fstat(opened.fd.get(), &opened.info) != 0) return errno;
+  return S_ISREG(opened.info.st_mode) ? 0 : EINVAL;
+}
+
+// Creates target under its final name (O_EXCL|O_NOFOLLOW: never over or through anything) and
+// fills it; its record is written already. Created without any permission bits, which it gets
+// only once its contents are complete: a copy cut short by a kill is known as unfinished by the
+// next run (UnfinishedCopy). A failure after the creation removes the file again.
+int CreateCopy(NativeThread& thread, const Source& from, const std::string& target,
+               bool signedMedia, bool& created) {
+  created = false;
+  utils::UniqueFd to(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
+  if (!to.valid()) return errno;
+  created = true;
+  int error = CopyContents(thread, from.fd.get(), to.get(), from.info.st_size);
+  if (error == 0 && signedMedia && ExecutableForUs(from.info.st_mode))
+    error = ToggleFirstByte(to.get());
+  const struct timespec times[2] = {from.info.st_atim, from.info.st_mtim};
+  if (error == 0 &&
+      (::fchmod(to.get(), from.info.st_mode & 07777) != 0 || ::futimens(to.get(), times) != 0))
+    error = errno;
+  if (error == 0 && !to.Close()) error = errno ? errno : EIO;
+  if (error != 0) ::unlink(target.c_str());
+  return error;
+}
+
+// Creates target as a copy of source: whatever is in the way is renamed aside first (recorded
+// before the rename), the new file is recorded (when record) before it is created. Any failure
+// takes every step back. Answers 0 or an errno.
+int PlaceCopy(NativeThread& thread, const std::string& source, const std::string& target,
+              bool record, bool signedMedia, std::int64_t* copiedBytes = nullptr) {
+  if (HasLineBreak(target)) return EINVAL;
+  Source from;
+  if (const int error = OpenSource(source, from)) return error;
+  Placement placement;
+  bool exists = false;
+  struct stat targetInfo = StatOf(target, exists);
+  if (exists) {
+    if (S_ISDIR(targetInfo.st_mode)) return EISDIR;
+    const std::string backup = BackupNameFor(target);
+    UndoLog().LogBackup(target, backup);
+    if (::rename(target.c_str(), backup.c_str()) != 0) {
+      const int error = errno;
+      UndoLog().DropLastNativeLogEntry();
+      return error;
+    }
+    placement.backup = backup;
+  }
+  if (record) {
+    UndoLog().LogNativeAction("Create File", target);
+    placement.recorded = true;
+  }
+  bool created = false;
+  const int error = CreateCopy(thread, from, target, signedMedia, created);
+  if (error != 0) TakeBack(target, placement, false);
+  if (error == 0 && copiedBytes) *copiedBytes = from.info.st_size;
+  return error;
+}
+
+bool CreateFolderAction(NativeThread& thread, const std::vector<std::string>& record) {
+  const std::string path = record.empty() ? std::string() : record[0];
+  if (!AdvanceNativeProgress(thread, 1024, path)) return false;
+  const size_t before = UndoLog().RunRecords().size();
+  UndoLog().LogNativeAction("Create Folder", path);
+  const bool recorded = UndoLog().RunRecords().size() > before;
+  RetryOutcome outcome = RunRetryLoop(
+      thread, path, [&] { return MakeFolders(path); },
+      [&] { return !HasLineBreak(path) && IsFolderAt(path); });
+  if (outcome.done) {
+    Trace("< " + path + " >");
+  } else if (recorded) {
+    UndoLog().DropLastNativeLogEntry();
+  }
+  return !outcome.aborted;
+}
+
+// The file pairs of an "Install Files" group: after its (key, "NEWHEADER") pair up to the next
+// header; a key that is not there starts at the first pair.
+std::pair<size_t, size_t> GroupRange(const std::vector<std::string>& list, const std::string& key) {
+  const size_t pairs = list.size() / 2;
+  size_t start = 0;
+  for (size_t i = 0; i < pairs; ++i)
+    if (list[2 * i + 1] == kNewHeader && list[2 * i] == key) {
+      start = i + 1;
+      break;
+    }
+  size_t end = start;
+  while (end < pairs && list[2 * end + 1] != kNewHeader) ++end;
+  return {start, end};
+}
+
+// "Install Files": the file pairs of the action's group, in order. Targets with nothing in
+// their way are done in batches whose "Create File" records go to the logs in one write per file
+// (before any of them is created); a target with something in its way is decided and placed on
+// its own.
+class FileInstaller {
+ public:
+  FileInstaller(NativeThread& thread, std::vector<std::string> fields) : thread_(thread) {
+    fields.resize(std::max<size_t>(fields.size(), 10));
+    groupKey_ = fields[0];
+    targetRoot_ = utils::IncludeDelimiterIfAny(fields[1]);
+    failUnlessInstalled_ = fields[5] == "TRUE";
+    noUndoForExisting_ = fields[7] == "TRUE";
+    noUndoAtAll_ = fields[8] == "TRUE";
+    skipExisting_ = fields[9] == "TRUE";
+  }
+
+  bool Run() {
+    auto [pair, last] = GroupRange(list_, groupKey_);
+    while (pair < last) {
+      std::vector<FilePair> batch;
+      while (pair + batch.size() < last && batch.size() < kRecordBatch) {
+        FilePair next = PairAt(pair + batch.size());
+        if (HasLineBreak(next.target) || SomethingAt(next.target)) break;
+        batch.push_back(std::move(next));
+      }
+      if (batch.empty()) {
+        if (!InstallInTheWay(PairAt(pair++))) return false;
+        continue;
+      }
+      // The folders first: their records must come before those of the files in them.
+      std::vector<std::string> targets;
+      for (const auto& file : batch) {
+        if (!EnsureFolder(file.folder)) return false;
+        targets.push_back(file.target);
+      }
+      const size_t firstRecord = noUndoAtAll_ ? kNoRecord : UndoLog().LogCreatedFiles(targets);
+      for (size_t i = 0; i < batch.size(); ++i)
+        if (!InstallFresh(batch[i], firstRecord == kNoRecord ? kNoRecord : firstRecord + i))
+          return false;
+      pair += batch.size();
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kRecordBatch = 256;
+
+  struct FilePair {
+    std::string source, folder, target;
+  };
+
+  FilePair PairAt(size_t pair) const {
+    const std::string folder = utils::IncludeDelimiterIfAny(targetRoot_ + list_[2 * pair + 1]);
+    return {dataFolder_ + list_[2 * pair], folder, folder + utils::FileNameOf(list_[2 * pair])};
+  }
+
+  bool EnsureFolder(const std::string& folder) {
+    if (folder == knownFolder_) return true;
+    if (!IsFolderAt(folder) && !NativeCreateFolder(thread_, folder)) return false;
+    knownFolder_ = folder;
+    return true;
+  }
+
+  // A target that was free when its record was written: created without a look at anything
+  // else. When that fails (something appeared meanwhile, no room, ...) the record is voided and
+  // the file goes the general way, which decides and reports.
+  bool InstallFresh(const FilePair& file, size_t record) {
+    // The copied size is added only after success, so a failure has no progress to take back.
+    if (!AdvanceNativeProgress(thread_, 0, file.target)) return false;
+    Source from;
+    bool created = false;
+    int error = OpenSource(file.source, from);
+    if (error == 0) error = CreateCopy(thread_, from, file.target, signedMedia_, created);
+    if (error == 0) {
+      AdvanceNativeProgress(thread_, from.info.st_size, "$IGNORE$");
+      Trace("< " + file.target + " >");
+      return true;
+    }
+    UndoLog().VoidRecord(record);
+    return InstallInTheWay(file);
+  }
+
+  bool InstallInTheWay(const FilePair& file) {
+    const std::string& target = file.target;
+    if (!AdvanceNativeProgress(thread_, 0, target)) return false;
+    const bool existed = SomethingAt(target);
+    const bool unfinished = existed && UnfinishedCopy(target);
+    if (skipExisting_ && existed && !unfinished) return true;
+    bool copy = true;
+    if (unfinished)
+      Trace("< Replacing an unfinished copy: " + target + " >");
+    else if (existed && NativeOverwriteProcessor(thread_, file.source, target, copy))
+      return false;  // (nothing in the way: the processor would copy without asking)
+    if (!copy) return !failUnlessInstalled_;
+    if (!EnsureFolder(file.folder)) return false;
+    const bool recordIt = !noUndoAtAll_ && !(noUndoForExisting_ && existed);
+    RetryOutcome outcome = RunRetryLoop(
+        thread_, target,
+        [&] {
+          BackupNativeProgress(thread_);
+          AdvanceNativeProgress(thread_, 0, target);
+          std::int64_t bytes = -1;
+          const int error = PlaceCopy(thread_, file.source, target, recordIt, signedMedia_, &bytes);
+          if (error != 0) {
+            RestoreNativeProgress(thread_);
+            return error;
+          }
+          AdvanceNativeProgress(thread_, bytes, "$IGNORE$");
+          return 0;
+        },
+        [] { return false; });  // a failed placement took itself back: nothing was installed
+    if (outcome.aborted) return false;
+    if (!outcome.done && failUnlessInstalled_) return false;
+    Trace("< " + target + " >");
+    return true;
+  }
+
+  NativeThread& thread_;
+  const std::vector<std::string>& list_ = engine::Globals().database.installFilesList;
+  const std::string dataFolder_ = utils::IncludeDelimiterIfAny(engine::Globals().dataFolder);
+  std::string groupKey_, targetRoot_, knownFolder_;
+  bool failUnlessInstalled_ = false, noUndoForExisting_ = false, noUndoAtAll_ = false,
+       skipExisting_ = false;
+  const bool signedMedia_ = IsSignedMediaBuild();  // executables come back unscrambled
+};
+
+}  // namespace
+
+bool ProcessNativeAction(NativeThread& thread) {
+  const std::string action = thread.Section;
+  Trace("<" + action + ">");
+  const std::vector<std::string> record = utils::FromCommaText(thread.RecordText);
+  bool done = true;
+  if (action == "Write Registry") {
+    Trace("< Write Registry Skipped >");
+  } else if (action == "Create Folder") {
+    done = CreateFolderAction(thread, record);
+  } else if (action == "Install Files") {
+    done = FileInstaller(thread, record).Run();
+  }
+  if (done) Trace("</" + action + ">");
+  return done;
+}
+
+bool NativeCreateFolder(NativeThread& thread, const std::string& path) {
+  const std::string section = std::exchange(thread.Section, "Create Folder");
+  const std::string record = std::exchange(thread.RecordText, utils::ToCommaText({path}));
+  bool done = false;
+  try {
+    done = ProcessNativeAction(thread);
+  } catch (...) {
+    thread.Section = section;
+    thread.RecordText = record;
+    throw;
+  }
+  thread.Section = section;
+  thread.RecordText = record;
+  return done;
+}
+
+bool CopyFileLogged(NativeThread& thread, const std::string& source, const std::string& target,
+                    bool failIfExists) {
+  if (failIfExists && SomethingAt(target)) return false;
+  return PlaceCopy(thread, source, target, true, false) == 0;
+}
+
+}  // namespace native

@@ -1,0 +1,439 @@
+#include "native/install/undo_log.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/engine_globals.h"
+#include "engine/support/engine_cache.h"
+#include "engine/support/trace_log.h"
+#include "engine/variables/variable_store.h"
+#include "utils/comma_text.h"
+#include "utils/errors.h"
+#include "utils/file_ops.h"
+#include "utils/path_text.h"
+#include "utils/text_case.h"
+
+namespace native {
+namespace {
+
+constexpr std::int64_t kFolderLevelWeight = 1024;
+constexpr size_t kScanChunk = 64 * 1024;
+
+std::array<std::string, 4> LogFiles(const std::string& base) {
+  return {base + kUndoLogSuffixes[0], base + kUndoLogSuffixes[1], base + kUndoLogSuffixes[2],
+          base + kUndoLogSuffixes[3]};
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Every level of the path that is not an existing folder, deepest first.
+std::vector<std::string> MissingLevels(const std::string& path) {
+  std::vector<std::string> levels;
+  std::string current = utils::ExcludeDelimiter(path);
+  while (!current.empty() && !utils::IsFolder(current)) {
+    std::string parent = utils::ExcludeDelimiter(utils::FolderPartOf(current));
+    if (parent == current) break;
+    levels.push_back(current);
+    current = parent;
+  }
+  return levels;
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw utils::IoError("Cannot write the undo log " + path + ": " + std::strerror(errno));
+    done += static_cast<size_t>(n);
+  }
+}
+
+struct LineScan {
+  std::uint64_t lines = 0;
+  std::int64_t size = 0;
+  std::int64_t cut = 0;  // offset after the wanted line end (or after the last one)
+};
+
+// Counts the complete lines of the file; with stopAt, stops at that many and tells where.
+bool ScanLines(int fd, LineScan& scan, std::uint64_t stopAt = UINT64_MAX) {
+  std::vector<char> buffer(kScanChunk);
+  std::int64_t offset = 0;
+  scan = LineScan{};
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[static_cast<size_t>(i)] != '\n') continue;
+      if (scan.lines == stopAt) return true;
+      ++scan.lines;
+      scan.cut = offset + i + 1;
+    }
+    offset += n;
+  }
+  scan.size = offset;
+  return true;
+}
+
+}  // namespace
+
+const std::vector<UndoWeight>& UndoWeightTable() {
+  static const std::vector<UndoWeight> table = {
+      {"Create File", "Delete File", 1024},
+      {"Create Link", "Delete Link", 1024},
+      {"Register File", "Unregister File", 102400},
+      {"Share File", "Unshare File", 512},
+      {"Share Self Registering File", "Unshare Self Registering File", 102912},
+      {"Install Assembly", "Remove Assembly", 102400},
+      {"Create Service", "Delete Service", 5120},
+      {"Install ODBC Driver", "Delete ODBC Driver", 10240},
+      {"Set Environment", "Delete Environment", 1024},
+      {"Create ODBC DSN", "Remove ODBC DSN", 5120},
+      {"Edit INI File", "Remove INI Entry", 10240},
+      {"Create Folder", "Delete Folder", kFolderLevelWeight},
+      {"Write Registry", "Delete Registry", 1024},
+  };
+  return table;
+}
+
+bool EqualizeNativeLogLists(std::vector<std::string>& a, std::vector<std::string>& b,
+                            std::vector<std::string>& c, std::vector<std::string>& d) {
+  const size_t n = std::min({a.size(), b.size(), c.size(), d.size()});
+  if (a.size() == n && b.size() == n && c.size() == n && d.size() == n) return false;
+  a.resize(n);
+  b.resize(n);
+  c.resize(n);
+  d.resize(n);
+  return true;
+}
+
+LogRepair RepairNativeLogFiles(const std::string& elementsFile, const std::string& dataFile,
+                               const std::string& weightFile, const std::string& bitnessFile,
+                               bool secondPass) {
+  const std::array<std::string, 4> files = {elementsFile, dataFile, weightFile, bitnessFile};
+  int present = 0;
+  for (const auto& file : files) present += Exists(file) ? 1 : 0;
+  if (present == 0) return LogRepair::kNone;
+  std::array<utils::UniqueFd, 4> fds;
+  std::array<LineScan, 4> scans;
+  for (size_t i = 0; i < 4; ++i) {
+    fds[i].Reset(::open(files[i].c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !ScanLines(fds[i].get(), scans[i])) {
+      engine::WriteSetupLog("      < Undo logs damaged, kept as they are: " + files[i] + ": " +
+                            std::strerror(fds[i].valid() ? EINVAL : errno) + " >");
+      return LogRepair::kDamaged;
+    }
+  }
+  std::uint64_t shortest = UINT64_MAX;
+  for (const auto& scan : scans) shortest = std::min(shortest, scan.lines);
+  bool cut = false;
+  for (size_t i = 0; i < 4; ++i) {
+    LineScan& scan = scans[i];
+    if (scan.lines == shortest && scan.cut == scan.size) continue;
+    LineScan at;
+    if (scan.lines != shortest) ScanLines(fds[i].get(), at, shortest);
+    const std::int64_t offset = scan.lines == shortest ? scan.cut : at.cut;
+    if (::ftruncate(fds[i].get(), offset) != 0)
+      throw utils::IoError("Cannot repair the undo log " + files[i] + ": " + std::strerror(errno));
+    cut = true;
+  }
+  if (!cut) return LogRepair::kSound;
+  engine::WriteSetupLog("      < Undo logs cut to " + std::to_string(shortest) + " records >");
+  if (!secondPass) RepairNativeLogFiles(elementsFile, dataFile, weightFile, bitnessFile, true);
+  return LogRepair::kRepaired;
+}
+
+LogRepair RepairNativeLogs(const std::string& base) {
+  auto files = LogFiles(base);
+  return RepairNativeLogFiles(files[0], files[1], files[2], files[3]);
+}
+
+bool NativeLogFilesExist(const std::string& base, bool create) {
+  if (utils::FolderPartOf(base).empty()) return false;
+  auto files = LogFiles(base);
+  int present = 0;
+  for (const auto& file : files) present += utils::IsRegularFile(file) ? 1 : 0;
+  if (present == 4) return true;
+  if (!create || present != 0) return false;
+  for (const auto& file : files) {
+    utils::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid()) return false;
+  }
+  return true;
+}
+
+bool IsFolderEmpty(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool empty = true;
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return empty;
+}
+
+void NativeUndoLog::SetBase(const std::string& base) {
+  if (base != openBase_) {
+    // The records at the old base stay there for good (a rollback cuts only the files it
+    // wrote to): what they kept aside waits for the end of the rollback window all the same.
+    if (!records_.empty()) {
+      auto backups = CommitRun();
+      carriedBackups_.insert(carriedBackups_.end(), backups.begin(), backups.end());
+    }
+    CloseFiles();
+  }
+  base_ = base;
+}
+
+void NativeUndoLog::LogNativeAction(const std::string& action, const std::string& data) {
+  if (loggingOff_) return;
+  if (action == "Create Folder") {
+    std::vector<std::string> levels = MissingLevels(data);
+    if (levels.empty()) return;
+    Append({"Delete Folder", utils::ToCommaText(levels),
+            std::to_string(kFolderLevelWeight * static_cast<std::int64_t>(levels.size())),
+            bitness_});
+    return;
+  }
+  if (action == "Write Registry") {
+    std::vector<std::string> items = utils::FromCommaText(data);
+    items.resize(std::max<size_t>(items.size(), 3));
+    std::string key = items[1];
+    if (!key.empty() && key.back() == '/') key.pop_back();
+    Append({"Delete Registry", utils::ToCommaText({items[0], items[1], items[2], key}), "1024",
+            bitness_});
+    return;
+  }
+  for (const auto& row : UndoWeightTable()) {
+    if (action != row.action) continue;
+    Append({row.undoAction, utils::ToCommaText({data}), std::to_string(row.weight), bitness_});
+    return;
+  }
+}
+
+void NativeUndoLog::LogBackup(const std::string& target, const std::string& backup) {
+  if (loggingOff_) return;
+  Append({kRestoreFileAction, utils::ToCommaText({target, backup}), "0", bitness_});
+}
+
+void NativeUndoLog::OpenFiles() {
+  if (base_.empty()) throw utils::RuntimeError("No place for the undo logs is known.");
+  std::string folder = utils::FolderPartOf(base_);
+  std::vector<std::string> levels = MissingLevels(folder);
+  if (!levels.empty()) {
+    if (!utils::ForceDirectories(folder)) {
+      KeepInMemory("its folder cannot be made");
+      return;
+    }
+    createdLevels_.insert(createdLevels_.end(), levels.begin(), levels.end());
+  }
+  if (RepairNativeLogs(base_) == LogRepair::kDamaged)
+    throw utils::RuntimeError("The undo logs at " + base_ +
+                              " are damaged; nothing is changed without its record.");
+  auto files = LogFiles(base_);
+  for (size_t i = 0; i < 4; ++i) {
+    fds_[i].Reset(
+        ::open(files[i].c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    struct stat info {};
+    if (!fds_[i].valid() || ::fstat(fds_[i].get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      const int error = fds_[i].valid() ? EINVAL : errno;
+      CloseFiles();
+      if (i == 0 && error == EACCES) {
+        KeepInMemory(std::strerror(error));
+        return;
+      }
+      throw utils::IoError("Cannot open the undo log " + files[i] + ": " + std::strerror(error));
+    }
+    runStart_[i] = info.st_size;
+  }
+  openBase_ = base_;
+}
+
+void NativeUndoLog::KeepInMemory(const std::string& why) {
+  // Where the run may not write (an all-users cache of an ordinary user's run) the records live
+  // in memory only, as long as the run: a rollback still has them, a killed run loses them.
+  memoryOnly_ = true;
+  openBase_ = base_;
+  engine::WriteSetupLog("      < Undo logs kept in memory, " + base_ + ": " + why + " >");
+}
+
+void NativeUndoLog::CloseFiles() {
+  for (auto& fd : fds_) fd.Reset();
+  openBase_.clear();
+  memoryOnly_ = false;
+}
+
+void NativeUndoLog::Append(const UndoRecord& record) { AppendAll({record}); }
+
+void NativeUndoLog::AppendAll(const std::vector<UndoRecord>& records) {
+  if (records.empty()) return;
+  if (openBase_ != base_ || (!fds_[0].valid() && !memoryOnly_)) OpenFiles();
+  if (memoryOnly_) {
+    records_.insert(records_.end(), records.begin(), records.end());
+    recordBytes_.resize(records_.size());
+    return;
+  }
+  // One write per file for the whole batch: every record is in the kernel before any of the
+  // changes it describes is made.
+  std::array<std::string, 4> text;
+  std::vector<std::array<std::uint32_t, 4>> bytes(records.size());
+  for (size_t r = 0; r < records.size(); ++r) {
+    const std::array<const std::string*, 4> columns = {&records[r].action, &records[r].data,
+                                                       &records[r].weight, &records[r].bitness};
+    for (size_t i = 0; i < 4; ++i) {
+      text[i] += *columns[i];
+      text[i] += '\n';
+      bytes[r][i] = static_cast<std::uint32_t>(columns[i]->size() + 1);
+    }
+  }
+  auto files = LogFiles(base_);
+  for (size_t i = 0; i < 4; ++i) WriteAll(fds_[i].get(), text[i], files[i]);
+  records_.insert(records_.end(), records.begin(), records.end());
+  recordBytes_.insert(recordBytes_.end(), bytes.begin(), bytes.end());
+  pendingSync_ = true;
+}
+
+size_t NativeUndoLog::LogCreatedFiles(const std::vector<std::string>& targets) {
+  if (loggingOff_ || targets.empty()) return kNoRecord;
+  const auto& table = UndoWeightTable();
+  const auto row = std::find_if(table.begin(), table.end(), [](const UndoWeight& entry) {
+    return std::string_view(entry.action) == "Create File";
+  });
+  std::vector<UndoRecord> records;
+  records.reserve(targets.size());
+  for (const auto& target : targets)
+    records.push_back(
+        {row->undoAction, utils::ToCommaText({target}), std::to_string(row->weight), bitness_});
+  const size_t first = records_.size();
+  AppendAll(records);
+  return first;
+}
+
+void NativeUndoLog::VoidRecord(size_t index) {
+  if (index >= records_.size() || records_[index].action != "Delete File") return;  // or voided
+  static_assert(std::string_view("Delete File").size() == std::string_view(kVoidedAction).size());
+  records_[index].action = kVoidedAction;
+  if (memoryOnly_ || !fds_[0].valid()) return;
+  std::int64_t offset = runStart_[0];
+  for (size_t r = 0; r < index; ++r) offset += recordBytes_[r][0];
+  // The same length in place: the line structure of the four files stays as it is. (A file
+  // opened for appending would write at its end whatever the offset.)
+  const std::string file = base_ + kUndoLogSuffixes[0];
+  utils::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  const std::string_view text(kVoidedAction);
+  if (!fd.valid() ||
+      ::pwrite(fd.get(), text.data(), text.size(), offset) != static_cast<ssize_t>(text.size()))
+    throw utils::IoError("Cannot void an undo record in " + file + ": " + std::strerror(errno));
+  pendingSync_ = true;
+}
+
+void NativeUndoLog::DropLastNativeLogEntry() {
+  if (loggingOff_ || records_.empty()) return;
+  for (size_t i = 0; i < 4; ++i) {
+    struct stat info {};
+    if (fds_[i].valid() && ::fstat(fds_[i].get(), &info) == 0)
+      (void)::ftruncate(fds_[i].get(), info.st_size - recordBytes_.back()[i]);
+  }
+  records_.pop_back();
+  recordBytes_.pop_back();
+  pendingSync_ = true;
+}
+
+std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
+  SetBase(base);
+  // Where the folder exists the four files are there afterwards; logs of which only some files
+  // exist are left as they are (damaged, not made anew).
+  if (!fds_[0].valid() && !base_.empty() && utils::IsFolder(utils::FolderPartOf(base_)))
+    NativeLogFilesExist(base_, true);
+  // Synced only when records came since the last sync: each sync may cost a journal commit.
+  if (pendingSync_)
+    for (auto& fd : fds_)
+      if (fd.valid()) ::fdatasync(fd.get());
+  pendingSync_ = false;
+  return createdLevels_.empty() ? std::string() : utils::FolderPartOf(base_);
+}
+
+void NativeUndoLog::RemoveRunRecords(size_t count) {
+  count = std::min(count, records_.size());
+  std::array<std::int64_t, 4> cut{};
+  for (size_t r = 0; r < count; ++r)
+    for (size_t i = 0; i < 4; ++i) cut[i] += recordBytes_[records_.size() - 1 - r][i];
+  bool nothingLeft = true;
+  for (size_t i = 0; i < 4; ++i) {
+    struct stat info {};
+    if (!fds_[i].valid() || ::fstat(fds_[i].get(), &info) != 0) continue;
+    (void)::ftruncate(fds_[i].get(), info.st_size - cut[i]);
+    nothingLeft = nothingLeft && info.st_size - cut[i] == 0;
+  }
+  records_.resize(records_.size() - count);
+  recordBytes_.resize(recordBytes_.size() - count);
+  pendingSync_ = true;
+  if (createdLevels_.empty() || !nothingLeft || !records_.empty()) return;
+  CloseFiles();
+  for (const auto& file : LogFiles(base_)) ::unlink(file.c_str());
+  for (const auto& level : createdLevels_)
+    if (::rmdir(level.c_str()) != 0) break;
+  createdLevels_.clear();
+}
+
+std::vector<std::pair<std::string, std::string>> NativeUndoLog::CommitRun() {
+  std::vector<std::pair<std::string, std::string>> backups = std::move(carriedBackups_);
+  carriedBackups_.clear();
+  for (const auto& record : records_) {
+    if (record.action != kRestoreFileAction) continue;
+    std::vector<std::string> items = utils::FromCommaText(record.data);
+    if (items.size() == 2) backups.emplace_back(items[0], items[1]);
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    struct stat info {};
+    if (fds_[i].valid() && ::fstat(fds_[i].get(), &info) == 0) runStart_[i] = info.st_size;
+  }
+  records_.clear();
+  recordBytes_.clear();
+  createdLevels_.clear();
+  return backups;
+}
+
+void NativeUndoLog::Reset() {
+  CloseFiles();
+  *this = NativeUndoLog();
+}
+
+std::string GetNativeLogBase(const std::string& setupFilePath) {
+  const std::string named = engine::GetVariable("NATIVE_LOGGING");
+  if (!named.empty() && !utils::SameText(named, "FALSE") &&
+      utils::IsFolder(utils::FolderPartOf(named)) && NativeLogFilesExist(named, false))
+    return named;
+  const auto& database = engine::Globals().database;
+  const std::string revision =
+      engine::GetEngineCacheFolder(engine::UseAllUsersEngineCache(setupFilePath)) +
+      database.revisionCode + "/";
+  const std::string name = utils::NameWithoutExtension(utils::FileNameOf(setupFilePath));
+  return revision + engine::FindStubAppBundle(revision, name) + ".app/Contents/Library/" +
+         database.productCode;
+}
+
+NativeUndoLog& UndoLog() {
+  static NativeUndoLog log;
+  return log;
+}
+
+}  // namespace native

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "utils/unique_fd.h"
+
+// The undo logs: every change the native engine makes is recorded before it is made, as one
+// record of four columns (undo action, undo data as comma text, progress weight, bitness) kept
+// in four files side by side, line n of each belonging to record n. A record is appended to the
+// files at once (one write per file, no fsync), so a killed run leaves every record of what it
+// did; the files are synced once per engine run. The records of the current run are also kept
+// in memory: a rollback walks only those, newest first, and then takes them out of the files.
+namespace native {
+
+inline constexpr std::array<const char*, 4> kUndoLogSuffixes = {
+    ".native.elements.log", ".native.data.log", ".native.weight.log", ".native.bitness.log"};
+
+// The undo action a recorded action needs and its progress weight.
+struct UndoWeight {
+  const char* action;
+  const char* undoAction;
+  std::int64_t weight;
+};
+// The whole table; "Create Folder" weighs per missing level, "Write Registry" is built apart.
+const std::vector<UndoWeight>& UndoWeightTable();
+
+// A file an action replaced waits aside under this name until rollback is no longer allowed.
+inline constexpr const char* kRestoreFileAction = "Restore File";
+// A "Delete File" record whose file was never made (walked as an unknown action: trace only).
+inline constexpr const char* kVoidedAction = "Ignore File";
+inline constexpr size_t kNoRecord = static_cast<size_t>(-1);
+
+struct UndoRecord {
+  std::string action;
+  std::string data;  // comma text
+  std::string weight;
+  std::string bitness;
+};
+
+// The four columns of a list of records, as the files hold them.
+struct UndoColumns {
+  std::vector<std::string> actions, data, weights, bitness;
+  size_t size() const { return actions.size(); }
+};
+
+// Cuts the four lists to the shortest; true when one had to be cut.
+bool EqualizeNativeLogLists(std::vector<std::string>& a, std::vector<std::string>& b,
+                            std::vector<std::string>& c, std::vector<std::string>& d);
+
+// What the repair found.
+enum class LogRepair {
+  kNone,      // no file exists
+  kSound,     // four files of equal length
+  kRepaired,  // a torn last line or unequal lengths were cut
+  kDamaged,   // one file is missing or unreadable: nothing was changed, nothing may be walked
+};
+
+// Makes the four files equally long: a last line without its line end (a write cut short) goes,
+// then every file is cut to the shortest. One missing or unreadable file does not empty the
+// others: they are kept as they are and the answer is kDamaged (traced with the reason).
+// secondPass is the repair's own repeat after a cut.
+LogRepair RepairNativeLogFiles(const std::string& elementsFile, const std::string& dataFile,
+                               const std::string& weightFile, const std::string& bitnessFile,
+                               bool secondPass = false);
+LogRepair RepairNativeLogs(const std::string& base);
+
+// True when the base has a folder part and all four files exist; when not, with create set and
+// none of the four there, creates them empty and answers whether that worked.
+bool NativeLogFilesExist(const std::string& base, bool create);
+
+// True when the folder holds nothing (hidden entries count); false when it cannot be listed.
+bool IsFolderEmpty(const std::string& folder);
+
+// The records of one run, written through to the files at a base.
+class NativeUndoLog {
+ public:
+  // The base the records of the next engine run go to (worked out on the main thread). A new
+  // base keeps the records written so far for good (they can no longer be rolled back).
+  void SetBase(const std::string& base);
+  const std::string& Base() const { return base_; }
+  void SetBitness(const std::string& bitness) { bitness_ = bitness; }
+  // NATIVE_LOGGING "FALSE": nothing is recorded or dropped.
+  void SetLoggingOff(bool off) { loggingOff_ = off; }
+
+  // Records an action's undo per the table; an action the table does not name records nothing.
+  void LogNativeAction(const std::string& action, const std::string& data);
+  // Records that target was renamed aside to backup (before the rename).
+  void LogBackup(const std::string& target, const std::string& backup);
+  // Records "Create File" for each target in one write per file; answers the index of the
+  // first record in RunRecords() (kNoRecord when nothing was recorded).
+  size_t LogCreatedFiles(const std::vector<std::string>& targets);
+  // A batch record whose file was not made after all: voided in place (its line stays, so the
+  // four files stay aligned), as it may no longer be the last one.
+  void VoidRecord(size_t index);
+  // Takes the last record of this run out again (its change failed).
+  void DropLastNativeLogEntry();
+  // Syncs the files at the base (switching to it first); when its folder exists the four files
+  // are there afterwards. Answers the folder the log had to create this run, or empty.
+  std::string FlushNativeLog(const std::string& base);
+  bool HasPendingRecords() const { return pendingSync_; }
+
+  // This run's records, oldest first.
+  const std::vector<UndoRecord>& RunRecords() const { return records_; }
+  // Takes the newest count records of this run out of the files (after the rollback walked
+  // them); a log folder this run created goes again when nothing else is left in it.
+  void RemoveRunRecords(size_t count);
+  // The run's records are kept for good: rollback is no longer allowed. Answers the backups
+  // (target, backup) made this run, which the caller removes.
+  std::vector<std::pair<std::string, std::string>> CommitRun();
+  // Forgets everything (a new run).
+  void Reset();
+
+ private:
+  void Append(const UndoRecord& record);
+  void AppendAll(const std::vector<UndoRecord>& records);
+  void OpenFiles();
+  void CloseFiles();
+  void KeepInMemory(const std::string& why);
+
+  std::string base_, openBase_;
+  std::string bitness_ = "Win32";
+  bool loggingOff_ = false;
+  bool memoryOnly_ = false;  // the files cannot be written at the base
+  std::array<utils::UniqueFd, 4> fds_;
+  std::array<std::int64_t, 4> runStart_{};  // file sizes before this run's first record
+  std::vector<UndoRecord> records_;
+  std::vector<std::array<std::uint32_t, 4>> recordBytes_;
+  bool pendingSync_ = false;
+  std::vector<std::string> createdLevels_;  // log folders this run made, deepest first
+  // Backups of records committed when the base changed during the run.
+  std::vector<std::pair<std::string, std::string>> carriedBackups_;
+};
+
+// The log base of the product: NATIVE_LOGGING when it names four existing files, else the
+// product code's files in the Contents/Library folder of the setup's copy in the engine cache.
+std::string GetNativeLogBase(const std::string& setupFilePath);
+
+// The process's log (engine state: the engine thread uses it while the main thread waits).
+NativeUndoLog& UndoLog();
+
+}  // namespace native

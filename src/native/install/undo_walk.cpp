@@ -1,0 +1,347 @@
+#include "native/install/undo_walk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/support/trace_log.h"
+#include "engine/variables/variable_store.h"
+#include "native/install/native_processors.h"
+#include "native/install/native_thread.h"
+#include "native/install/undo_log.h"
+#include "utils/comma_text.h"
+#include "utils/errors.h"
+#include "utils/ini_file.h"
+#include "utils/path_text.h"
+#include "utils/protected_paths.h"
+#include "utils/text_case.h"
+#include "utils/unique_fd.h"
+
+namespace native {
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+// Reads a file's lines from the last to the first, a block at a time.
+class ReverseLineReader {
+ public:
+  explicit ReverseLineReader(int fd) : fd_(fd) {
+    struct stat info {};
+    position_ = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    // The last line end closes the last line; it starts none.
+    char last = 0;
+    if (position_ > 0 && ::pread(fd_, &last, 1, position_ - 1) == 1 && last == '\n') --position_;
+  }
+
+  // The next line from the end; the caller asks only as often as the file has lines.
+  std::string Next() {
+    for (;;) {
+      const size_t end = pending_.rfind('\n');
+      if (end != std::string::npos) {
+        std::string line = pending_.substr(end + 1);
+        pending_.resize(end);
+        return line;
+      }
+      if (position_ == 0) return std::exchange(pending_, std::string());
+      const std::int64_t start = std::max<std::int64_t>(0, position_ - kChunk);
+      std::string block(static_cast<size_t>(position_ - start), '\0');
+      ssize_t n = ::pread(fd_, block.data(), block.size(), start);
+      if (n != static_cast<ssize_t>(block.size()))
+        throw utils::IoError(std::string("Cannot read an undo log: ") + std::strerror(errno));
+      pending_.insert(0, block);
+      position_ = start;
+    }
+  }
+
+ private:
+  int fd_;
+  std::int64_t position_ = 0;
+  std::string pending_;
+};
+
+std::int64_t WeightOf(const std::string& text) {
+  std::int64_t value = 0;
+  std::string_view trimmed(text);
+  if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
+  auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+  if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size())
+    throw utils::RuntimeError("\"" + text + "\" is not a valid integer value.");
+  return value;
+}
+
+bool SomethingAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolderAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int ErrorOf(int result) { return result == 0 || errno == ENOENT ? 0 : errno; }
+
+enum class Step { kWalked, kSkipped, kStop };
+
+// Removes one file or link (never what a link points to).
+Step RemoveEntry(NativeThread& thread, const std::string& path) {
+  RetryOutcome outcome = RunRetryLoop(
+      thread, path, [&] { return ErrorOf(::unlink(path.c_str())); },
+      [&] { return !SomethingAt(path); });
+  if (outcome.aborted) return Step::kStop;
+  if (outcome.done) engine::WriteSetupLog("          < " + path + " >");
+  return Step::kWalked;
+}
+
+Step RemoveFolderLevels(NativeThread& thread, const std::vector<std::string>& levels) {
+  for (const auto& level : levels) {
+    if (!IsFolderAt(level) || !IsFolderEmpty(level)) break;
+    RetryOutcome outcome = RunRetryLoop(
+        thread, level, [&] { return ErrorOf(::rmdir(level.c_str())); },
+        [&] { return !SomethingAt(level); });
+    if (outcome.aborted) return Step::kStop;
+    if (!outcome.done) break;
+    engine::WriteSetupLog("          < " + level + " >");
+  }
+  return Step::kWalked;
+}
+
+// Rollback puts the replaced file back; once rollback is over the backup only needs to go.
+Step RestoreBackup(NativeThread& thread, const std::string& target, const std::string& backup,
+                   bool uninstall) {
+  if (!SomethingAt(backup)) return Step::kSkipped;
+  if (uninstall) return RemoveEntry(thread, backup);
+  RetryOutcome outcome = RunRetryLoop(
+      thread, target, [&] { return ErrorOf(::rename(backup.c_str(), target.c_str())); },
+      [&] { return !SomethingAt(backup); });
+  if (outcome.aborted) return Step::kStop;
+  if (outcome.done) engine::WriteSetupLog("          < " + target + " >");
+  return Step::kWalked;
+}
+
+// Takes the recorded value out of a list value ("A, B, C" less B is "A, C"); nullopt: nothing to
+// write.
+std::optional<std::string> ValueWithout(const std::string& current, const std::string& value) {
+  if (current.empty() || current.find(value) == std::string::npos) return std::nullopt;
+  for (const std::string& pattern : {value + ", ", value + ",", ", " + value, "," + value}) {
+    const size_t at = current.find(pattern);
+    if (at != std::string::npos) return current.substr(0, at) + current.substr(at + pattern.size());
+  }
+  std::string trimmed = current;
+  auto blank = [](unsigned char c) { return c <= ' '; };
+  while (!trimmed.empty() && blank(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+  size_t first = 0;
+  while (first < trimmed.size() && blank(static_cast<unsigned char>(trimmed[first]))) ++first;
+  if (utils::SameText(trimmed.substr(first), value)) return std::string();
+  return std::nullopt;
+}
+
+Step RemoveIniEntry(NativeThread& thread, std::vector<std::string> items, std::string& shown) {
+  if (items.size() == 1) items = utils::FromCommaText(items[0]);
+  items.resize(std::max<size_t>(items.size(), 4));
+  const std::string &file = items[0], &section = items[1], &key = items[2], &value = items[3];
+  if (!IsSafeUndoPath(file)) return Step::kSkipped;
+  std::string written;
+  if (!value.empty()) {
+    std::optional<std::string> without =
+        ValueWithout(utils::IniFile::Load(file).ReadString(section, key, ""), value);
+    if (!without) return Step::kSkipped;
+    written = *without;
+  }
+  shown = file + ": [" + section + "] " + key + "=" + written;
+  RetryOutcome outcome = RunRetryLoop(
+      thread, shown,
+      [&] {
+        try {
+          utils::IniFile ini = utils::IniFile::Load(file);
+          ini.WriteString(section, key, written);
+          ini.Save(file);
+          return 0;
+        } catch (const std::exception&) {
+          return errno != 0 ? errno : EIO;
+        }
+      },
+      [] { return false; });
+  if (outcome.aborted) return Step::kStop;
+  if (outcome.done) engine::WriteSetupLog("        < " + shown + " >");
+  return Step::kWalked;
+}
+
+Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstall) {
+  engine::WriteSetupLog("        <" + record.action + ">");
+  Native().NativeBitness = record.bitness;
+  const std::vector<std::string> items = utils::FromCommaText(record.data);
+  engine::WriteSetupLog("        < " + utils::ToCommaText(items) + " >");
+  const bool safe = std::all_of(items.begin(), items.end(), IsSafeUndoPath);
+  const std::string& action = record.action;
+  const bool pathAction = action == "Delete File" || action == "Delete Link" ||
+                          action == "Delete Folder" || action == kRestoreFileAction;
+  Step step = Step::kSkipped;
+  std::string shown = items.empty() ? std::string() : items[0];
+  if (pathAction && (!safe || items.empty())) {
+    engine::WriteSetupLog("          < Skipped, not a path the walk acts on >");
+  } else if (action == "Delete File" || action == "Delete Link") {
+    step = RemoveEntry(thread, items[0]);
+  } else if (action == "Delete Folder") {
+    step = RemoveFolderLevels(thread, items);
+  } else if (action == kRestoreFileAction && items.size() == 2) {
+    step = RestoreBackup(thread, items[0], items[1], uninstall);
+  } else if (action == "Remove INI Entry") {
+    step = RemoveIniEntry(thread, items, shown);
+  }
+  if (step == Step::kStop) return step;
+  if (step == Step::kWalked && !AdvanceNativeProgress(thread, WeightOf(record.weight), shown) &&
+      uninstall)
+    return Step::kStop;
+  engine::WriteSetupLog("        </" + action + ">");
+  return step;
+}
+
+class ProgressFrame {
+ public:
+  explicit ProgressFrame(std::int64_t total)
+      : progress_(engine::GetVariable("NATIVE_PROGRESS")),
+        total_(Native().NativeProgressTotal),
+        bitness_(Native().NativeBitness) {
+    engine::SetVariable("NATIVE_PROGRESS", "0", "");
+    Native().NativeProgressTotal = total;
+  }
+  ~ProgressFrame() {
+    engine::SetVariable("NATIVE_PROGRESS", progress_, "");
+    Native().NativeProgressTotal = total_;
+    Native().NativeBitness = bitness_;
+  }
+  ProgressFrame(const ProgressFrame&) = delete;
+  ProgressFrame& operator=(const ProgressFrame&) = delete;
+
+ private:
+  std::string progress_;
+  std::int64_t total_;
+  std::string bitness_;
+};
+
+// The folder of the base as the root check takes it: "a//b" names the same folder as "a/b"
+// (an empty revision code makes such a base); no trailing "/".
+std::string FolderForRootCheck(const std::string& base) {
+  std::string path;
+  for (char c : utils::FolderPartOf(base))
+    if (c != '/' || path.empty() || path.back() != '/') path += c;
+  return utils::ExcludeDelimiter(path);
+}
+
+bool RollBackThisRun(NativeThread& thread) {
+  NativeUndoLog& log = UndoLog();
+  log.FlushNativeLog(GetNativeLogBase(Native().SetupFilePath));
+  const std::vector<UndoRecord> records = log.RunRecords();
+  std::int64_t total = 0;
+  for (const auto& record : records) total += WeightOf(record.weight);
+  ProgressFrame frame(total);
+  size_t walked = 0;
+  bool complete = true;
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    if (UndoOneRecord(thread, *it, false) == Step::kStop) {
+      complete = false;
+      break;
+    }
+    ++walked;
+  }
+  log.RemoveRunRecords(walked);
+  return complete;
+}
+
+bool UninstallAll(NativeThread& thread) {
+  NativeUndoLog& log = UndoLog();
+  const std::string base = GetNativeLogBase(Native().SetupFilePath);
+  log.FlushNativeLog(base);
+  const LogRepair repair = RepairNativeLogs(base);
+  if (repair == LogRepair::kNone || repair == LogRepair::kDamaged) {
+    engine::WriteSetupLog("        < No undo logs to walk at " + base + " >");
+    return false;
+  }
+  // A privileged run acts only on logs that root alone can have written.
+  const bool root = ::geteuid() == 0;
+  std::string why;
+  if (root && !utils::OnlyRootCanChangeFolder(FolderForRootCheck(base), why)) {
+    engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + why + " >");
+    return false;
+  }
+  std::array<utils::UniqueFd, 4> fds;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string file = base + kUndoLogSuffixes[i];
+    fds[i].Reset(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0)
+      throw utils::IoError("Cannot open the undo log " + file + ": " + std::strerror(errno));
+    if (root && !utils::OnlyRootCanChange(info)) {
+      engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + file + " >");
+      return false;
+    }
+  }
+  // The weights first, forwards: the total of the progress display.
+  std::uint64_t count = 0;
+  std::int64_t total = 0;
+  {
+    struct stat info {};
+    ::fstat(fds[2].get(), &info);
+    std::string text(kChunk, '\0');
+    std::string line;
+    for (std::int64_t offset = 0; offset < info.st_size;) {
+      ssize_t n = ::pread(fds[2].get(), text.data(), text.size(), offset);
+      if (n <= 0) throw utils::IoError("Cannot read the undo log weights.");
+      for (ssize_t i = 0; i < n; ++i) {
+        if (text[static_cast<size_t>(i)] != '\n') {
+          line += text[static_cast<size_t>(i)];
+          continue;
+        }
+        if (count == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        total += WeightOf(line);
+        line.clear();
+        ++count;
+      }
+      offset += n;
+    }
+  }
+  ProgressFrame frame(total);
+  std::array<ReverseLineReader, 4> readers = {
+      ReverseLineReader(fds[0].get()), ReverseLineReader(fds[1].get()),
+      ReverseLineReader(fds[2].get()), ReverseLineReader(fds[3].get())};
+  for (std::uint64_t i = 0; i < count; ++i) {
+    UndoRecord record{readers[0].Next(), readers[1].Next(), readers[2].Next(), readers[3].Next()};
+    if (i + 1 == count)  // the first lines: a reader skips a byte-order mark
+      for (std::string* field : {&record.action, &record.data, &record.weight, &record.bitness})
+        if (field->rfind("\xEF\xBB\xBF", 0) == 0) field->erase(0, 3);
+    if (UndoOneRecord(thread, record, true) == Step::kStop) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSafeUndoPath(const std::string& path) {
+  if (path.empty() || path[0] != '/' || path.find_first_of("\r\n") != std::string::npos)
+    return false;
+  if (path.find_first_not_of('/') == std::string::npos) return false;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ProcessNativeUninstall(NativeThread& thread, bool uninstall) {
+  return uninstall ? UninstallAll(thread) : RollBackThisRun(thread);
+}
+
+}  // namespace native

@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/setup_bundle.h"
+#include "support/folder_snapshot.h"
+#include "support/temp_dir.h"
+
+// An install of 2,000 files killed with SIGKILL, then a full run and an uninstall: the folder the
+// product went into must end exactly as it was, with no file, folder or backup of the killed run.
+// The fixed variant kills at a few file counts; the random one (disabled: run it by hand through
+// bench/native-kill-harness.sh) kills at random moments and prints its seed.
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing_support::FolderSnapshot;
+using testing_support::ReadTextFile;
+using testing_support::WriteTextFile;
+
+constexpr int kFolders = 20;
+constexpr int kFilesPerFolder = 100;
+constexpr int kFiles = kFolders * kFilesPerFolder;
+
+const std::vector<std::string> kScript = {
+    "Set Variable\tTARGETDIR\t$TARGET$",
+    "If\tUNINSTALL\t5\t\tFALSE",
+    "Apply Changes\t\tRESULT\tFALSE\tTRUE",
+    "Else",
+    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
+    "Apply Changes\t\tRESULT\tTRUE\tFALSE",
+    "End",
+};
+
+std::string FileName(int folder, int file) {
+  return "d" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt";
+}
+
+std::vector<std::string> Conf() {
+  std::vector<std::string> conf;
+  for (int d = 0; d < kFolders; ++d)
+    for (int f = 0; f < kFilesPerFolder; ++f)
+      conf.push_back("install_files.1 = " + FileName(d, f) + " | d" + std::to_string(d));
+  return conf;
+}
+
+class NativeKill : public testing::Test {
+ protected:
+  NativeKill() : bundle(kScript, Conf()) {
+    for (int d = 0; d < kFolders; ++d) {
+      fs::create_directories(bundle.SourceFolder() + "/data/d" + std::to_string(d));
+      for (int f = 0; f < kFilesPerFolder; ++f)
+        WriteTextFile(bundle.SourceFolder() + "/data/" + FileName(d, f),
+                      std::string(1024 + 37 * f, static_cast<char>('a' + d)));
+    }
+    bundle.Build();
+    fs::create_directories(parent);
+    WriteTextFile(parent + "/neighbour.txt", "not the setup's");
+  }
+
+  std::vector<std::string> Args(int scenario, std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {
+        "/s", "TARGET=" + parent + "/Product",
+        "OVERRIDECACHE=" + bundle.Root() + "/cache" + std::to_string(scenario) + "/"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  size_t InstalledFiles() const {
+    std::error_code ec;
+    size_t count = 0;
+    for (auto it = fs::recursive_directory_iterator(parent + "/Product", ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      count += it->is_regular_file(ec) ? 1 : 0;
+    return count;
+  }
+
+  bool Complete() const {
+    for (int d = 0; d < kFolders; ++d)
+      for (int f = 0; f < kFilesPerFolder; f += 33) {
+        const std::string path = parent + "/Product/" + FileName(d, f);
+        if (!fs::exists(path) || ReadTextFile(path).size() != 1024u + 37u * f) return false;
+      }
+    return InstalledFiles() == static_cast<size_t>(kFiles);
+  }
+
+  // One scenario: a run killed when killNow says so, a full run, an uninstall. True when the
+  // install was complete after the full run and the parent is exactly as before afterwards.
+  bool KilledRunThenRecovery(int scenario, const std::function<bool()>& killNow) {
+    const auto before = FolderSnapshot(parent);
+    {
+      auto child = bundle.Launch(Args(scenario));
+      while (!killNow() && !child->Wait(std::chrono::milliseconds(1))) {
+      }
+      if (!child->Ended()) {
+        ::kill(-child->Pid(), SIGKILL);  // the runtime leads its own group
+        child->Wait();
+      }
+    }
+    const auto full = bundle.Start(Args(scenario));
+    const bool complete = full.exitCode == 0 && Complete();
+    const auto removal = bundle.Start(Args(scenario, {"UNINSTALL=1"}));
+    const bool exact = removal.exitCode == 0 && FolderSnapshot(parent) == before;
+    if (!complete || !exact)
+      std::cerr << "scenario " << scenario << ": complete " << complete << ", exact " << exact
+                << "\n";
+    return complete && exact;
+  }
+
+  e2e::SetupBundle bundle;
+  std::string parent = bundle.Root() + "/programs";
+};
+
+TEST_F(NativeKill, KilledAtFixedFileCountsRecoversAndUninstallsExactly) {
+  int scenario = 0;
+  for (size_t files : {size_t{0}, size_t{1}, size_t{700}, size_t{1999}}) {
+    EXPECT_TRUE(KilledRunThenRecovery(++scenario, [&] { return InstalledFiles() >= files; }))
+        << "killed at " << files << " files";
+  }
+}
+
+// ZELT_KILL_RUNS (default 20) runs, ZELT_KILL_SEED (default: the clock) for the moments.
+TEST_F(NativeKill, DISABLED_KilledAtRandomMoments) {
+  const char* runsText = std::getenv("ZELT_KILL_RUNS");
+  const char* seedText = std::getenv("ZELT_KILL_SEED");
+  const int runs = runsText ? std::atoi(runsText) : 20;
+  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
+                                 : static_cast<unsigned>(Clock::now().time_since_epoch().count());
+  std::cout << "seed " << seed << std::endl;
+  // How long a whole run takes here: the kills fall anywhere inside it.
+  const auto start = Clock::now();
+  ASSERT_TRUE(KilledRunThenRecovery(0, [] { return false; }));
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::int64_t> moment(0, whole.count() / 3);
+  int exact = 0;
+  for (int i = 1; i <= runs; ++i) {
+    const auto killAt = Clock::now() + std::chrono::microseconds(moment(random));
+    exact += KilledRunThenRecovery(i, [&] { return Clock::now() >= killAt; }) ? 1 : 0;
+  }
+  std::cout << exact << "/" << runs << " exact" << std::endl;
+  EXPECT_EQ(exact, runs);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "native/install/undo_log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+#include "utils/comma_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using native::LogRepair;
+using native::UndoLog;
+using testing::ElementsAre;
+using testing_support::ReadTextFile;
+using testing_support::TempDir;
+using testing_support::WriteTextFile;
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadTextFile(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class UndoLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UndoLog().Reset();
+    UndoLog().SetBase(base);
+  }
+  void TearDown() override { UndoLog().Reset(); }
+
+  std::vector<std::string> Column(size_t i) { return Lines(base + native::kUndoLogSuffixes[i]); }
+
+  TempDir dir;
+  std::string base = dir / "cache/Setup.app/Contents/Library/{P}";
+};
+
+TEST_F(UndoLogTest, RecordsReachTheFilesAtOnceAndFolderLevelsDeepestFirst) {
+  fs::create_directories(dir / "a");
+  UndoLog().LogNativeAction("Create Folder", dir / "a/b/c/");
+  UndoLog().LogNativeAction("Create Folder", dir / "a");  // exists: nothing recorded
+  UndoLog().LogNativeAction("Create File", dir / "a/b/c/f.txt");
+  UndoLog().LogNativeAction("Not In The Table", "x");
+  // No flush: a process killed now keeps both records.
+  EXPECT_THAT(Column(0), ElementsAre("Delete Folder", "Delete File"));
+  EXPECT_EQ(utils::FromCommaText(Column(1)[0]),
+            (std::vector<std::string>{dir / "a/b/c", dir / "a/b"}));
+  EXPECT_THAT(Column(2), ElementsAre("2048", "1024"));
+  EXPECT_THAT(Column(3), ElementsAre("Win32", "Win32"));
+
+  UndoLog().DropLastNativeLogEntry();
+  EXPECT_THAT(Column(0), ElementsAre("Delete Folder"));
+  EXPECT_EQ(Column(1).size(), 1u);
+}
+
+TEST_F(UndoLogTest, LoggingOffRecordsNothing) {
+  UndoLog().SetLoggingOff(true);
+  UndoLog().LogNativeAction("Create File", dir / "f");
+  EXPECT_TRUE(UndoLog().RunRecords().empty());
+  EXPECT_FALSE(fs::exists(base + native::kUndoLogSuffixes[0]));
+}
+
+TEST_F(UndoLogTest, TakingOutThisRunKeepsEarlierRunsAndRemovesAFolderItMade) {
+  UndoLog().LogNativeAction("Create File", "/first/run");
+  UndoLog().CommitRun();
+  UndoLog().LogNativeAction("Create File", "/second/run");
+  UndoLog().LogNativeAction("Create Link", "/second/link");
+  UndoLog().RemoveRunRecords(1);
+  EXPECT_THAT(Column(0), ElementsAre("Delete File", "Delete File"));
+  UndoLog().RemoveRunRecords(1);
+  EXPECT_THAT(Column(2), ElementsAre("1024"));
+
+  // A run that made the log folder and takes all its records out leaves no folder behind.
+  TempDir other;
+  UndoLog().Reset();
+  UndoLog().SetBase(other / "cache/Setup.app/Contents/Library/{P}");
+  UndoLog().LogNativeAction("Create File", "/x");
+  EXPECT_EQ(UndoLog().FlushNativeLog(UndoLog().Base()),
+            other / "cache/Setup.app/Contents/Library/");
+  UndoLog().RemoveRunRecords(1);
+  EXPECT_FALSE(fs::exists(other / "cache"));
+}
+
+TEST_F(UndoLogTest, CommitHandsOverTheBackupsOfTheRun) {
+  UndoLog().LogBackup("/t/file", "/t/.file.zelt-1");
+  UndoLog().LogNativeAction("Create File", "/t/file");
+  auto backups = UndoLog().CommitRun();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].second, "/t/.file.zelt-1");
+  EXPECT_TRUE(UndoLog().RunRecords().empty());
+  EXPECT_EQ(Column(0).size(), 2u);  // the records stay for the uninstall
+}
+
+TEST_F(UndoLogTest, ANewBaseKeepsTheRecordsWrittenAtTheOldOne) {
+  UndoLog().LogBackup("/t/file", "/t/.file.zelt-1");
+  UndoLog().LogNativeAction("Create File", "/t/file");
+  const std::string other = dir / "other/{P}";
+  UndoLog().SetBase(other);
+  UndoLog().LogNativeAction("Create File", "/t/second");
+  UndoLog().RemoveRunRecords(UndoLog().RunRecords().size());  // a rollback of what is left
+  EXPECT_THAT(Column(0), ElementsAre("Restore File", "Delete File"));
+  EXPECT_FALSE(fs::exists(dir / "other"));  // made by this run and left empty: gone again
+  auto backups = UndoLog().CommitRun();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].second, "/t/.file.zelt-1");
+}
+
+struct RepairCase {
+  std::string name;
+  std::vector<std::string> contents;  // the four files; "-" for a missing one
+  LogRepair expected;
+  std::vector<size_t> linesAfter;
+};
+
+class RepairTest : public testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairTest, CutsToTheShortestButNeverZeroesOnAMissingFile) {
+  TempDir dir;
+  const std::string base = dir / "logs";
+  const RepairCase& c = GetParam();
+  for (size_t i = 0; i < 4; ++i)
+    if (c.contents[i] != "-") WriteTextFile(base + native::kUndoLogSuffixes[i], c.contents[i]);
+  EXPECT_EQ(native::RepairNativeLogs(base), c.expected);
+  for (size_t i = 0; i < 4; ++i) {
+    if (c.contents[i] == "-") continue;
+    EXPECT_EQ(Lines(base + native::kUndoLogSuffixes[i]).size(), c.linesAfter[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RepairTest,
+    testing::Values(
+        RepairCase{
+            "Equal", {"a\nb\n", "1\n2\n", "3\n4\n", "W\nW\n"}, LogRepair::kSound, {2, 2, 2, 2}},
+        RepairCase{"OneShort",
+                   {"a\nb\nc\nd\ne\n", "1\n2\n3\n4\n5\n", "1\n2\n3\n4\n", "W\nW\nW\nW\nW\n"},
+                   LogRepair::kRepaired,
+                   {4, 4, 4, 4}},
+        RepairCase{"TornLastLine",
+                   {"a\nb", "1\n2\n", "3\n4\n", "W\nW\n"},
+                   LogRepair::kRepaired,
+                   {1, 1, 1, 1}},
+        RepairCase{
+            "OneMissing", {"a\nb\n", "-", "3\n4\n", "W\nW\n"}, LogRepair::kDamaged, {2, 0, 2, 2}},
+        RepairCase{"NoneThere", {"-", "-", "-", "-"}, LogRepair::kNone, {0, 0, 0, 0}}),
+    [](const auto& param) { return param.param.name; });
+
+TEST(UndoLogFiles, ExistQueryCreatesOnlyWhenNoneIsThere) {
+  TempDir dir;
+  EXPECT_FALSE(native::NativeLogFilesExist("nofolder", true));
+  EXPECT_FALSE(native::NativeLogFilesExist(dir / "p", false));
+  EXPECT_TRUE(native::NativeLogFilesExist(dir / "p", true));
+  EXPECT_TRUE(native::NativeLogFilesExist(dir / "p", false));
+  fs::remove(dir / "p.native.data.log");
+  EXPECT_FALSE(native::NativeLogFilesExist(dir / "p", true));  // three exist: not made anew
+
+  EXPECT_FALSE(native::IsFolderEmpty(dir / "missing"));
+  fs::create_directories(dir / "e");
+  EXPECT_TRUE(native::IsFolderEmpty(dir / "e"));
+  WriteTextFile(dir / "e/.hidden", "");
+  EXPECT_FALSE(native::IsFolderEmpty(dir / "e"));
+}
+
+TEST(UndoLogLists, EqualizeCutsAllToTheShortest) {
+  std::vector<std::string> a{"1", "2", "3"}, b{"1", "2"}, c{"1", "2", "3"}, d{"1", "2", "3"};
+  EXPECT_TRUE(native::EqualizeNativeLogLists(a, b, c, d));
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(d.size(), 2u);
+  EXPECT_FALSE(native::EqualizeNativeLogLists(a, b, c, d));
+}
+
+}  // namespace
