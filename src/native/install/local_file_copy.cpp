@@ -12,6 +12,7 @@
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
 #include "utils/file_move.h"
+#include "utils/file_ops.h"
 #include "utils/file_search.h"
 #include "utils/path_text.h"
 
@@ -23,16 +24,6 @@ constexpr std::int64_t kCopyMoveWeight = 1048576;
 void Trace(const std::string& line) { engine::WriteSetupLog("        " + line); }
 
 bool Lstat(const std::string& path, struct stat& info) { return ::lstat(path.c_str(), &info) == 0; }
-
-bool SomethingAt(const std::string& path) {
-  struct stat info {};
-  return Lstat(path, info);
-}
-
-bool IsFolderAt(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("?*") != std::string::npos; }
 
@@ -80,7 +71,7 @@ int PlaceMove(const std::string& source, const std::string& target) {
   const int error = MoveOneFile(source, target);
   if (error == 0) return 0;
   // A copy across file systems that could not delete its source leaves both: the copy goes.
-  if (SomethingAt(source) && SomethingAt(target)) ::unlink(target.c_str());
+  if (utils::EntryExists(source) && utils::EntryExists(target)) ::unlink(target.c_str());
   UndoLog().DropLastNativeLogEntry();
   PutBack(target, backup);
   return error;
@@ -118,13 +109,13 @@ class LocalFileCopier {
     std::string relative = utils::IncludeDelimiterIfAny(utils::FolderPartOf(file));
     relative = relative.size() >= source_.size() ? relative.substr(source_.size()) : "";
     const std::string folder = utils::IncludeDelimiterIfAny(target_ + relative);
-    if (!IsFolderAt(folder) && !NativeCreateFolder(thread_, folder)) return false;
+    if (!utils::IsFolder(folder) && !NativeCreateFolder(thread_, folder)) return false;
     const std::string target = folder + (newName_.empty() ? utils::FileNameOf(file) : newName_);
     if (SameFile(file, target)) {
       Trace("< " + file + " is its own target >");
       return true;
     }
-    if (SomethingAt(target)) {
+    if (utils::EntryExists(target)) {
       bool place = true;
       if (NativeOverwriteProcessor(thread_, file, target, place)) return false;
       if (!place) return true;
@@ -143,7 +134,7 @@ class LocalFileCopier {
         },
         // A failed placement took itself back; only a move whose source is gone and whose
         // target is there has happened.
-        [&] { return !copy_ && !SomethingAt(file) && SomethingAt(target); });
+        [&] { return !copy_ && !utils::EntryExists(file) && utils::EntryExists(target); });
     if (outcome.aborted) return false;
     if (outcome.done) Trace("< " + file + " -> " + target + " >");
     return true;

@@ -13,6 +13,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/install/link_action.h"
 #include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
@@ -398,6 +399,8 @@ bool ProcessNativeAction(NativeThread& thread) {
     done = CreateFolderAction(thread, record);
   } else if (action == "Install Files") {
     done = FileInstaller(thread, record).Run();
+  } else if (action == "Create Link") {
+    done = CreateLinkAction(thread, record);
   } else if (action == "Copy/Move Local Files") {
     done = CopyMoveLocalFiles(thread, record);
   }

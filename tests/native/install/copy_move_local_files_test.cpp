@@ -3,22 +3,16 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/variables/variable_store.h"
-#include "native/install/native_actions.h"
-#include "native/install/native_thread.h"
-#include "native/install/undo_log.h"
+#include "native/install/native_action_fixture.h"
 #include "native/install/undo_walk.h"
 #include "support/file_mode.h"
 #include "support/small_volume.h"
-#include "support/temp_dir.h"
-#include "utils/comma_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
-using testing_support::TempDir;
 using testing_support::WriteTextFile;
 
 // src: a.txt (0640), sub/b.sh (0755), link -> "a.txt"; the target already holds a user's a.txt.
@@ -30,33 +24,15 @@ void MakeSources(const std::string& src) {
   fs::create_symlink("a.txt", src + "/link");
 }
 
-class CopyMoveLocalFilesTest : public testing::Test {
+class CopyMoveLocalFilesTest : public testing_support::NativeActionTest {
  protected:
   CopyMoveLocalFilesTest() {
-    engine::ClearVariables();
-    engine::SetVariable("NATIVE_ERROR", "IGNORE", "");
     engine::SetVariable("NATIVE_OVERWRITE", "ALWAYS", "");
     engine::SetVariable("NATIVE_OVERWRITE_OLDER", "TRUE", "");
-    native::UndoLog().Reset();
-    native::UndoLog().SetBase(base);
-    fs::create_directories(dir / "logs");
-    native::NativeLogFilesExist(base, true);
-    engine::SetVariable("NATIVE_LOGGING", base, "");
   }
-  ~CopyMoveLocalFilesTest() override {
-    native::UndoLog().Reset();
-    engine::ClearVariables();
-  }
-
   bool Run(const std::vector<std::string>& fields) {
-    thread.Section = "Copy/Move Local Files";
-    thread.RecordText = utils::ToCommaText(fields);
-    return native::ProcessNativeAction(thread);
+    return NativeActionTest::Run("Copy/Move Local Files", fields);
   }
-
-  TempDir dir;
-  std::string base = dir / "logs/{P}";
-  native::NativeThread thread;
 };
 
 TEST_F(CopyMoveLocalFilesTest, CopyAndMoveKeepContentsAndARollbackGivesEverythingBack) {
@@ -73,8 +49,7 @@ TEST_F(CopyMoveLocalFilesTest, CopyAndMoveKeepContentsAndARollbackGivesEverythin
       std::cout << "[ SKIPPED  ] " << volume.WhyNot() << "\n";
       continue;
     }
-    native::UndoLog().Reset();
-    native::UndoLog().SetBase(base);
+    StartRun();
     const std::string src = dir / (std::string("src-") + c.name);
     const std::string dst =
         (c.otherVolume ? volume.Path() : dir.Path()) + "/dst-" + (c.copy ? "copy" : "move");
