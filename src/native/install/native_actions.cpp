@@ -13,10 +13,12 @@
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/install/file_type_action.h"
 #include "native/install/link_action.h"
 #include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
+#include "native/install/shortcut_action.h"
 #include "native/install/undo_log.h"
 #include "native/signed_media.h"
 #include "utils/comma_text.h"
@@ -399,6 +401,10 @@ bool ProcessNativeAction(NativeThread& thread) {
     done = CreateFolderAction(thread, record);
   } else if (action == "Install Files") {
     done = FileInstaller(thread, record).Run();
+  } else if (action == "Create Shortcut") {
+    done = CreateShortcutAction(thread, record);
+  } else if (action == "Create File Type") {
+    done = CreateFileTypeAction(thread, record);
   } else if (action == "Create Link") {
     done = CreateLinkAction(thread, record);
   } else if (action == "Copy/Move Local Files") {
