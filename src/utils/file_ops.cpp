@@ -44,11 +44,6 @@ bool SameFile(const std::string& source, const std::string& target) {
   return StatOf(source, a) && StatOf(target, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool EntryExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
@@ -75,6 +70,11 @@ bool IsRegularFile(const std::string& path) {
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return StatOf(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 bool IsExecutableFile(const std::string& path) {

@@ -24,6 +24,9 @@ bool IsRegularFile(const std::string& path);
 // True when the path is a folder (links followed).
 bool IsFolder(const std::string& path);
 
+// True when anything is at the path; a link counts itself, whether or not its target exists.
+bool EntryExists(const std::string& path);
+
 // True when the path is a regular file (links followed) that this process may execute.
 bool IsExecutableFile(const std::string& path);
 

@@ -13,8 +13,12 @@
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/install/file_type_action.h"
+#include "native/install/link_action.h"
+#include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
+#include "native/install/shortcut_action.h"
 #include "native/install/undo_log.h"
 #include "native/signed_media.h"
 #include "utils/comma_text.h"
@@ -93,10 +97,7 @@ struct Placement {
 void TakeBack(const std::string& target, const Placement& placement, bool created) {
   if (created) ::unlink(target.c_str());
   if (placement.recorded) UndoLog().DropLastNativeLogEntry();
-  if (!placement.backup.empty()) {
-    ::rename(placement.backup.c_str(), target.c_str());
-    UndoLog().DropLastNativeLogEntry();
-  }
+  PutBack(target, placement.backup);
 }
 
 int CopyContents(NativeThread& thread, int from, int to, off_t size) {
@@ -190,19 +191,7 @@ int PlaceCopy(NativeThread& thread, const std::string& source, const std::string
   Source from;
   if (const int error = OpenSource(source, from)) return error;
   Placement placement;
-  bool exists = false;
-  struct stat targetInfo = StatOf(target, exists);
-  if (exists) {
-    if (S_ISDIR(targetInfo.st_mode)) return EISDIR;
-    const std::string backup = BackupNameFor(target);
-    UndoLog().LogBackup(target, backup);
-    if (::rename(target.c_str(), backup.c_str()) != 0) {
-      const int error = errno;
-      UndoLog().DropLastNativeLogEntry();
-      return error;
-    }
-    placement.backup = backup;
-  }
+  if (const int error = PutAside(target, placement.backup)) return error;
   if (record) {
     UndoLog().LogNativeAction("Create File", target);
     placement.recorded = true;
@@ -374,6 +363,33 @@ class FileInstaller {
 
 }  // namespace
 
+int PutAside(const std::string& target, std::string& backup) {
+  backup.clear();
+  bool exists = false;
+  const struct stat targetInfo = StatOf(target, exists);
+  if (!exists) return 0;
+  if (S_ISDIR(targetInfo.st_mode)) return EISDIR;
+  const std::string aside = BackupNameFor(target);
+  UndoLog().LogBackup(target, aside);
+  if (::rename(target.c_str(), aside.c_str()) != 0) {
+    const int error = errno;
+    UndoLog().DropLastNativeLogEntry();
+    return error;
+  }
+  backup = aside;
+  return 0;
+}
+
+void PutBack(const std::string& target, const std::string& backup) {
+  if (backup.empty()) return;
+  ::rename(backup.c_str(), target.c_str());
+  UndoLog().DropLastNativeLogEntry();
+}
+
+int PlaceCopyOf(NativeThread& thread, const std::string& source, const std::string& target) {
+  return PlaceCopy(thread, source, target, true, false);
+}
+
 bool ProcessNativeAction(NativeThread& thread) {
   const std::string action = thread.Section;
   Trace("<" + action + ">");
@@ -385,6 +401,14 @@ bool ProcessNativeAction(NativeThread& thread) {
     done = CreateFolderAction(thread, record);
   } else if (action == "Install Files") {
     done = FileInstaller(thread, record).Run();
+  } else if (action == "Create Shortcut") {
+    done = CreateShortcutAction(thread, record);
+  } else if (action == "Create File Type") {
+    done = CreateFileTypeAction(thread, record);
+  } else if (action == "Create Link") {
+    done = CreateLinkAction(thread, record);
+  } else if (action == "Copy/Move Local Files") {
+    done = CopyMoveLocalFiles(thread, record);
   }
   if (done) Trace("</" + action + ">");
   return done;

@@ -20,4 +20,14 @@ bool NativeCreateFolder(NativeThread& thread, const std::string& path);
 bool CopyFileLogged(NativeThread& thread, const std::string& source, const std::string& target,
                     bool failIfExists);
 
+// Renames whatever is at target aside under a free name beside it, recorded before the rename
+// (a rollback puts it back); backup stays empty when nothing was there. 0 or an errno; a folder
+// in the way is EISDIR.
+int PutAside(const std::string& target, std::string& backup);
+// Takes a PutAside back: the file returns and its record goes.
+void PutBack(const std::string& target, const std::string& backup);
+
+// CopyFileLogged's placement: 0 or the errno of the failure, which took every step back.
+int PlaceCopyOf(NativeThread& thread, const std::string& source, const std::string& target);
+
 }  // namespace native

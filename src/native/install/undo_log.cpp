@@ -234,6 +234,11 @@ void NativeUndoLog::LogBackup(const std::string& target, const std::string& back
   Append({kRestoreFileAction, utils::ToCommaText({target, backup}), "0", bitness_});
 }
 
+void NativeUndoLog::LogMove(const std::string& target, const std::string& source) {
+  if (loggingOff_) return;
+  Append({kMoveBackAction, utils::ToCommaText({target, source}), "1024", bitness_});
+}
+
 void NativeUndoLog::OpenFiles() {
   if (base_.empty()) throw utils::RuntimeError("No place for the undo logs is known.");
   std::string folder = utils::FolderPartOf(base_);

@@ -30,6 +30,8 @@ const std::vector<UndoWeight>& UndoWeightTable();
 
 // A file an action replaced waits aside under this name until rollback is no longer allowed.
 inline constexpr const char* kRestoreFileAction = "Restore File";
+// A file moved to a new place: a rollback moves it back, an uninstall deletes it.
+inline constexpr const char* kMoveBackAction = "Move File Back";
 // A "Delete File" record whose file was never made (walked as an unknown action: trace only).
 inline constexpr const char* kVoidedAction = "Ignore File";
 inline constexpr size_t kNoRecord = static_cast<size_t>(-1);
@@ -90,6 +92,8 @@ class NativeUndoLog {
   void LogNativeAction(const std::string& action, const std::string& data);
   // Records that target was renamed aside to backup (before the rename).
   void LogBackup(const std::string& target, const std::string& backup);
+  // Records that source is about to be moved to target (before the move).
+  void LogMove(const std::string& target, const std::string& source);
   // Records "Create File" for each target in one write per file; answers the index of the
   // first record in RunRecords() (kNoRecord when nothing was recorded).
   size_t LogCreatedFiles(const std::vector<std::string>& targets);

@@ -15,6 +15,7 @@
 
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
+#include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
@@ -128,6 +129,21 @@ Step RestoreBackup(NativeThread& thread, const std::string& target, const std::s
   return Step::kWalked;
 }
 
+// A moved file goes back to its source on a rollback (across file systems: copied with its
+// modes, then deleted); a file that has come to the source meanwhile is never replaced. An
+// uninstall deletes it, as for a copied one.
+Step MoveBack(NativeThread& thread, const std::string& target, const std::string& source,
+              bool uninstall) {
+  if (uninstall) return RemoveEntry(thread, target);
+  if (!SomethingAt(target)) return Step::kSkipped;
+  RetryOutcome outcome = RunRetryLoop(
+      thread, target, [&] { return SomethingAt(source) ? EEXIST : MoveOneFile(target, source); },
+      [&] { return !SomethingAt(target) && SomethingAt(source); });
+  if (outcome.aborted) return Step::kStop;
+  if (outcome.done) engine::WriteSetupLog("          < " + target + " -> " + source + " >");
+  return Step::kWalked;
+}
+
 // Takes the recorded value out of a list value ("A, B, C" less B is "A, C"); nullopt: nothing to
 // write.
 std::optional<std::string> ValueWithout(const std::string& current, const std::string& value) {
@@ -184,7 +200,8 @@ Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstal
   const bool safe = std::all_of(items.begin(), items.end(), IsSafeUndoPath);
   const std::string& action = record.action;
   const bool pathAction = action == "Delete File" || action == "Delete Link" ||
-                          action == "Delete Folder" || action == kRestoreFileAction;
+                          action == "Delete Folder" || action == kRestoreFileAction ||
+                          action == kMoveBackAction;
   Step step = Step::kSkipped;
   std::string shown = items.empty() ? std::string() : items[0];
   if (pathAction && (!safe || items.empty())) {
@@ -195,6 +212,8 @@ Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstal
     step = RemoveFolderLevels(thread, items);
   } else if (action == kRestoreFileAction && items.size() == 2) {
     step = RestoreBackup(thread, items[0], items[1], uninstall);
+  } else if (action == kMoveBackAction && items.size() == 2) {
+    step = MoveBack(thread, items[0], items[1], uninstall);
   } else if (action == "Remove INI Entry") {
     step = RemoveIniEntry(thread, items, shown);
   }
