@@ -1,0 +1,290 @@
+#include "native/media/acquire_media_block.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "engine/hosts/worker_active.h"
+#include "engine/interpreter/script_run.h"
+#include "engine/script_harness.h"
+#include "engine/variables/variable_store.h"
+#include "native/download/download_fixture.h"
+#include "native/media/archiver_library.h"
+#include "native/media/media_retry_questions.h"
+#include "platform/disk_images.h"
+#include "support/temp_dir.h"
+#include "utils/child_launch.h"
+#include "utils/errors.h"
+#include "utils/text_case.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadTextFile;
+using testing_support::ScriptHarness;
+using testing_support::WriteTextFile;
+
+using media_test::kArchiver;
+
+// Answers the retry questions from a script: true and false are choices, Cancel ends.
+class ScriptedQuestions : public native::MediaRetryQuestions {
+ public:
+  enum Answer { kCancel, kNo, kYes };
+  explicit ScriptedQuestions(std::vector<Answer> answers) : answers_(std::move(answers)) {}
+  bool AskRetryDownload(bool& resume) override { return Ask("download", resume); }
+  bool AskRetryExtract(bool& download) override { return Ask("extract", download); }
+  std::vector<std::string> asked;
+
+ private:
+  bool Ask(const char* what, bool& choice) {
+    asked.push_back(what);
+    EXPECT_TRUE(engine::WorkerActive());
+    const Answer answer = asked.size() <= answers_.size() ? answers_[asked.size() - 1] : kCancel;
+    choice = answer == kYes;
+    return answer != kCancel;
+  }
+  std::vector<Answer> answers_;
+};
+
+class FixedDiskImages : public platform::DiskImageInfo {
+ public:
+  explicit FixedDiskImages(std::string text) : text_(std::move(text)) {}
+  std::string InfoText() override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// A web block "Part1/" served by the loopback nginx, the real archiver as zelt.lib, the data
+// folder in dir_/media/data/ and the setup bundle's runtime folder three levels below dir_/app/.
+class AcquireMediaBlockTest : public download_test::DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    if (IsSkipped()) return;
+    if (!archiver_.Use(dir_ / "lib")) GTEST_SKIP() << kArchiver << " is not installed";
+    fs::create_directories(data_);
+    engine::Globals().dataFolder = data_;
+    engine::Globals().database.revisionCode = "{REV-1}";
+    engine::Globals().database.mediaFileMoves = {"Part1", "app/one.txt", "bin",
+                                                 "Part1", "app/one.txt", "copy"};
+    engine::DefineVariable("EXEDIR", dir_ / "app/Setup.app/Contents/MacOS/", "");
+    fs::create_directories(dir_ / "app/Setup.app/Contents/MacOS");
+    archive_ = BlockArchive();
+    urlPath_ = "/blocks/" + std::to_string(::getpid()) + "/" + std::to_string(serial_++) + "/";
+    fs::create_directories(server_->Root() + urlPath_);
+    fs::copy_file(archive_, server_->Root() + urlPath_ + "Part1.7zip");
+  }
+
+  std::string BlockArchive() {
+    WriteTextFile(dir_ / "src/Part1/app/one.txt", "one");
+    utils::ChildCommand child;
+    child.executable = kArchiver;
+    child.arguments = {"a", "-t7z", dir_ / "built/Part1.7zip", "Part1"};
+    child.workingFolder = dir_ / "src";
+    fs::create_directories(dir_ / "built");
+    EXPECT_EQ(utils::RunChild(child).rawStatus, 0);
+    return dir_ / "built/Part1.7zip";
+  }
+  std::string CorruptCopy(const std::string& at) {
+    std::string bytes = ReadTextFile(archive_);
+    for (std::size_t i = 40; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(~bytes[i]);
+    WriteTextFile(at, bytes);
+    return at;
+  }
+
+  native::MediaBlockRequest Request(const std::string& file = "Part1.7zip") const {
+    native::MediaBlockRequest request;
+    request.blockName = "Part1/";
+    request.urls = {server_->HttpUrl(urlPath_ + file)};
+    request.archive = data_ + "Part1.7zip";
+    return request;
+  }
+
+  bool Acquire(const native::MediaBlockRequest& request) {
+    return native::AcquireMediaBlock(run_, request, state_);
+  }
+  // The error an acquisition raises; empty when it succeeds.
+  std::string AcquireError(const native::MediaBlockRequest& request) {
+    try {
+      Acquire(request);
+    } catch (const utils::RuntimeError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  std::size_t Mark() const { return server_->Requests().size(); }
+  // The downloads since mark: each is a size probe and the transfer.
+  std::size_t DownloadsSince(std::size_t mark, std::size_t expected) const {
+    return RequestsSince(mark, 2 * expected).size() / 2;
+  }
+  std::string Marker() const { return data_ + "Part1/{REV-1}"; }
+  void ExpectPlaced() const {
+    EXPECT_EQ(ReadTextFile(data_ + "bin/one.txt"), "one");
+    EXPECT_EQ(ReadTextFile(data_ + "copy/one.txt"), "one");
+    EXPECT_TRUE(fs::is_regular_file(Marker()));
+    EXPECT_EQ(fs::file_size(Marker()), 0u);
+  }
+  std::vector<std::string> BesideData() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "media"))
+      if (entry.path().filename() != "data") names.push_back(entry.path().filename());
+    return names;
+  }
+
+  ScriptHarness harness_;
+  engine::ScriptLists lists_;
+  engine::ParameterLists parameters_;
+  engine::ScriptRun run_{lists_, parameters_};
+  native::MediaAcquisitionState state_;
+  std::string data_ = dir_ / "media/data/";
+  std::string archive_;
+  std::string urlPath_;
+  static inline int serial_ = 0;
+
+ private:
+  media_test::ArchiverLibrary archiver_;
+};
+
+TEST_F(AcquireMediaBlockTest, DownloadsPlacesAndMarksOnceThenAnswersFromTheMarker) {
+  std::size_t mark = Mark();
+  EXPECT_TRUE(Acquire(Request()));
+  ExpectPlaced();
+  EXPECT_FALSE(fs::exists(data_ + "Part1.7zip"));  // the download is deleted once placed
+  EXPECT_TRUE(BesideData().empty());
+  EXPECT_FALSE(engine::WorkerActive());
+  EXPECT_EQ(DownloadsSince(mark, 1), 1u);
+
+  mark = Mark();
+  fs::remove(data_ + "bin/one.txt");
+  EXPECT_TRUE(Acquire(Request()));
+  EXPECT_FALSE(fs::exists(data_ + "bin/one.txt"));  // the marker says complete: nothing fetched
+  EXPECT_EQ(server_->Requests().size(), mark);
+
+  // Without its marker the block is emptied and fetched again.
+  fs::remove(Marker());
+  WriteTextFile(data_ + "Part1/stale.txt", "old");
+  EXPECT_TRUE(Acquire(Request()));
+  ExpectPlaced();
+  EXPECT_FALSE(fs::exists(data_ + "Part1/stale.txt"));
+}
+
+TEST_F(AcquireMediaBlockTest, RemoveFetchesNothingAndBadBlockNamesAreErrors) {
+  engine::DefineVariable("REMOVE", "TRUE", "");
+  const std::size_t mark = Mark();
+  EXPECT_TRUE(Acquire(Request()));
+  EXPECT_FALSE(fs::exists(data_ + "Part1"));
+  EXPECT_EQ(server_->Requests().size(), mark);
+  engine::SetVariable("REMOVE", "FALSE", "");
+  for (const char* name : {"", "/x", "../x"}) {
+    native::MediaBlockRequest request = Request();
+    request.blockName = name;
+    EXPECT_NE(AcquireError(request), "") << name;
+    EXPECT_FALSE(engine::WorkerActive());
+  }
+}
+
+TEST_F(AcquireMediaBlockTest, ALocalArchiveIsExtractedWithoutADownloadAndKept) {
+  struct Case {
+    const char* what;
+    std::string folder;  // where the archive lies
+    const char* variable;
+  };
+  const std::vector<Case> cases = {
+      {"beside the setup bundle", dir_ / "app/", nullptr},
+      {"in SFXPATH", dir_ / "sfx/", "SFXPATH"},
+      {"in GPOPATH", dir_ / "gpo/", "GPOPATH"},
+      {"beside a disk image", dir_ / "images/", nullptr},
+  };
+  FixedDiskImages images("image-path      : " + std::string(dir_ / "images/Setup.dmg") + "\n");
+  platform::ScopedDiskImageInfo imagesSlot(images);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data_);
+    fs::create_directories(c.folder);
+    const std::string local = c.folder + "Part1.7zip";
+    fs::copy_file(archive_, local);
+    if (c.variable) engine::DefineVariable(c.variable, c.folder, "");
+    const std::size_t mark = Mark();
+    EXPECT_TRUE(Acquire(Request()));
+    ExpectPlaced();
+    EXPECT_TRUE(fs::exists(local));
+    EXPECT_EQ(server_->Requests().size(), mark);
+    fs::remove(local);
+    if (c.variable) engine::SetVariable(c.variable, "", "");
+  }
+}
+
+TEST_F(AcquireMediaBlockTest, DownloadFailuresAskToResumeUntilCancelledSilentRunsEndAtOnce) {
+  const std::string error = "Unable to download installation data from the web";
+  {
+    ScriptedQuestions questions({ScriptedQuestions::kNo, ScriptedQuestions::kCancel});
+    native::ScopedMediaRetryQuestions slot(questions);
+    const std::size_t mark = Mark();
+    EXPECT_EQ(AcquireError(Request("missing.7zip")), error);
+    EXPECT_EQ(questions.asked, (std::vector<std::string>{"download", "download"}));
+    EXPECT_EQ(DownloadsSince(mark, 2), 2u);
+    EXPECT_FALSE(state_.resume);  // the answer carries over to the next block
+    EXPECT_FALSE(engine::WorkerActive());
+    EXPECT_FALSE(fs::exists(Marker()));
+  }
+  {
+    ScriptedQuestions questions({ScriptedQuestions::kYes});
+    native::ScopedMediaRetryQuestions slot(questions);
+    engine::Globals().silentMode = true;
+    EXPECT_EQ(AcquireError(Request("missing.7zip")), error);
+    EXPECT_TRUE(questions.asked.empty());
+    engine::Globals().silentMode = false;
+  }
+}
+
+TEST_F(AcquireMediaBlockTest, ExtractionFailuresAskAgainThenCancelWithTheFlag) {
+  CorruptCopy(server_->Root() + urlPath_ + "corrupt.7zip");
+  ScriptedQuestions questions(
+      {ScriptedQuestions::kNo, ScriptedQuestions::kNo, ScriptedQuestions::kCancel});
+  native::ScopedMediaRetryQuestions slot(questions);
+  EXPECT_EQ(AcquireError(Request("corrupt.7zip")),
+            "Unable to extract installation data downloaded from the web");
+  EXPECT_EQ(questions.asked, (std::vector<std::string>{"extract", "extract", "extract"}));
+  EXPECT_FALSE(fs::exists(data_ + "Part1"));
+  EXPECT_EQ(engine::GetVariable("PELK_IsCancelled"), "TRUE");
+  EXPECT_TRUE(BesideData().empty());
+  EXPECT_FALSE(engine::WorkerActive());
+}
+
+TEST_F(AcquireMediaBlockTest, ABrokenLocalArchiveIsRejectedForAFreshDownload) {
+  const std::string local = CorruptCopy(dir_ / "app/Part1.7zip");
+  ScriptedQuestions questions({ScriptedQuestions::kYes});
+  native::ScopedMediaRetryQuestions slot(questions);
+  const std::size_t mark = Mark();
+  EXPECT_TRUE(Acquire(Request()));
+  ExpectPlaced();
+  EXPECT_EQ(questions.asked, std::vector<std::string>{"extract"});
+  EXPECT_EQ(state_.usedLocalMedia, std::vector<std::string>{utils::UpperCase(local)});
+  EXPECT_FALSE(state_.resume);  // a fresh download starts anew
+  EXPECT_EQ(DownloadsSince(mark, 1), 1u);
+  EXPECT_TRUE(fs::exists(local));
+}
+
+TEST_F(AcquireMediaBlockTest, WebBuildsKeepBlocksInTheEngineCacheAndCarryEarlierOnes) {
+  engine::Globals().database.buildMode = 2;
+  engine::DefineVariable("OVERRIDECACHE", dir_ / "cache/", "");
+  const std::string earlier = dir_ / "cache/{REV-0}/";
+  WriteTextFile(earlier + "Part0/{REV-0}", "");
+  WriteTextFile(earlier + "Part0/kept.txt", "kept");
+  run_.lastMediaCacheFolder = earlier;
+  data_ = dir_ / "cache/{REV-1}/";
+  EXPECT_TRUE(Acquire(Request()));
+  EXPECT_EQ(engine::Globals().dataFolder, data_);
+  EXPECT_EQ(run_.lastMediaCacheFolder, data_);
+  ExpectPlaced();
+  EXPECT_EQ(ReadTextFile(data_ + "Part0/kept.txt"), "kept");
+  EXPECT_FALSE(fs::exists(earlier + "Part0"));
+}
+
+}  // namespace
