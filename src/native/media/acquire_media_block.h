@@ -3,31 +3,15 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class ScriptRun;
-}
+#include "engine/hosts/media_host.h"
 
 // Making a media block's files available in the data folder before the lines that need them
 // run: from a local copy of its archive or a download, then extracted and placed; the offline
 // block is copied from the setup's own media. Main thread.
 namespace native {
 
-// What a "Web Media Block" line prepares for one block.
-struct MediaBlockRequest {
-  std::string blockName;          // a folder of the data folder, e.g. "Part1/" or "OFFLINE/"
-  std::vector<std::string> urls;  // tried in order
-  std::string archive;            // where a download goes: the data folder + name + ".7zip"
-  std::string password;           // for the archiver; never traced or shown
-  std::string plugin;             // a download plug-in library; empty for none
-  std::string pluginExtra;
-};
-
-// Kept for the whole run, carried from one block to the next.
-struct MediaAcquisitionState {
-  std::string text1, text2, text3, text4;   // handed to the downloader
-  bool resume = true;                       // changed by the download question
-  std::vector<std::string> usedLocalMedia;  // rejected local archives, upper-cased
-};
+using engine::MediaAcquisitionState;
+using engine::MediaBlockRequest;
 
 // Answers true once the block is complete (its marker, an empty file named after the revision
 // code, lies in its media folder), also when REMOVE is set (nothing is fetched then). Raises

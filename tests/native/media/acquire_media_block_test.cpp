@@ -13,8 +13,10 @@
 #include "engine/script_harness.h"
 #include "engine/variables/variable_store.h"
 #include "native/download/download_fixture.h"
+#include "native/install/native_engine_host.h"
 #include "native/media/archiver_library.h"
 #include "native/media/media_retry_questions.h"
+#include "native/media/native_media_host.h"
 #include "platform/disk_images.h"
 #include "support/temp_dir.h"
 #include "utils/child_launch.h"
@@ -288,3 +290,105 @@ TEST_F(AcquireMediaBlockTest, WebBuildsKeepBlocksInTheEngineCacheAndCarryEarlier
 }
 
 }  // namespace
+
+// Whole scripts of a web build through the interpreter: "Web Media Block" records the block,
+// the lines in it acquire it first.
+class WebBuildScriptTest : public AcquireMediaBlockTest {
+ protected:
+  void SetUp() override {
+    AcquireMediaBlockTest::SetUp();
+    if (IsSkipped()) return;
+    WriteTextFile(dir_ / "src/Part1/FileBag4/bag.txt", "bag");
+    fs::remove(archive_);
+    archive_ = BlockArchive();
+    fs::copy_file(archive_, server_->Root() + urlPath_ + "Part1.7zip",
+                  fs::copy_options::overwrite_existing);
+  }
+  testing_support::ScriptHarness& Harness() {
+    return harness_.Silent(silent_).Conf(
+        {"product_code = {PRODUCT}", "revision_code = {REV-1}", "build_mode = WEB",
+         "media_move = Part1 | app/one.txt | bin", "install_files.1 = bin/one.txt"});
+  }
+  std::vector<std::string> Script(const std::string& file = "Part1.7zip") const {
+    return {"Set Variable\tTARGETDIR\t" + target_,
+            "Web Media Block\tPart1\t" + server_->HttpUrl(urlPath_ + file),
+            "@Part1\tInstall Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\t"
+            "FALSE\tFALSE",
+            "@Part1\tFile Bag\t\t\t\tBAG", "Set Variable\tREACHED\tTRUE"};
+  }
+  bool silent_ = true;
+  std::string target_ = dir_ / "product";
+  native::ScopedNativeEngineHost engine_;
+  native::ScopedNativeMediaHost media_;
+};
+
+TEST_F(WebBuildScriptTest, InstallsFromTheBlockAndFetchesItOncePerRevision) {
+  std::size_t mark = Mark();
+  ASSERT_EQ(Harness().Run(Script()), 0);
+  EXPECT_EQ(ReadTextFile(target_ + "/one.txt"), "one");
+  EXPECT_EQ(harness_.Var("BAG"), harness_.SupportFolder() + "FileBag4");
+  EXPECT_EQ(ReadTextFile(harness_.SupportFolder() + "FileBag4/bag.txt"), "bag");
+  const std::string data = engine::Globals().dataFolder;
+  EXPECT_TRUE(fs::is_regular_file(data + "Part1/{REV-1}"));
+  EXPECT_FALSE(fs::exists(data + "Part1.7zip"));
+  EXPECT_EQ(DownloadsSince(mark, 1), 1u);
+
+  mark = Mark();
+  fs::remove(target_ + "/one.txt");
+  ASSERT_EQ(Harness().Run(Script()), 0);
+  EXPECT_EQ(ReadTextFile(target_ + "/one.txt"), "one");
+  EXPECT_EQ(server_->Requests().size(), mark);
+}
+
+TEST_F(WebBuildScriptTest, AFailedBlockShowsItsErrorThenEndsOrMarksTheRun) {
+  const std::string error = "Unable to download installation data from the web";
+  struct Case {
+    const char* what;
+    bool silent;
+    const char* abortOnError;
+    int exitCode;
+    const char* reached;
+  };
+  const std::vector<Case> cases = {
+      {"box, then marked", false, "FALSE", 0, "TRUE"},
+      {"silent, marked", true, "FALSE", 0, "TRUE"},
+      {"box, then ended", false, "TRUE", 16, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    silent_ = c.silent;
+    std::vector<std::string> script = Script("missing.7zip");
+    script.insert(script.begin(), std::string("Set Variable\tABORTONERROR\t") + c.abortOnError);
+    const std::size_t boxes = harness_.Boxes().size();
+    EXPECT_EQ(Harness().Run(script), c.exitCode);
+    ASSERT_EQ(harness_.Boxes().size(), boxes + (c.silent ? 0 : 1));
+    if (!c.silent) {
+      EXPECT_EQ(harness_.Boxes().back().text, error);
+    }
+    EXPECT_FALSE(fs::exists(target_ + "/one.txt"));
+    if (*c.reached) {
+      EXPECT_EQ(harness_.Var("ABORTEDONERROR"), "TRUE");
+      EXPECT_EQ(harness_.Var("REACHED"), c.reached);
+    } else {
+      EXPECT_FALSE(harness_.Exists("REACHED"));
+    }
+  }
+}
+
+TEST(FileBagCommand, CopiesTheLinesBagOutsideWebBuildsAndAnswersErrorWhenItCannot) {
+  testing_support::TempDir data;
+  ScriptHarness h;
+  native::ScopedNativeEngineHost engine;
+  native::ScopedNativeMediaHost media;
+  WriteTextFile(data / "FileBag2/deep/x.txt", "x");
+  h.Conf({"product_code = {PRODUCT}"}).DataFolder(data.Path() + "/");
+  ASSERT_EQ(h.Run({"Comment", "File Bag\t\t\t\tBAG"}), 0);
+  EXPECT_EQ(h.Var("BAG"), h.SupportFolder() + "FileBag2");
+  EXPECT_EQ(ReadTextFile(h.SupportFolder() + "FileBag2/deep/x.txt"), "x");
+
+  // A file where the bag's folder must go: the copy fails.
+  WriteTextFile(data / "FileBag3/y.txt", "y");
+  WriteTextFile(h.SupportFolder() + "FileBag3", "in the way");
+  ASSERT_EQ(h.Run({"Comment", "Comment", "File Bag\t\t\t\tBAG"}), 0);
+  EXPECT_EQ(h.Var("BAG"), "ERROR");
+}
