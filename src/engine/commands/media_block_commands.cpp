@@ -10,6 +10,7 @@
 #include "engine/hosts/media_host.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/script_run.h"
+#include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/stored_password.h"
 #include "engine/variables/variable_expansion.h"
@@ -81,6 +82,8 @@ bool AcquireLineMediaBlock(ScriptRun& run, const std::string& abortTag) {
     GetMediaHost().AcquireMediaBlock(run, request, run.mediaAcquisition);
     return true;
   } catch (const utils::RuntimeError& e) {
+    // The trace keeps the reason also when no box shows it.
+    ReportFailureReason(std::string("    ") + e.what());
     if (!Globals().silentMode) ui::ShowMessageBoxFor(0, e.what(), GetWizardCaption(), 16);
   }
   return EndOrMarkAborted(run, abortTag);
