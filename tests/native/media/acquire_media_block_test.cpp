@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_globals.h"
@@ -290,6 +292,28 @@ TEST_F(AcquireMediaBlockTest, WebBuildsKeepBlocksInTheEngineCacheAndCarryEarlier
 }
 
 }  // namespace
+
+TEST_F(AcquireMediaBlockTest, ACancelDuringTheDownloadEndsItWithoutAQuestion) {
+  server_->ServeFile("/slow" + urlPath_ + "Part1.7zip", 4 << 20);
+  native::MediaBlockRequest request = Request();
+  request.urls = {server_->HttpUrl("/slow" + urlPath_ + "Part1.7zip")};
+  ScriptedQuestions questions({ScriptedQuestions::kYes});
+  native::ScopedMediaRetryQuestions slot(questions);
+  // The user cancels once the transfer is under way.
+  std::thread user([&] {
+    for (int i = 0; i < 500 && !fs::exists(request.archive); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(AcquireError(request), "Unable to download installation data from the web");
+  user.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(questions.asked.empty());
+  EXPECT_FALSE(fs::exists(data_ + "Part1"));
+  EXPECT_TRUE(BesideData().empty());
+  EXPECT_FALSE(engine::WorkerActive());
+}
 
 // Whole scripts of a web build through the interpreter: "Web Media Block" records the block,
 // the lines in it acquire it first.
