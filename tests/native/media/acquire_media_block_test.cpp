@@ -1,6 +1,7 @@
 #include "native/media/acquire_media_block.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -313,6 +314,27 @@ TEST_F(AcquireMediaBlockTest, ACancelDuringTheDownloadEndsItWithoutAQuestion) {
   EXPECT_FALSE(fs::exists(data_ + "Part1"));
   EXPECT_TRUE(BesideData().empty());
   EXPECT_FALSE(engine::WorkerActive());
+}
+
+TEST_F(AcquireMediaBlockTest, TheOfflineBlockIsCopiedFromTheSetupsMediaAndMarked) {
+  const std::string setup = dir_ / "setup/data/";
+  WriteTextFile(setup + "OFFLINE/deep/a.txt", "a");
+  ::chmod((setup + "OFFLINE/deep/a.txt").c_str(), 0750);
+  engine::Globals().setupDataFolder = setup;
+  native::MediaBlockRequest request = Request();
+  request.blockName = "OFFLINE/";
+  const std::size_t mark = Mark();
+  EXPECT_TRUE(Acquire(request));
+  EXPECT_EQ(ReadTextFile(data_ + "OFFLINE/deep/a.txt"), "a");
+  EXPECT_EQ(fs::status(data_ + "OFFLINE/deep/a.txt").permissions(), static_cast<fs::perms>(0750));
+  EXPECT_TRUE(fs::is_regular_file(data_ + "OFFLINE/{REV-1}"));
+  EXPECT_EQ(server_->Requests().size(), mark);
+
+  // A source that cannot be copied fails the block and leaves no media folder.
+  fs::remove(data_ + "OFFLINE/{REV-1}");
+  ASSERT_EQ(::mkfifo((setup + "OFFLINE/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(AcquireError(request), "Unable to copy installation data to local folders");
+  EXPECT_FALSE(fs::exists(data_ + "OFFLINE"));
 }
 
 // Whole scripts of a web build through the interpreter: "Web Media Block" records the block,
