@@ -5,6 +5,7 @@
 #include "dialogs/small_forms.h"
 #include "engine/hosts/dialog_host.h"
 #include "engine/hosts/progress_display.h"
+#include "native/media/media_retry_questions.h"
 
 namespace dialogs {
 namespace {
@@ -36,15 +37,34 @@ class RuntimeProgressDisplay : public engine::ProgressDisplay {
   }
 };
 
+// The retry questions of a media block, through the retry forms.
+class RuntimeMediaQuestions : public native::MediaRetryQuestions {
+ public:
+  bool AskRetryDownload(bool& resume) override {
+    RetryDownloadForm form;
+    if (form.ShowModal() == SmallForm::kCancelResult) return false;
+    resume = form.Resume();
+    return true;
+  }
+  bool AskRetryExtract(bool& download) override {
+    RetryExtractForm form;
+    if (form.ShowModal() == SmallForm::kCancelResult) return false;
+    download = form.Download();
+    return true;
+  }
+};
+
 class Installed : public InstalledDialogRuntime {
  public:
-  Installed() : host_slot_(host_), display_slot_(display_) {}
+  Installed() : host_slot_(host_), display_slot_(display_), questions_slot_(questions_) {}
 
  private:
   RuntimeDialogHost host_;
   RuntimeProgressDisplay display_;
   engine::ScopedDialogHost host_slot_;
   engine::ScopedProgressDisplay display_slot_;
+  RuntimeMediaQuestions questions_;
+  native::ScopedMediaRetryQuestions questions_slot_;
 };
 
 }  // namespace

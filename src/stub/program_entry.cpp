@@ -9,6 +9,7 @@
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
 #include "native/install/native_engine_host.h"
+#include "native/media/native_media_host.h"
 #include "native/workers/native_worker_host.h"
 #include "stub/setup_main.h"
 #include "ui/window_module.h"
@@ -46,6 +47,7 @@ int ProgramEntry(int argc, char** argv) {
     native::NativeWorkerHost workers;
     engine::ScopedWorkerHost workerHost(workers);
     native::ScopedNativeEngineHost nativeEngine;
+    native::ScopedNativeMediaHost nativeMedia;
     exitCode = SetupMain();
     EndAtOnceIfWorkersRun(ProcessExitStatus(exitCode));
     engine::EngineFinalization();

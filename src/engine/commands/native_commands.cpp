@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/commands/command_fields.h"
+#include "engine/commands/media_block_commands.h"
 #include "engine/engine_globals.h"
 #include "engine/exit_codes.h"
 #include "engine/hosts/native_engine.h"
@@ -56,23 +57,22 @@ bool SpoolNativeAction(ScriptRun& run, const std::string& command) {
   return ok;
 }
 
-// A hand-over that failed or was cancelled ends the script, as a cancelled worker does.
-void HandOver(ScriptRun& run, const std::string& command) {
-  if (SpoolNativeAction(run, command)) return;
-  SetExitCodeUnlessSet(kExitCancelledOrFailed);
-  run.EndLoop();
-}
+void HandOver(ScriptRun& run, const std::string& command) { HandOverNativeAction(run, command); }
 
 void InstallFiles(ScriptRun& run) {
   const std::string header = Header(run);
-  if (IsEngineOn()) {
+  const bool on = IsEngineOn();
+  if (on) {
     GetNativeEngine().SetSpoolContext({header});
-    HandOver(run, "Install Files");
-    return;
+  } else {
+    run.installLinesWithEngineOff.push_back(run.CurrentLine());
+    AddActionState(run, "A" + header, "TRUE");
   }
-  run.installLinesWithEngineOff.push_back(run.CurrentLine());
-  AddActionState(run, "A" + header, "TRUE");
-  AddActionState(run, "P" + header + "_1", CleanedField(run, 3));
+  if (!AcquireLineMediaBlock(run, "Weblock Abort")) return;
+  if (on)
+    HandOver(run, "Install Files");
+  else
+    AddActionState(run, "P" + header + "_1", CleanedField(run, 3));
 }
 
 void CreateLink(ScriptRun& run) {
@@ -171,6 +171,13 @@ void ApplyChanges(ScriptRun& run) {
 }
 
 }  // namespace
+
+bool HandOverNativeAction(ScriptRun& run, const std::string& command) {
+  if (SpoolNativeAction(run, command)) return true;
+  SetExitCodeUnlessSet(kExitCancelledOrFailed);
+  run.EndLoop();
+  return false;
+}
 
 DelayedInstallOutcome RunDelayedInstall(ScriptRun& run) {
   NativeEngine& native = GetNativeEngine();

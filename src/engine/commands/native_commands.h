@@ -11,6 +11,10 @@ class ScriptRun;
 // "Apply Changes" runs the queued install or the uninstall and answers how it went.
 void RegisterNativeCommands(CommandTable& table);
 
+// Hands the current line's command to the native engine; a hand-over that failed or was
+// cancelled ends the script (answers false), as a cancelled worker does.
+bool HandOverNativeAction(ScriptRun& run, const std::string& command);
+
 struct DelayedInstallOutcome {
   bool ok = false;  // false: a cancel met ABORTONERROR, or the sources were not found
   int result = 0;   // the engine's result of the queued install (1 done, 0 stopped, -1 failed)

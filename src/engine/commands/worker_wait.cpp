@@ -45,13 +45,17 @@ bool HandleCancel(ScriptRun& run, const std::string& cancelTag) {
   if (!VariableIsTrue("ABORTEDONERROR") && !Globals().silentMode)
     ui::ShowMessageBoxFor(0, utils::RuntimeMessage(utils::msgSetupCancelled), GetWizardCaption(),
                           16);
+  return EndOrMarkAborted(run, cancelTag);
+}
+
+bool EndOrMarkAborted(ScriptRun& run, const std::string& abortTag) {
   if (VariableIsTrue("ABORTONERROR")) {
     GetNativeRollback().RollbackNativeChanges();
     SetExitCodeUnlessSet(kExitCancelledOrFailed);
     run.EndLoop();
     return false;
   }
-  SetVariable("ABORTEDONERROR", "TRUE", cancelTag);
+  SetVariable("ABORTEDONERROR", "TRUE", abortTag);
   return true;
 }
 

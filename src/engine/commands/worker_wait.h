@@ -44,6 +44,10 @@ bool StartAndWaitForWorker(ScriptRun& run, ui::WorkerRun& worker, const WorkerWa
 // TRUE with the tag (answers true).
 bool HandleCancel(ScriptRun& run, const std::string& cancelTag);
 
+// HandleCancel without its box: the rollback and the end of the script (ABORTONERROR TRUE;
+// answers false), else ABORTEDONERROR set to TRUE with the tag (answers true).
+bool EndOrMarkAborted(ScriptRun& run, const std::string& abortTag);
+
 bool CancelRequested();
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/commands/component_commands.h"
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
+#include "engine/commands/media_block_commands.h"
 #include "engine/commands/native_commands.h"
 #include "engine/commands/value_commands.h"
 #include "engine/commands/worker_commands.h"
@@ -20,6 +21,7 @@ void InstallCommandGroups(CommandTable& table) {
   RegisterValueCommands(table);
   RegisterWorkerCommands(table);
   RegisterNativeCommands(table);
+  RegisterMediaBlockCommands(table);
 }
 
 }  // namespace engine

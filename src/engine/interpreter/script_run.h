@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/control_flow/flow_state.h"
+#include "engine/hosts/media_host.h"
 #include "engine/interpreter/action_states.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/instance_lock.h"
@@ -79,6 +80,8 @@ class ScriptRun {
   bool anApplyInstallWasCalled = false;
   std::vector<size_t> installLinesWithEngineOff;  // "Install Files" lines run with the engine off
   std::string lastMediaCacheFolder;
+  MediaBlockRequest mediaBlock;            // of the last "Web Media Block" line
+  MediaAcquisitionState mediaAcquisition;  // what earlier acquisitions of the run learned
   std::uint64_t modelessDialogHandle = 0;  // the modeless dialog on screen, 0 when none
   DialogCommandState dialogs;
   InstanceLock instanceLock;

@@ -12,6 +12,7 @@
 
 #include "engine/variables/variable_store.h"
 #include "native/archive_tool.h"
+#include "native/media/archiver_library.h"
 #include "native/media/copy_media.h"
 #include "native/media/delete_media.h"
 #include "native/media/media_progress.h"
@@ -31,25 +32,15 @@ using testing_support::TempDir;
 using testing_support::WriteTextFile;
 using Args = std::vector<std::string>;
 
-constexpr const char* kArchiver = "/usr/bin/7zz";
+using media_test::kArchiver;
 
 // The real archiver as zelt.lib in a library folder of the test's own; the data folder lies in
 // dir_/media/data/, so anything an extraction leaves beside it shows in dir_/media.
 class MediaWorkerTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (::access(kArchiver, X_OK) != 0) GTEST_SKIP() << kArchiver << " is not installed";
-    savedLibrary_ = utils::LibraryFolder();
-    fs::create_directories(dir_ / "lib");
-    fs::create_symlink(kArchiver, dir_ / "lib/zelt.lib");
-    utils::SetLibraryFolderForTesting(dir_ / "lib");
-    native::UseArchiveTool();
+    if (!archiver_.Use(dir_ / "lib")) GTEST_SKIP() << kArchiver << " is not installed";
     fs::create_directories(data_);
-  }
-  void TearDown() override {
-    if (savedLibrary_.empty()) return;
-    utils::SetLibraryFolderForTesting(savedLibrary_);
-    native::UseArchiveTool();
   }
 
   // Archives the paths (relative to folder) with the archiver itself, as a build would.
@@ -110,7 +101,7 @@ class MediaWorkerTest : public testing::Test {
   std::string data_ = dir_ / "media/data/";
 
  private:
-  std::string savedLibrary_;
+  media_test::ArchiverLibrary archiver_;
 };
 
 TEST_F(MediaWorkerTest, PlacesMovedFilesAndFolderBagsThenDeletesTheDownload) {

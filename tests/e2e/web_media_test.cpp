@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/setup_bundle.h"
+#include "support/folder_snapshot.h"
+#include "support/local_web_server.h"
+#include "support/temp_dir.h"
+#include "utils/child_launch.h"
+
+// A web build through the real runtime: its block is downloaded from a local nginx, extracted by
+// the real archiver and placed; the lines in the block install from it.
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadTextFile;
+using testing_support::WriteTextFile;
+
+constexpr const char* kArchiver = "/usr/bin/7zz";
+
+const std::vector<std::string> kScript = {
+    "Set Variable\tTARGETDIR\t$TARGET$",
+    "Web Media Block\tPart1\t$URL$",
+    "@Part1\tInstall Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\t"
+    "FALSE",
+    "@Part1\tFile Bag\t\t\t\tBAG",
+    "Write to Text File\t$OUT$\tbag $BAG$\tFALSE",
+};
+
+class WebMedia : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!web_.Available()) GTEST_SKIP() << web_.Why();
+    if (::access(kArchiver, X_OK) != 0) GTEST_SKIP() << kArchiver << " is not installed";
+    WriteTextFile(blockSource_.Path() + "/Part1/app/one.txt", "one");
+    WriteTextFile(blockSource_.Path() + "/Part1/FileBag4/bag.txt", "bag");
+    utils::ChildCommand child;
+    child.executable = kArchiver;
+    child.arguments = {"a", "-t7z", web_.Root() + "/blocks/Part1.7zip", "Part1"};
+    child.workingFolder = blockSource_.Path();
+    fs::create_directories(web_.Root() + "/blocks");
+    ASSERT_EQ(utils::RunChild(child).rawStatus, 0);
+    bundle_.Build();
+  }
+
+  e2e::SetupBundle::Run Run(const std::string& urlPath) {
+    return bundle_.Start(
+        {"/s", "TARGET=" + Target(), "URL=" + web_.HttpUrl(urlPath), "OUT=" + out_});
+  }
+  std::string Target() const { return bundle_.Root() + "/programs/Product"; }
+  // Every file below the test's folder whose name is name.
+  std::vector<std::string> Named(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle_.Root()))
+      if (entry.path().filename() == name && entry.is_regular_file()) found.push_back(entry.path());
+    return found;
+  }
+  static std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+    return entries;
+  }
+  std::size_t Requests() const { return web_.Requests().size(); }
+
+  testing_support::LocalWebServer web_;
+  testing_support::TempDir blockSource_;
+  e2e::SetupBundle bundle_{kScript,
+                           {"build_mode = WEB", "media_move = Part1 | app/one.txt | bin",
+                            "install_files.1 = bin/one.txt"}};
+  std::string out_ = bundle_.Root() + "/result.txt";
+};
+
+TEST_F(WebMedia, InstallsFromTheDownloadedBlockAndFetchesItOncePerRevision) {
+  fs::create_directories(bundle_.HomeFolder());
+  const std::vector<std::string> homeBefore = Entries(bundle_.HomeFolder());
+  const auto bundleBefore = testing_support::FolderSnapshot(bundle_.AppPath());
+  std::size_t mark = Requests();
+  auto run = Run("/blocks/Part1.7zip");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadTextFile(Target() + "/one.txt"), "one");
+  EXPECT_THAT(ReadTextFile(out_), testing::StartsWith("bag /"));
+  EXPECT_THAT(ReadTextFile(out_), testing::EndsWith("/FileBag4\n"));
+  const auto markers = Named(bundle_.RevisionCode());
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(fs::path(markers[0]).parent_path().filename(), "Part1");
+  EXPECT_TRUE(Named("Part1.7zip").empty());  // the download is deleted once placed
+  EXPECT_EQ(testing_support::FolderSnapshot(bundle_.AppPath()), bundleBefore);
+  // Beside the data folder (the revision's folder) only the revision's folder.
+  const fs::path data = fs::path(markers[0]).parent_path().parent_path();
+  for (const auto& entry : fs::directory_iterator(data.parent_path()))
+    EXPECT_EQ(entry.path().filename(), data.filename());
+  EXPECT_GE(Requests(), mark + 1);
+  // Nothing new in HOME but the way to the engine cache (no extraction folder).
+  for (const std::string& entry : Entries(bundle_.HomeFolder())) {
+    if (std::find(homeBefore.begin(), homeBefore.end(), entry) != homeBefore.end()) continue;
+    EXPECT_EQ(data.string().rfind(entry + "/", 0), 0u) << entry;
+  }
+
+  fs::remove(Target() + "/one.txt");
+  mark = Requests();
+  run = Run("/blocks/Part1.7zip");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadTextFile(Target() + "/one.txt"), "one");
+  usleep(300 * 1000);  // nginx logs a request once it is done
+  EXPECT_EQ(Requests(), mark);
+}
+
+TEST_F(WebMedia, AMissingBlockEndsASilentRunAtOnceWithTheError) {
+  auto run = Run("/blocks/missing.7zip");
+  EXPECT_EQ(run.exitCode, 16) << run.output;
+  EXPECT_FALSE(fs::exists(Target() + "/one.txt"));
+  EXPECT_TRUE(Named(bundle_.RevisionCode()).empty());
+  std::string trace;
+  for (const auto& line : bundle_.TraceLines()) trace += line + "\n";
+  EXPECT_THAT(trace + run.output,
+              testing::HasSubstr("Unable to download installation data from the web"));
+}
+
+}  // namespace
