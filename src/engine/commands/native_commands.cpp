@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/commands/command_fields.h"
+#include "engine/commands/installed_copy.h"
 #include "engine/engine_globals.h"
 #include "engine/exit_codes.h"
 #include "engine/hosts/native_engine.h"
@@ -11,9 +12,12 @@
 #include "engine/interpreter/script_run.h"
 #include "engine/support/field_split.h"
 #include "engine/support/script_text.h"
+#include "engine/support/shell_refresh.h"
 #include "engine/support/sources_folder.h"
+#include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "ui/pickers.h"
+#include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/runtime_messages.h"
@@ -127,6 +131,15 @@ bool LocateSources(const std::string& marker) {
   return false;
 }
 
+void WriteApplyResult(const std::string& resultName, int answer) {
+  if (resultName.empty()) return;
+  WriteResultVariable(resultName,
+                      answer == 1   ? "COMPLETE"
+                      : answer == 0 ? "CANCEL"
+                                    : "ERROR",
+                      "Apply Changes");
+}
+
 void ApplyChanges(ScriptRun& run) {
   NativeEngine& native = GetNativeEngine();
   const std::string resultName = ReferencedName(RawField(run, 2));
@@ -154,19 +167,21 @@ void ApplyChanges(ScriptRun& run) {
     errorText = outcome.errorText;
   }
   if (errorText.empty() && answer != 1) errorText = utils::RuntimeMessage(utils::msgSetupCancelled);
+  RefreshShellIfPending();
   if (!errorText.empty() && answer != 1) SetVariable("LASTERROR", errorText, kApplyTag);
-  if (!resultName.empty())
-    WriteResultVariable(resultName,
-                        answer == 1   ? "COMPLETE"
-                        : answer == 0 ? "CANCEL"
-                                      : "ERROR",
-                        "Apply Changes");
+  WriteApplyResult(resultName, answer);
   if (answer != 1) return;
-  if (!uninstall) {
-    // The install is complete: its records stay for good, what it kept aside for a rollback goes.
-    run.anApplyInstallWasCalled = true;
-    run.stateSaveSuppressed = false;
-    native.ApplyInstallDone();
+  // The installed copy: a failure on the way is this line's failure, and leaves nothing that
+  // names a broken copy as installed.
+  try {
+    if (uninstall && !install)
+      RemoveInstalledCopy(run);
+    else
+      WriteInstalledCopy(run);
+  } catch (const utils::RuntimeError& error) {
+    WriteSetupLog(std::string("    Installed copy not written: ") + error.what());
+    SetVariable("LASTERROR", error.what(), kApplyTag);
+    WriteApplyResult(resultName, -1);
   }
 }
 
