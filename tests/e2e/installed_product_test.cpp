@@ -118,10 +118,44 @@ TEST_F(InstalledProduct, AFullCacheGivesErrorAndNeitherInstanceFileNorRedirect) 
   auto run = Run({"OVERRIDECACHE=" + volume.Path() + "/"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Written().at(0), "ERROR");
-  EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("Installed copy not written")));
+  EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("Engine cache not updated")));
   EXPECT_FALSE(fs::exists(volume.Path() + "/" + bundle.RevisionCode() +
                           "/Test Setup.app/Contents/Library/instance.dat"));
   EXPECT_FALSE(fs::exists(Redirect()));
+}
+
+}  // namespace
+
+namespace {
+
+// An uninstall through logs named by NATIVE_LOGGING in the folder found at start-up: the
+// revision folder goes only when that folder is exactly the product's revision folder;
+// elsewhere only the four log files go.
+TEST_F(InstalledProduct, ForeignLogsTakeATreeOnlyWhenItIsTheRevisionFolder) {
+  ASSERT_EQ(Run().exitCode, 0);
+  const std::string ownBase = Copy() + "Library/" + bundle.ProductCode();
+  const std::string elsewhere = bundle.Root() + "/other/{REV}/Fake.app/Contents/Library/";
+  fs::create_directories(elsewhere);
+  testing_support::WriteTextFile(bundle.Root() + "/other/{REV}/keep.txt", "kept");
+  for (const char* log : {"elements", "data", "weight", "bitness"})
+    fs::copy_file(ownBase + ".native." + log + ".log",
+                  elsewhere + "product.native." + log + ".log");
+  const std::string otherBase = elsewhere + "product";
+
+  auto run = Run({"UNINSTALL=1", "NATIVE_LOGGING=" + otherBase, "NATIVE_OLDLOG=" + otherBase});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_EQ(ReadTextFile(bundle.Root() + "/other/{REV}/keep.txt"), "kept");
+  EXPECT_TRUE(fs::is_directory(elsewhere));
+  EXPECT_FALSE(fs::exists(otherBase + ".native.data.log"));
+  EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("only the logs deleted")));
+  EXPECT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
+
+  ASSERT_EQ(Run().exitCode, 0);
+  run = Run({"UNINSTALL=1", "NATIVE_LOGGING=" + ownBase, "NATIVE_OLDLOG=" + ownBase});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_FALSE(fs::exists(RevisionFolder()));
 }
 
 }  // namespace

@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kWebBuild = 2;
 
-// The scope of the engine cache that also keeps the product's undo logs and the end-of-run
-// state save, so that one product never gets two engine caches.
 bool CacheScopeAllUsers(const ScriptRun& run) { return UseAllUsersEngineCache(run.setupFilePath); }
 
 std::string SetupNameOf(const ScriptRun& run) {
@@ -56,6 +54,10 @@ InstalledBundleSources SourcesOf(const ScriptRun& run) {
 }
 
 }  // namespace
+
+std::string InstalledCacheRoot(const ScriptRun& run) {
+  return GetEngineCacheFolder(CacheScopeAllUsers(run));
+}
 
 void WriteInstalledCopy(ScriptRun& run) {
   const auto& db = Globals().database;
@@ -84,7 +86,7 @@ void RemoveInstalledCopy(ScriptRun& run) {
       !utils::SameText(GetVariable("REMOVE"), "TRUE"))
     return;
   const auto& db = Globals().database;
-  const std::string root = GetEngineCacheFolder(CacheScopeAllUsers(run));
+  const std::string root = InstalledCacheRoot(run);
   const std::string revisionFolder = RevisionFolderIn(root, db.revisionCode);
   // Read while the folder they name still exists (a privileged run checks that folder too).
   std::vector<std::string> redirects;

@@ -9,6 +9,10 @@ namespace engine {
 
 class ScriptRun;
 
+// The engine cache root of the installed copy: the scope that also keeps the product's undo
+// logs and the end-of-run state save, so that one product never gets two engine caches.
+std::string InstalledCacheRoot(const ScriptRun& run);
+
 // Writes the installed copy of the running setup into the product's revision folder: the
 // bundle, the state file, the ".par" file, the undo logs committed (the install is done), then
 // instance.dat and the redirect file last, so that a copy that is named is complete. Raises

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/commands/command_fields.h"
+#include "engine/commands/foreign_log_uninstall.h"
 #include "engine/commands/installed_copy.h"
 #include "engine/engine_globals.h"
 #include "engine/exit_codes.h"
@@ -169,17 +170,21 @@ void ApplyChanges(ScriptRun& run) {
   if (errorText.empty() && answer != 1) errorText = utils::RuntimeMessage(utils::msgSetupCancelled);
   RefreshShellIfPending();
   if (!errorText.empty() && answer != 1) SetVariable("LASTERROR", errorText, kApplyTag);
+  const NativeSettingsMemo settings;
   WriteApplyResult(resultName, answer);
-  if (answer != 1) return;
-  // The installed copy: a failure on the way is this line's failure, and leaves nothing that
-  // names a broken copy as installed.
+  const bool foreignLogs = IsEngineOn() && uninstall && UsesForeignNativeLogs();
+  if (answer != 1 && !foreignLogs) return;
+  // What the engine cache keeps of the product: a failure on the way is this line's failure,
+  // and leaves nothing that names a broken copy as installed.
   try {
-    if (uninstall && !install)
+    if (foreignLogs)
+      FinishForeignLogUninstall(run, answer, settings);
+    else if (uninstall && !install)
       RemoveInstalledCopy(run);
     else
       WriteInstalledCopy(run);
   } catch (const utils::RuntimeError& error) {
-    WriteSetupLog(std::string("    Installed copy not written: ") + error.what());
+    WriteSetupLog(std::string("    Engine cache not updated: ") + error.what());
     SetVariable("LASTERROR", error.what(), kApplyTag);
     WriteApplyResult(resultName, -1);
   }

@@ -124,7 +124,7 @@ TEST_F(InstallScriptTest, DelayedInstallWaitsForApplyChangesAndRunsEachEntryOnce
   // answer tells that the copy failed (the copy itself is tested through the real runtime).
   EXPECT_EQ(h.Var("RESULT"), "ERROR");
   EXPECT_EQ(h.Var("SECOND"), "ERROR");
-  EXPECT_TRUE(HasLine(h.Trace(), "Installed copy not written"));
+  EXPECT_TRUE(HasLine(h.Trace(), "Engine cache not updated"));
   EXPECT_TRUE(fs::is_directory(Target() + "/empty"));
   EXPECT_EQ(ReadTextFile(Target() + "/a.txt"), "new a");
   int performed = 0;
