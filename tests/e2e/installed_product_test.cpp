@@ -27,12 +27,16 @@ mode_t ModeOf(const std::string& path) {
 
 // An install, or with UNINSTALL an uninstall; then the answer and ENGINECACHE as the line after
 // "Apply Changes" sees it.
-const std::vector<std::string> kScript =
-    e2e::InstallOrUninstallScript({e2e::kInstallFilesLine}, "$RESULT$|$ENGINECACHE$");
+std::vector<std::string> Script() {
+  std::vector<std::string> script =
+      e2e::InstallOrUninstallScript({e2e::kInstallFilesLine}, "$RESULT$|$ENGINECACHE$|$INSTALLED$");
+  script.insert(script.end() - 1, "Is Native Setup Installed\t$PRODUCT$\tINSTALLED");
+  return script;
+}
 
 class InstalledProduct : public testing::Test {
  protected:
-  InstalledProduct() : bundle(kScript, {"version = 3.7.1", "install_files.1 = a.txt"}) {
+  InstalledProduct() : bundle(Script(), {"version = 3.7.1", "install_files.1 = a.txt"}) {
     testing_support::WriteTextFile(bundle.SourceFolder() + "/data/a.txt", "a from the setup");
     bundle.Build();
     fs::create_directories(parent);
@@ -40,16 +44,22 @@ class InstalledProduct : public testing::Test {
 
   e2e::SetupBundle::Run Run(std::vector<std::string> extra = {}) {
     fs::remove(out);
-    std::vector<std::string> args = {"/s", "TARGET=" + parent + "/Product", "OUT=" + out};
+    std::vector<std::string> args = {"/s", "TARGET=" + parent + "/Product", "OUT=" + out,
+                                     "PRODUCT=" + bundle.ProductCode()};
     args.insert(args.end(), extra.begin(), extra.end());
     return bundle.Start(args);
   }
   // What the script wrote: the result, and ENGINECACHE as the line after Apply Changes saw it.
   std::vector<std::string> Written() const {
-    std::string text = fs::exists(out) ? ReadTextFile(out) : "|";
+    std::string text = fs::exists(out) ? ReadTextFile(out) : "||";
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    const size_t bar = text.find('|');
-    return {text.substr(0, bar), text.substr(bar + 1)};
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+      const size_t bar = text.find('|', at);
+      parts.push_back(text.substr(at, bar - at));
+      if (bar == std::string::npos) return parts;
+      at = bar + 1;
+    }
   }
   std::string Redirect() const {
     return bundle.MachineRoot() + "/etc/Drovenpalk/Quorvandelle/Ident.Cache/" +
@@ -71,7 +81,7 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
     const auto before = testing_support::FolderSnapshot(parent);
     auto run = Run({std::string("DELAYUNTIL_APPLYCHANGES=") + delayed});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(Written(), (std::vector<std::string>{"COMPLETE", RevisionFolder()}));
+    ASSERT_EQ(Written(), (std::vector<std::string>{"COMPLETE", RevisionFolder(), "TRUE"}));
 
     const std::string source = bundle.AppPath() + "/Contents/";
     for (const char* file : {"MacOS/zeltstub", "Resources/zeltstub.icns", "Info.plist", "PkgInfo",
@@ -96,6 +106,7 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
     run = Run({"UNINSTALL=1", "REMOVE=TRUE"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_EQ(Written().at(2), "FALSE");  // "Is Native Setup Installed" after the remove
     EXPECT_EQ(testing_support::FolderSnapshot(parent), before);
     EXPECT_FALSE(fs::exists(RevisionFolder()));
     EXPECT_FALSE(fs::exists(Redirect()));
