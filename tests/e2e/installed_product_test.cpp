@@ -170,3 +170,27 @@ TEST_F(InstalledProduct, ForeignLogsTakeATreeOnlyWhenItIsTheRevisionFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A remove with the native engine off undoes nothing, so the product's undo logs outlive the
+// removal of the copy, byte for byte.
+TEST_F(InstalledProduct, ARemoveWithTheEngineOffKeepsTheUndoLogs) {
+  ASSERT_EQ(Run().exitCode, 0);
+  const std::string base = Copy() + "Library/" + bundle.ProductCode() + ".native.";
+  std::vector<std::string> before;
+  for (const char* log : {"elements", "data", "weight", "bitness"})
+    before.push_back(ReadTextFile(base + log + ".log"));
+  ASSERT_NE(before[0], "");
+
+  auto run = Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_ENGINE=FALSE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(fs::exists(Copy() + "Library/instance.dat"));
+  EXPECT_FALSE(fs::exists(Copy() + "MacOS"));
+  std::vector<std::string> after;
+  for (const char* log : {"elements", "data", "weight", "bitness"})
+    after.push_back(fs::exists(base + log + ".log") ? ReadTextFile(base + log + ".log") : "-");
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/engine_globals.h"
 #include "engine/hosts/feature_model.h"
 #include "engine/hosts/native_engine.h"
+#include "engine/hosts/native_log_control.h"
 #include "engine/interpreter/action_state_file.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/engine_cache.h"
@@ -93,12 +94,18 @@ void RemoveInstalledCopy(ScriptRun& run) {
   for (const bool allUsers : {false, true})
     if (ReadRedirectFolder(db.productCode, allUsers) == revisionFolder)
       redirects.push_back(RedirectFilePath(db.productCode, allUsers));
+  NativeLogControl& logs = GetNativeLogControl();
+  const bool held = logs.HoldOwnNativeLogs();
   // The web build's marker goes with the rest of the folder.
   const std::string movedTo = RemoveRevisionFolder(root, db.revisionCode);
   if (!movedTo.empty())
     WriteSetupLog("    Revision folder kept what it could not delete, moved aside: \"" + movedTo +
                   "\"");
   run.stateSaveSuppressed = true;
+  // Without the engine nothing was undone: the records must outlive the copy.
+  if (held && (!utils::SameText(GetVariable("NATIVE_ENGINE"), "TRUE") ||
+               !GetVariable("NATIVE_LOGGING").empty()))
+    logs.SaveHeldNativeLogs();
   // A redirect that names the removed revision would lead the next run to nothing.
   for (const std::string& redirect : redirects) ::unlink(redirect.c_str());
   utils::NoteFileChange();

@@ -47,6 +47,14 @@ void NativeEngineHost::ApplyInstallDone() {
 
 bool NativeEngineHost::RollbackNativeChanges() { return native::RollbackNativeChanges(); }
 
+bool NativeEngineHost::HoldOwnNativeLogs() {
+  if (!OwnNativeLogsInstalled(Native().SetupFilePath)) return false;
+  heldLogs_.Open(GetNativeLogBase());
+  return true;
+}
+
+void NativeEngineHost::SaveHeldNativeLogs() { heldLogs_.Save(); }
+
 int NativeEngineHost::QueryNativeProductState(const std::string& productCode) {
   return native::QueryNativeProductState(productCode);
 }

@@ -7,6 +7,7 @@
 #include "engine/hosts/native_log_control.h"
 #include "engine/hosts/native_product_state.h"
 #include "engine/hosts/native_rollback.h"
+#include "native/lifecycle/held_native_logs.h"
 
 namespace native {
 
@@ -34,8 +35,13 @@ class NativeEngineHost : public engine::NativeEngine,
   std::string FlushNativeLog(const std::string& base) override;
   bool NativeLogFilesExist(const std::string& base, bool create) override;
   bool HasPendingUndoRecords() override;
+  bool HoldOwnNativeLogs() override;
+  void SaveHeldNativeLogs() override;
 
   int QueryNativeProductState(const std::string& productCode) override;
+
+ private:
+  HeldNativeLogs heldLogs_;
 };
 
 // Installs the host in the four engine slots for its lifetime.
