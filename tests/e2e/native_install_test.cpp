@@ -26,19 +26,8 @@ using testing_support::FolderSnapshot;
 using testing_support::ReadTextFile;
 using testing_support::WriteTextFile;
 
-const std::vector<std::string> kScript = {
-    "Set Variable\tTARGETDIR\t$TARGET$",
-    "If\tUNINSTALL\t5\t\tFALSE",  // defined: given on the command line
-    "Apply Changes\t\tRESULT\tFALSE\tTRUE",
-    "Else",
-    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
-    "If\tFAIL\t5\t\tFALSE",
-    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
-    "End",
-    "Apply Changes\t\tRESULT\tTRUE\tFALSE",
-    "End",
-    "Write to Text File\t$OUT$\t$RESULT$\tFALSE",
-};
+const std::vector<std::string> kScript = e2e::InstallOrUninstallScript(
+    {e2e::kInstallFilesLine, "If\tFAIL\t5\t\tFALSE", e2e::kInstallFilesLine, "End"}, "$RESULT$");
 
 class NativeInstall : public testing::Test {
  protected:

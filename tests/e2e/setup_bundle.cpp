@@ -154,6 +154,23 @@ std::vector<std::string> SetupBundle::TempFolderEntries() const {
   return names;
 }
 
+const char* const kInstallFilesLine =
+    "Install Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE";
+
+std::vector<std::string> InstallOrUninstallScript(const std::vector<std::string>& installLines,
+                                                  const std::string& outText) {
+  std::vector<std::string> script = {
+      "Set Variable\tTARGETDIR\t$TARGET$",
+      "If\tUNINSTALL\t5\t\tFALSE",  // defined: given on the command line
+      "Apply Changes\t\tRESULT\tFALSE\tTRUE",
+      "Else",
+  };
+  script.insert(script.end(), installLines.begin(), installLines.end());
+  script.insert(script.end(), {"Apply Changes\t\tRESULT\tTRUE\tFALSE", "End",
+                               "Write to Text File\t$OUT$\t" + outText + "\tFALSE"});
+  return script;
+}
+
 std::vector<std::string> FullRunTrace() {
   return {"<Quorvandelle>",
           "    <SupportDir>",

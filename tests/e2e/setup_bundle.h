@@ -93,6 +93,14 @@ class SetupBundle {
   std::optional<std::string> qtPlatform_;
 };
 
+// A script that installs into $TARGET$ (the "Install Files" lines given, then "Apply Changes"
+// installing), or, when UNINSTALL is given on the command line, uninstalls; then writes
+// outText to the file $OUT$ ("$RESULT$" is the answer of "Apply Changes").
+std::vector<std::string> InstallOrUninstallScript(const std::vector<std::string>& installLines,
+                                                  const std::string& outText);
+// An "Install Files" line into $TARGETDIR$.
+extern const char* const kInstallFilesLine;
+
 // The trace tags of a whole run of a script that ends normally.
 std::vector<std::string> FullRunTrace();
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/commands/command_fields.h"
+#include "engine/commands/foreign_log_uninstall.h"
+#include "engine/commands/installed_copy.h"
 #include "engine/commands/media_block_commands.h"
 #include "engine/engine_globals.h"
 #include "engine/exit_codes.h"
@@ -12,9 +14,12 @@
 #include "engine/interpreter/script_run.h"
 #include "engine/support/field_split.h"
 #include "engine/support/script_text.h"
+#include "engine/support/shell_refresh.h"
 #include "engine/support/sources_folder.h"
+#include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "ui/pickers.h"
+#include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/runtime_messages.h"
@@ -127,6 +132,15 @@ bool LocateSources(const std::string& marker) {
   return false;
 }
 
+void WriteApplyResult(const std::string& resultName, int answer) {
+  if (resultName.empty()) return;
+  WriteResultVariable(resultName,
+                      answer == 1   ? "COMPLETE"
+                      : answer == 0 ? "CANCEL"
+                                    : "ERROR",
+                      "Apply Changes");
+}
+
 void ApplyChanges(ScriptRun& run) {
   NativeEngine& native = GetNativeEngine();
   const std::string resultName = ReferencedName(RawField(run, 2));
@@ -154,19 +168,25 @@ void ApplyChanges(ScriptRun& run) {
     errorText = outcome.errorText;
   }
   if (errorText.empty() && answer != 1) errorText = utils::RuntimeMessage(utils::msgSetupCancelled);
+  RefreshShellIfPending();
   if (!errorText.empty() && answer != 1) SetVariable("LASTERROR", errorText, kApplyTag);
-  if (!resultName.empty())
-    WriteResultVariable(resultName,
-                        answer == 1   ? "COMPLETE"
-                        : answer == 0 ? "CANCEL"
-                                      : "ERROR",
-                        "Apply Changes");
-  if (answer != 1) return;
-  if (!uninstall) {
-    // The install is complete: its records stay for good, what it kept aside for a rollback goes.
-    run.anApplyInstallWasCalled = true;
-    run.stateSaveSuppressed = false;
-    native.ApplyInstallDone();
+  const NativeSettingsMemo settings;
+  WriteApplyResult(resultName, answer);
+  const bool foreignLogs = IsEngineOn() && uninstall && UsesForeignNativeLogs();
+  if (answer != 1 && !foreignLogs) return;
+  // What the engine cache keeps of the product: a failure on the way is this line's failure,
+  // and leaves nothing that names a broken copy as installed.
+  try {
+    if (foreignLogs)
+      FinishForeignLogUninstall(run, answer, settings);
+    else if (uninstall && !install)
+      RemoveInstalledCopy(run);
+    else
+      WriteInstalledCopy(run);
+  } catch (const utils::RuntimeError& error) {
+    WriteSetupLog(std::string("    Engine cache not updated: ") + error.what());
+    SetVariable("LASTERROR", error.what(), kApplyTag);
+    WriteApplyResult(resultName, -1);
   }
 }
 

@@ -22,6 +22,11 @@ class NativeLogControl {
   virtual bool NativeLogFilesExist(const std::string& base, bool create) = 0;
   // Whether undo records wait in memory for the next flush.
   virtual bool HasPendingUndoRecords() = 0;
+  // When this revision of the product is installed with its logs, holds them in memory (so a
+  // removal of the revision folder need not lose them) and answers true.
+  virtual bool HoldOwnNativeLogs() { return false; }
+  // Writes held logs back to where they were, and forgets them.
+  virtual void SaveHeldNativeLogs() {}
 };
 
 NativeLogControl& GetNativeLogControl();

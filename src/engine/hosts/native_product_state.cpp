@@ -6,7 +6,7 @@ namespace {
 class NoNativeProducts : public NativeProductStates {
  public:
   int QueryNativeProductState(const std::string& /*productCode*/) override {
-    return -1;  // what the native engine answers for a product it has no records of
+    return 2;  // not installed: without the native engine nothing is
   }
 };
 

@@ -6,6 +6,7 @@
 #include "native/install/native_sources.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
+#include "native/lifecycle/product_state.h"
 
 namespace native {
 
@@ -45,6 +46,18 @@ void NativeEngineHost::ApplyInstallDone() {
 }
 
 bool NativeEngineHost::RollbackNativeChanges() { return native::RollbackNativeChanges(); }
+
+bool NativeEngineHost::HoldOwnNativeLogs() {
+  if (!OwnNativeLogsInstalled(Native().SetupFilePath)) return false;
+  heldLogs_.Open(GetNativeLogBase());
+  return true;
+}
+
+void NativeEngineHost::SaveHeldNativeLogs() { heldLogs_.Save(); }
+
+int NativeEngineHost::QueryNativeProductState(const std::string& productCode) {
+  return native::QueryNativeProductState(productCode);
+}
 
 std::string NativeEngineHost::GetNativeLogBase() {
   return native::GetNativeLogBase(Native().SetupFilePath);

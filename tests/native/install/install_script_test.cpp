@@ -120,8 +120,11 @@ TEST_F(InstallScriptTest, DelayedInstallWaitsForApplyChangesAndRunsEachEntryOnce
                            "Apply Changes\t\tSECOND\tTRUE\tFALSE"}),
             0);
   EXPECT_EQ(h.Var("BEFORE"), "FALSE");
-  EXPECT_EQ(h.Var("RESULT"), "COMPLETE");
-  EXPECT_EQ(h.Var("SECOND"), "COMPLETE");
+  // The harness runs from no bundle, so no installed copy can be kept: the install stands, the
+  // answer tells that the copy failed (the copy itself is tested through the real runtime).
+  EXPECT_EQ(h.Var("RESULT"), "ERROR");
+  EXPECT_EQ(h.Var("SECOND"), "ERROR");
+  EXPECT_TRUE(HasLine(h.Trace(), "Engine cache not updated"));
   EXPECT_TRUE(fs::is_directory(Target() + "/empty"));
   EXPECT_EQ(ReadTextFile(Target() + "/a.txt"), "new a");
   int performed = 0;
@@ -179,7 +182,7 @@ TEST_F(InstallScriptTest, RollbackUndoesOnlyThisRunAndUninstallRemovesEverything
   ASSERT_EQ(Harness().Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
             0);
   const auto installed = FolderSnapshot(parent.Path());
-  ASSERT_EQ(h.Var("RESULT"), "COMPLETE");
+  ASSERT_EQ(h.Var("RESULT"), "ERROR");  // no bundle to keep a copy of (see above)
 
   // A second run adds a folder, then is cancelled: only its own folder goes.
   ASSERT_EQ(Again().Run({SetTarget(), "Create Folder\t$TARGETDIR$/second",
