@@ -10,6 +10,7 @@
 #include "native/archive_tool.h"
 #include "native/install/native_engine_host.h"
 #include "native/workers/native_worker_host.h"
+#include "stub/screen_prompt_wiring.h"
 #include "stub/setup_main.h"
 #include "ui/window_module.h"
 #include "ui/worker_run.h"
@@ -46,6 +47,7 @@ int ProgramEntry(int argc, char** argv) {
     native::NativeWorkerHost workers;
     engine::ScopedWorkerHost workerHost(workers);
     native::ScopedNativeEngineHost nativeEngine;
+    ScopedScreenPrompts screenPrompts;
     exitCode = SetupMain();
     EndAtOnceIfWorkersRun(ProcessExitStatus(exitCode));
     engine::EngineFinalization();
