@@ -13,6 +13,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/install/edit_ini_action.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
@@ -71,17 +72,6 @@ int MakeFolders(const std::string& path) {
   for (auto it = levels.rbegin(); it != levels.rend(); ++it)
     if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) return errno;
   return 0;
-}
-
-// A free name beside the target for the file it replaces.
-std::string BackupNameFor(const std::string& target) {
-  static std::atomic<std::uint64_t> counter{std::random_device{}()};
-  std::string name = utils::FileNameOf(target);
-  if (name.size() > 200) name.resize(200);
-  char tag[32];
-  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
-                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
-  return utils::FolderPartOf(target) + "." + name + tag;
 }
 
 // What one placement did, so that a failure can take it back.
@@ -374,6 +364,16 @@ class FileInstaller {
 
 }  // namespace
 
+std::string BackupNameFor(const std::string& target) {
+  static std::atomic<std::uint64_t> counter{std::random_device{}()};
+  std::string name = utils::FileNameOf(target);
+  if (name.size() > 200) name.resize(200);
+  char tag[32];
+  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
+                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
+  return utils::FolderPartOf(target) + "." + name + tag;
+}
+
 bool ProcessNativeAction(NativeThread& thread) {
   const std::string action = thread.Section;
   Trace("<" + action + ">");
@@ -385,14 +385,21 @@ bool ProcessNativeAction(NativeThread& thread) {
     done = CreateFolderAction(thread, record);
   } else if (action == "Install Files") {
     done = FileInstaller(thread, record).Run();
+  } else if (action == "Edit INI File") {
+    done = EditIniFileAction(thread, record);
   }
   if (done) Trace("</" + action + ">");
   return done;
 }
 
 bool NativeCreateFolder(NativeThread& thread, const std::string& path) {
-  const std::string section = std::exchange(thread.Section, "Create Folder");
-  const std::string record = std::exchange(thread.RecordText, utils::ToCommaText({path}));
+  return RunNativeActionWith(thread, "Create Folder", utils::ToCommaText({path}));
+}
+
+bool RunNativeActionWith(NativeThread& thread, const std::string& action,
+                         const std::string& recordText) {
+  const std::string section = std::exchange(thread.Section, action);
+  const std::string record = std::exchange(thread.RecordText, recordText);
   bool done = false;
   try {
     done = ProcessNativeAction(thread);
