@@ -13,6 +13,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/install/delete_files_action.h"
 #include "native/install/edit_ini_action.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
@@ -387,6 +388,8 @@ bool ProcessNativeAction(NativeThread& thread) {
     done = FileInstaller(thread, record).Run();
   } else if (action == "Edit INI File") {
     done = EditIniFileAction(thread, record);
+  } else if (action == "Delete Files") {
+    done = DeleteFilesAction(thread, record);
   }
   if (done) Trace("</" + action + ">");
   return done;
