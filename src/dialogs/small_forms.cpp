@@ -87,6 +87,16 @@ FolderBrowseForm::FolderBrowseForm() : SmallForm("FolderBrowse", "", 420, 440) {
 
 void FolderBrowseForm::TreeChange() { Part("Folder").Set("Text", Part("Tree").Get("Path")); }
 
+std::optional<std::string> BrowseForFolder(const std::string& caption, const std::string& label,
+                                           const std::string& startFolder) {
+  FolderBrowseForm form;
+  form.Form().Set("Caption", caption);
+  form.Part("Label1").Set("Caption", label);
+  form.Part("Tree").Set("Path", startFolder);
+  if (form.ShowModal() != 1) return std::nullopt;
+  return form.Part("Folder").Get("Text");
+}
+
 RetryForm::RetryForm(const std::string& name, int& unanswered_in_a_row)
     : SmallForm(name, "", 400, 260), unanswered_(unanswered_in_a_row) {
   Form().Set("BorderStyle", "bsDialog");

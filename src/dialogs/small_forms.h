@@ -60,6 +60,11 @@ class FolderBrowseForm : public SmallForm {
   void TreeChange();  // Folder := the selected folder of Tree
 };
 
+// Shows the folder chooser with the caption, the label and the tree opened at the start folder;
+// the text of Folder after OK, nullopt after Cancel or closing the window.
+std::optional<std::string> BrowseForFolder(const std::string& caption, const std::string& label,
+                                           const std::string& startFolder);
+
 // The retry forms: shown after a failed download or extraction, each answers by itself after
 // 60 s; unanswered three times in a row, the fourth time it answers Cancel, so an unattended
 // setup with a broken source ends.

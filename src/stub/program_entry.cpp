@@ -11,6 +11,7 @@
 #include "native/install/native_engine_host.h"
 #include "native/media/native_media_host.h"
 #include "native/workers/native_worker_host.h"
+#include "stub/screen_prompt_wiring.h"
 #include "stub/setup_main.h"
 #include "ui/window_module.h"
 #include "ui/worker_run.h"
@@ -48,6 +49,7 @@ int ProgramEntry(int argc, char** argv) {
     engine::ScopedWorkerHost workerHost(workers);
     native::ScopedNativeEngineHost nativeEngine;
     native::ScopedNativeMediaHost nativeMedia;
+    ScopedScreenPrompts screenPrompts;
     exitCode = SetupMain();
     EndAtOnceIfWorkersRun(ProcessExitStatus(exitCode));
     engine::EngineFinalization();

@@ -16,6 +16,8 @@
 #include "native/install/file_type_action.h"
 #include "native/install/link_action.h"
 #include "native/install/local_file_copy.h"
+#include "native/install/delete_files_action.h"
+#include "native/install/edit_ini_action.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/shortcut_action.h"
@@ -75,17 +77,6 @@ int MakeFolders(const std::string& path) {
   for (auto it = levels.rbegin(); it != levels.rend(); ++it)
     if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) return errno;
   return 0;
-}
-
-// A free name beside the target for the file it replaces.
-std::string BackupNameFor(const std::string& target) {
-  static std::atomic<std::uint64_t> counter{std::random_device{}()};
-  std::string name = utils::FileNameOf(target);
-  if (name.size() > 200) name.resize(200);
-  char tag[32];
-  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
-                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
-  return utils::FolderPartOf(target) + "." + name + tag;
 }
 
 // What one placement did, so that a failure can take it back.
@@ -363,6 +354,16 @@ class FileInstaller {
 
 }  // namespace
 
+std::string BackupNameFor(const std::string& target) {
+  static std::atomic<std::uint64_t> counter{std::random_device{}()};
+  std::string name = utils::FileNameOf(target);
+  if (name.size() > 200) name.resize(200);
+  char tag[32];
+  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
+                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
+  return utils::FolderPartOf(target) + "." + name + tag;
+}
+
 int PutAside(const std::string& target, std::string& backup) {
   backup.clear();
   bool exists = false;
@@ -409,14 +410,23 @@ bool ProcessNativeAction(NativeThread& thread) {
     done = CreateLinkAction(thread, record);
   } else if (action == "Copy/Move Local Files") {
     done = CopyMoveLocalFiles(thread, record);
+  } else if (action == "Edit INI File") {
+    done = EditIniFileAction(thread, record);
+  } else if (action == "Delete Files") {
+    done = DeleteFilesAction(thread, record);
   }
   if (done) Trace("</" + action + ">");
   return done;
 }
 
 bool NativeCreateFolder(NativeThread& thread, const std::string& path) {
-  const std::string section = std::exchange(thread.Section, "Create Folder");
-  const std::string record = std::exchange(thread.RecordText, utils::ToCommaText({path}));
+  return RunNativeActionWith(thread, "Create Folder", utils::ToCommaText({path}));
+}
+
+bool RunNativeActionWith(NativeThread& thread, const std::string& action,
+                         const std::string& recordText) {
+  const std::string section = std::exchange(thread.Section, action);
+  const std::string record = std::exchange(thread.RecordText, recordText);
   bool done = false;
   try {
     done = ProcessNativeAction(thread);

@@ -16,15 +16,14 @@
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "native/install/local_file_copy.h"
+#include "native/actions/ini_edit.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
-#include "utils/ini_file.h"
 #include "utils/path_text.h"
 #include "utils/protected_paths.h"
-#include "utils/text_case.h"
 #include "utils/unique_fd.h"
 
 namespace native {
@@ -144,43 +143,22 @@ Step MoveBack(NativeThread& thread, const std::string& target, const std::string
   return Step::kWalked;
 }
 
-// Takes the recorded value out of a list value ("A, B, C" less B is "A, C"); nullopt: nothing to
-// write.
-std::optional<std::string> ValueWithout(const std::string& current, const std::string& value) {
-  if (current.empty() || current.find(value) == std::string::npos) return std::nullopt;
-  for (const std::string& pattern : {value + ", ", value + ",", ", " + value, "," + value}) {
-    const size_t at = current.find(pattern);
-    if (at != std::string::npos) return current.substr(0, at) + current.substr(at + pattern.size());
-  }
-  std::string trimmed = current;
-  auto blank = [](unsigned char c) { return c <= ' '; };
-  while (!trimmed.empty() && blank(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
-  size_t first = 0;
-  while (first < trimmed.size() && blank(static_cast<unsigned char>(trimmed[first]))) ++first;
-  if (utils::SameText(trimmed.substr(first), value)) return std::string();
-  return std::nullopt;
-}
-
+// The undo of an INI edit: a recorded list item goes whole, a replaced value comes back, a key the
+// edit added goes.
 Step RemoveIniEntry(NativeThread& thread, std::vector<std::string> items, std::string& shown) {
   if (items.size() == 1) items = utils::FromCommaText(items[0]);
   items.resize(std::max<size_t>(items.size(), 4));
-  const std::string &file = items[0], &section = items[1], &key = items[2], &value = items[3];
-  if (!IsSafeUndoPath(file)) return Step::kSkipped;
-  std::string written;
-  if (!value.empty()) {
-    std::optional<std::string> without =
-        ValueWithout(utils::IniFile::Load(file).ReadString(section, key, ""), value);
-    if (!without) return Step::kSkipped;
-    written = *without;
-  }
-  shown = file + ": [" + section + "] " + key + "=" + written;
+  if (!IsSafeUndoPath(items[0])) return Step::kSkipped;
+  shown = IniEditText(items[0], items[1], items[2], items[3]);
+  bool changed = false;
   RetryOutcome outcome = RunRetryLoop(
       thread, shown,
       [&] {
+        errno = 0;
         try {
-          utils::IniFile ini = utils::IniFile::Load(file);
-          ini.WriteString(section, key, written);
-          ini.Save(file);
+          const std::optional<std::string> written = UndoIniEditOnDisk(items);
+          changed = written.has_value();
+          if (written) shown = *written;
           return 0;
         } catch (const std::exception&) {
           return errno != 0 ? errno : EIO;
@@ -188,6 +166,7 @@ Step RemoveIniEntry(NativeThread& thread, std::vector<std::string> items, std::s
       },
       [] { return false; });
   if (outcome.aborted) return Step::kStop;
+  if (!changed) return Step::kSkipped;
   if (outcome.done) engine::WriteSetupLog("        < " + shown + " >");
   return Step::kWalked;
 }

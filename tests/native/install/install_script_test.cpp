@@ -239,21 +239,36 @@ TEST_F(InstallScriptTest, UnsafeUndoPathsAreSkipped) {
   EXPECT_TRUE(HasLine(h.Trace(), "Skipped, not a path the walk acts on"));
 }
 
-TEST_F(InstallScriptTest, UninstallTakesRecordedValuesOutOfIniEntries) {
+// A recorded list item goes whole, never as a piece of another item; a record that also holds
+// the previous value and whether the key existed puts a replaced value back and removes a key the
+// run added.
+TEST_F(InstallScriptTest, UninstallUndoesIniEntriesItemByItem) {
   ASSERT_EQ(Harness().Run({SetTarget(), InstallLine(), "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
             0);
   const std::string base = native::UndoLog().Base();
   const std::string ini = parent / "settings.ini";
-  WriteTextFile(ini, "[s]\nlist=A, B, C\nsingle=B\nother=A, C\n");
-  for (const char* key : {"list", "single", "other"}) {
+  WriteTextFile(ini,
+                "[s]\nlist=A, B, C\nsingle=B\nother=A, C\npiece=ab, c, b\nnone=ab, c\n"
+                "replaced=new\nadded=new\n");
+  const std::vector<std::vector<std::string>> records = {
+      {ini, "s", "list", "B"},
+      {ini, "s", "single", "B"},
+      {ini, "s", "other", "B"},
+      {ini, "s", "piece", "b"},
+      {ini, "s", "none", "b"},
+      {ini, "s", "replaced", "", "old", "TRUE"},
+      {ini, "s", "added", "", "", "FALSE"},
+  };
+  for (const auto& items : records) {
     std::ofstream(base + ".native.elements.log", std::ios::app) << "Remove INI Entry\n";
     std::ofstream(base + ".native.data.log", std::ios::app)
-        << utils::ToCommaText({utils::ToCommaText({ini, "s", key, "B"})}) << "\n";
+        << utils::ToCommaText({utils::ToCommaText(items)}) << "\n";
     std::ofstream(base + ".native.weight.log", std::ios::app) << "10240\n";
     std::ofstream(base + ".native.bitness.log", std::ios::app) << "Win32\n";
   }
   ASSERT_EQ(Again().Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
-  EXPECT_EQ(ReadTextFile(ini), "[s]\nlist=A, C\nsingle=\nother=A, C\n");
+  EXPECT_EQ(ReadTextFile(ini),
+            "[s]\nlist=A, C\nsingle=\nother=A, C\npiece=ab, c\nnone=ab, c\nreplaced=old\n");
 }
 
 TEST_F(InstallScriptTest, SilentOverwriteReplacesOnlyWhatThePolicyLetsThrough) {

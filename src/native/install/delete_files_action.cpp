@@ -1,0 +1,46 @@
+#include "native/install/delete_files_action.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/support/trace_log.h"
+#include "native/install/native_actions.h"
+#include "native/install/native_processors.h"
+#include "native/install/undo_log.h"
+#include "utils/file_search.h"
+#include "utils/path_text.h"
+
+namespace native {
+namespace {
+
+constexpr std::int64_t kDeleteFilesWeight = 102400;
+
+// Renames the file aside under a recorded name; without undo records it is simply removed.
+void PutAside(const std::string& file) {
+  const size_t before = UndoLog().RunRecords().size();
+  const std::string backup = BackupNameFor(file);
+  UndoLog().LogBackup(file, backup);
+  if (UndoLog().RunRecords().size() == before) {
+    ::unlink(file.c_str());
+    return;
+  }
+  if (std::rename(file.c_str(), backup.c_str()) != 0) UndoLog().DropLastNativeLogEntry();
+}
+
+}  // namespace
+
+bool DeleteFilesAction(NativeThread& thread, std::vector<std::string> record) {
+  record.resize(std::max<size_t>(record.size(), 2));
+  // Without a folder the mask would be taken in whatever folder the process is in.
+  if (record[0].empty()) return true;
+  const std::string spec = utils::IncludeDelimiterIfAny(record[0]) + record[1];
+  if (!AdvanceNativeProgress(thread, kDeleteFilesWeight, spec)) return false;
+  const utils::PathList found = utils::FindFilesBySpec(spec, false);
+  for (auto it = found.rbegin(); it != found.rend(); ++it) PutAside(*it);
+  engine::WriteSetupLog("        < " + spec + " >");
+  return true;
+}
+
+}  // namespace native

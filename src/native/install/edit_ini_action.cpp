@@ -1,0 +1,84 @@
+#include "native/install/edit_ini_action.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "engine/support/trace_log.h"
+#include "native/install/native_actions.h"
+#include "native/install/native_processors.h"
+#include "native/install/undo_log.h"
+#include "utils/comma_text.h"
+#include "utils/errors.h"
+#include "utils/file_ops.h"
+#include "utils/ini_file.h"
+
+namespace native {
+namespace {
+
+constexpr std::int64_t kIniEditWeight = 10240;
+
+bool RegularFileAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Keeps a copy of the file as it is, recorded so that a rollback puts it back; the backup goes
+// with the others when rollback stops being allowed.
+void KeepOldText(const std::string& file) {
+  if (!RegularFileAt(file)) return;
+  const std::string backup = BackupNameFor(file);
+  if (!utils::CopyFileEx(file, backup, true)) throw utils::IoError("Cannot keep a copy of " + file);
+  utils::CopyFileMode(backup, file);
+  UndoLog().LogBackup(file, backup);
+}
+
+}  // namespace
+
+bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
+  record.resize(std::max<size_t>(record.size(), 5));
+  const std::string &file = record[0], &section = record[1], &key = record[2];
+  const int mode = IniEditModeOf(record[4]);
+  const IniEdit edit = PlanIniEdit(utils::IniFile::Load(file), file, section, key, record[3], mode);
+  if (!edit.write) return true;
+  const std::string text = IniEditText(file, section, key, *edit.write);
+  if (!AdvanceNativeProgress(thread, kIniEditWeight, text)) return false;
+  if (!edit.undoItems.empty()) {
+    KeepOldText(file);
+    UndoLog().LogNativeAction("Edit INI File", utils::ToCommaText(edit.undoItems));
+  }
+  RetryOutcome outcome = RunRetryLoop(
+      thread, text,
+      [&] {
+        errno = 0;
+        try {
+          WriteIniValue(file, section, key, *edit.write);
+          return 0;
+        } catch (const std::exception&) {
+          return errno != 0 ? errno : EIO;
+        }
+      },
+      [] { return false; });
+  if (outcome.done) engine::WriteSetupLog("        < " + text + " >");
+  return !outcome.aborted;
+}
+
+bool NativeEditIniFile(NativeThread& thread, const std::string& file, const std::string& section,
+                       const std::string& key, const std::string& value, int mode) {
+  return RunNativeActionWith(thread, "Edit INI File",
+                             EditIniFileRecord(file, section, key, value, mode));
+}
+
+bool NativeWriteRegistryString(NativeThread& thread, RegistryRoot root, const std::string& key,
+                               const std::string& name, const std::string& value, bool flag) {
+  return RunNativeActionWith(thread, "Write Registry",
+                             WriteRegistryStringRecord(flag, root, key, name, value));
+}
+
+bool NativeWriteRegistryInteger(NativeThread& thread, RegistryRoot root, const std::string& key,
+                                const std::string& name, std::int64_t value, bool flag) {
+  return RunNativeActionWith(thread, "Write Registry",
+                             WriteRegistryIntegerRecord(flag, root, key, name, value));
+}
+
+}  // namespace native
