@@ -25,6 +25,8 @@ void ResetGlobals() {
   g.localizationPrecedence.clear();
   g.dataFolder.clear();
   g.setupDataFolder.clear();
+  g.currentDataFolder.clear();
+  g.localDataFolder.clear();
   g.defaultTargetDir.clear();
   PublishTranslations({});
   g.database = SetupDatabase{};

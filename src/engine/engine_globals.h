@@ -23,7 +23,9 @@ struct EngineGlobals {
   std::string localizationPrecedence;
   std::string dataFolder;
   std::string setupDataFolder;
-  std::string defaultTargetDir;  // where the product goes unless the script says otherwise
+  std::string currentDataFolder;  // the data folder of the run as the bootstrap settled it
+  std::string localDataFolder;    // a web build's folder beside the setup, once DataFolder moved
+  std::string defaultTargetDir;   // where the product goes unless the script says otherwise
 
   // Setup database (see SetupDatabase for the item numbers).
   SetupDatabase database;

@@ -9,6 +9,7 @@
 #include "engine/engine_module.h"
 #include "native/archive_tool.h"
 #include "native/install/native_engine_host.h"
+#include "native/lifecycle/boot_strap.h"
 #include "native/media/native_media_host.h"
 #include "native/workers/native_worker_host.h"
 #include "stub/screen_prompt_wiring.h"
@@ -49,6 +50,7 @@ int ProgramEntry(int argc, char** argv) {
     engine::ScopedWorkerHost workerHost(workers);
     native::ScopedNativeEngineHost nativeEngine;
     native::ScopedNativeMediaHost nativeMedia;
+    native::ScopedInstalledProductBootstrap bootstrap;
     ScopedScreenPrompts screenPrompts;
     exitCode = SetupMain();
     EndAtOnceIfWorkersRun(ProcessExitStatus(exitCode));

@@ -3,10 +3,11 @@
 namespace engine {
 namespace {
 
-// Stand-in until the bootstrap is built: every run is a fresh installation and nothing is set.
+// Without the native engine (tests of the interpreter alone) no product is installed: every run
+// is a fresh installation and nothing is set. The start-up installs the real one.
 class FreshInstallation : public Bootstrap {
  public:
-  void BootStrap(bool /*redo*/) override {}
+  void BootStrap(ScriptRun& /*run*/, bool /*redo*/) override {}
 };
 
 }  // namespace

@@ -154,7 +154,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   DefineProgressVariables();
   DefinePreInitializationVariables(Globals().defaultTargetDir);
   WriteSetupLog("    <BootStrap>");
-  GetBootstrap().BootStrap(false);
+  GetBootstrap().BootStrap(run, false);
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};

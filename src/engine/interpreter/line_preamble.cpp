@@ -113,7 +113,7 @@ bool LinePreamble::ApplyOverrideCache(ScriptRun& run) {
   }
   if (ok) {
     SetVariable("OVERRIDECACHE", folder, "Inject Override Command Line");
-    GetBootstrap().BootStrap(false);
+    GetBootstrap().BootStrap(run, false);
     run.currentOverrideCache = GetVariable("OVERRIDECACHE");
   } else {
     SetVariable("OVERRIDECACHE", "", "Failed Cache Override");
