@@ -38,7 +38,7 @@ class InstalledProduct : public testing::Test {
  protected:
   InstalledProduct() : bundle(Script(), {"version = 3.7.1", "install_files.1 = a.txt"}) {
     testing_support::WriteTextFile(bundle.SourceFolder() + "/data/a.txt", "a from the setup");
-    bundle.Build();
+    bundle.Build({"--sources-marker"});  // a later run is a maintenance run: it needs its sources
     fs::create_directories(parent);
   }
 
@@ -162,8 +162,11 @@ TEST_F(InstalledProduct, ForeignLogsTakeATreeOnlyWhenItIsTheRevisionFolder) {
   EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("only the logs deleted")));
   EXPECT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
 
+  // Started again, the product is recognised: its own logs are the run's, and the copy goes
+  // only with REMOVE.
   ASSERT_EQ(Run().exitCode, 0);
-  run = Run({"UNINSTALL=1", "NATIVE_LOGGING=" + ownBase, "NATIVE_OLDLOG=" + ownBase});
+  run =
+      Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_LOGGING=" + ownBase, "NATIVE_OLDLOG=" + ownBase});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Written().at(0), "COMPLETE");
   EXPECT_FALSE(fs::exists(RevisionFolder()));

@@ -63,7 +63,8 @@ class NativeKill : public testing::Test {
         WriteTextFile(bundle.SourceFolder() + "/data/" + FileName(d, f),
                       std::string(1024 + 37 * f, static_cast<char>('a' + d)));
     }
-    bundle.Build();
+    bundle.Build(
+        {"--sources-marker"});  // the run after a kill is a maintenance run: it needs its sources
     fs::create_directories(parent);
     WriteTextFile(parent + "/neighbour.txt", "not the setup's");
   }
