@@ -162,17 +162,13 @@ TEST_F(InstalledProduct, ForeignLogsTakeATreeOnlyWhenItIsTheRevisionFolder) {
   EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("only the logs deleted")));
   EXPECT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
 
-  // Started again, the product is recognised: its own logs are the run's, and the copy goes
-  // only with REMOVE.
+  // Started again, the product is recognised: its own logs are the run's, and a remove takes
+  // the whole revision folder.
   ASSERT_EQ(Run().exitCode, 0);
-  run =
-      Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_LOGGING=" + ownBase, "NATIVE_OLDLOG=" + ownBase});
+  run = Run({"UNINSTALL=1", "REMOVE=TRUE"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Written().at(0), "COMPLETE");
-  // Known fault, open: a remove in a run that the bootstrap recognised as maintenance leaves
-  // the revision folder behind, empty. The copy itself must be gone.
-  EXPECT_FALSE(fs::exists(Copy()));
-  EXPECT_TRUE(!fs::exists(RevisionFolder()) || fs::is_empty(RevisionFolder()));
+  EXPECT_FALSE(fs::exists(RevisionFolder()));
 }
 
 }  // namespace
