@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Copy, move and delete of local files through the real zeltstub (run by hand, never by CTest).
 
-    bench/local_files_bench.py <release build folder> [files] [rounds]
+    bench/local_files_bench.py <release build folder> [files] [rounds] [copy,move,delete]
 
 One folder of `files` files (default 10,000) of 4-64 KiB, then per round, in turn, `sync` before
 each run:
@@ -63,6 +63,7 @@ def main():
     build = sys.argv[1]
     files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["copy", "move", "delete"]
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     try:
         print(load())
@@ -95,6 +96,8 @@ def main():
                        lambda: run(DELETE=1)),
         }
         for case, (base_name, base, ours) in cases.items():
+            if case not in chosen:
+                continue
             times = {base_name: [], "zeltstub /s": []}
             pairs = []
             for _ in range(rounds):
