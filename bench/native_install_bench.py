@@ -32,28 +32,44 @@ SCRIPT = [
 ]
 
 
-def make_bundle(build, work, files, sizes):
-    source = os.path.join(work, "source")
-    data = os.path.join(source, "data")
-    folders = max(1, files // 100)
-    conf = ["name = Bench", "product_code = {B3C4D5E6-0000-4000-8000-000000000001}",
-            "revision_code = {B3C4D5E6-0000-4000-8000-000000000002}",
-            "install_files.2 = missing.bin"]
+def write_tree(folder, files, sizes, per_folder=100, prefix=""):
+    """files random files of sizes(i) bytes below folder, per_folder to a sub-folder (0: flat);
+    answers their names relative to folder."""
+    names = []
     for i in range(files):
-        folder = "d%d" % (i * folders // files)
-        name = "%s/f%d.bin" % (folder, i)
-        os.makedirs(os.path.join(data, folder), exist_ok=True)
-        with open(os.path.join(data, name), "wb") as out:
+        name = "%sf%d.bin" % (prefix, i)
+        if per_folder:
+            name = "d%d/%s" % (i // per_folder, name)
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as out:
             out.write(os.urandom(sizes(i)))
-        conf.append("install_files.1 = %s | %s" % (name, folder))
+        names.append(name)
+    return names
+
+
+def build_bundle(build, work, script, conf):
+    """A bundle "Bench" built by zelt-bundle from work/source (its data/ as the caller left it);
+    answers the path of its zeltstub."""
+    source = os.path.join(work, "source")
+    os.makedirs(os.path.join(source, "data"), exist_ok=True)
+    conf = ["name = Bench", "product_code = {B3C4D5E6-0000-4000-8000-000000000001}",
+            "revision_code = {B3C4D5E6-0000-4000-8000-000000000002}"] + list(conf)
     with open(os.path.join(source, "setup.conf"), "w") as out:
         out.write("\n".join(conf) + "\n")
     with open(os.path.join(source, "script.txt"), "w") as out:
-        out.write("\n".join(SCRIPT) + "\n")
+        out.write("\n".join(script) + "\n")
     subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source,
                     os.path.join(work, "out"), "--stub", os.path.join(build, "src/stub/zeltstub")],
                    check=True, stdout=subprocess.DEVNULL)
-    return data, os.path.join(work, "out/Bench.app/Contents/MacOS/zeltstub")
+    return os.path.join(work, "out/Bench.app/Contents/MacOS/zeltstub")
+
+
+def make_bundle(build, work, files, sizes):
+    data = os.path.join(work, "source", "data")
+    names = write_tree(data, files, sizes)
+    conf = ["install_files.2 = missing.bin"]
+    conf += ["install_files.1 = %s | %s" % (name, os.path.dirname(name)) for name in names]
+    return data, build_bundle(build, work, SCRIPT, conf)
 
 
 def timed(command, env=None, expect=0):

@@ -54,6 +54,8 @@ void TCopyMedia::Execute() {
     engine::ReportThreadProgress("$IGNORE$", 0, 100, 0);
     const std::string from = MediaRoot(run_->CopyMediaSource) + "OFFLINE/";
     const std::string to = utils::IncludeDelimiterIfAny(run_->CopyMediaDestination) + "OFFLINE/";
+    // No medium to copy from is a failed block, never an empty one marked as placed.
+    if (!utils::IsFolder(from)) return;
     FileList list(from.size());
     utils::WalkFolderTree(from, list);
     const auto count = static_cast<std::int64_t>(list.files.size());

@@ -311,6 +311,12 @@ TEST_F(MediaWorkerTest, OfflineCopyTakesOnlyMissingFilesWithTheirModes) {
   failing->CopyMediaDestination = data_;
   RunToEnd(failing, native::StartCopyMedia);
   EXPECT_FALSE(failing->CopyMediaResult);
+
+  auto missing = std::make_shared<native::CopyMediaRun>();  // no OFFLINE folder anywhere
+  missing->CopyMediaSource = dir_ / "nowhere/data/";
+  missing->CopyMediaDestination = data_;
+  RunToEnd(missing, native::StartCopyMedia);
+  EXPECT_FALSE(missing->CopyMediaResult);
 }
 
 TEST(MediaWorkers, TheDeleteWorkerOnlyReportsThePairedResult) {

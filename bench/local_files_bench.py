@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Copy, move and delete of local files through the real zeltstub (run by hand, never by CTest).
+
+    bench/local_files_bench.py <release build folder> [files] [rounds] [copy,move,delete]
+
+One folder of `files` files (default 10,000) of 4-64 KiB, then per round, in turn, `sync` before
+each run:
+  copy:   "Copy/Move Local Files" (copy) into a fresh folder   against `cp -a` of the folder;
+  move:   "Copy/Move Local Files" (move) on the same file system against `mv -t` of the same names;
+  delete: "Delete Files" of the folder's files                 against `rm` of the same names.
+Each runtime run ends with "Apply Changes" (the run's commit, which also removes the delete's
+backups). Medians of the rounds (default 5), throughput ratios and the median of the pairwise ratios.
+"""
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from native_install_bench import Runtime, build_bundle, fresh, timed, write_tree
+
+SCRIPT = [
+    "If\tCOPY\t5\t\tFALSE",
+    "Copy/Move Local Files\t$SRC$\t*\t$DST$\t\tTRUE\tx|FALSE",
+    "End",
+    "If\tMOVE\t5\t\tFALSE",
+    "Copy/Move Local Files\t$SRC$\t*\t$DST$\t\tFALSE\tx|FALSE",
+    "End",
+    "If\tDELETE\t5\t\tFALSE",
+    "Delete Files\t$SRC$\t*\tTRUE\tFALSE",
+    "End",
+    "Apply Changes\t\tRESULT\tFALSE\tFALSE",
+]
+
+
+def load():
+    return "load average %.1f %.1f %.1f" % os.getloadavg()
+
+
+def same_tree(a, b, names):
+    for name in names:
+        with open(os.path.join(a, name), "rb") as x, open(os.path.join(b, name), "rb") as y:
+            if x.read() != y.read():
+                sys.exit("%s differs after the run" % name)
+
+
+def report(title, total, times, pairs):
+    base_name = [name for name in times if not name.startswith("zeltstub")][0]
+    base = statistics.median(times[base_name])
+    print(title)
+    for name, values in times.items():
+        median = statistics.median(values)
+        print("  %-34s %7.3f s  %7.1f MiB/s  %.2fx %s" %
+              (name, median, total / 1048576 / median, base / median, base_name))
+    print("  median of the pairwise time ratios zeltstub/%s: %.2f (%.2f to %.2f)" %
+          (base_name, statistics.median(pairs), min(pairs), max(pairs)))
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build = sys.argv[1]
+    files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["copy", "move", "delete"]
+    work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
+    try:
+        print(load())
+        exe = build_bundle(build, work, SCRIPT, [])
+        runtime = Runtime(exe, work)
+        rng = random.Random(7)
+        master = os.path.join(work, "master")
+        names = write_tree(master, files, lambda i: rng.randint(4, 64) * 1024, per_folder=0)
+        total = sum(os.path.getsize(os.path.join(master, n)) for n in names)
+        src, dst = os.path.join(work, "src"), os.path.join(work, "dst")
+        cache = os.path.join(work, "cache")
+
+        def prepare(with_source=True):
+            fresh(src)
+            fresh(dst)
+            fresh(cache)
+            if with_source:
+                subprocess.run(["cp", "-a", master, src], check=True)
+            subprocess.run(["sync"])
+
+        def run(**flags):
+            extra = ["SRC=" + src, "DST=" + dst] + ["%s=1" % flag for flag in flags]
+            return runtime.run(work + "/unused", extra, cache=cache)
+
+        cases = {
+            "copy": ("cp -a", lambda: timed(["cp", "-a", src, dst]), lambda: run(COPY=1)),
+            "move": ("mv -t", lambda: (os.mkdir(dst), timed(["mv", "-t", dst] + [
+                os.path.join(src, n) for n in names]))[1], lambda: run(MOVE=1)),
+            "delete": ("rm", lambda: timed(["rm", "--"] + [os.path.join(src, n) for n in names]),
+                       lambda: run(DELETE=1)),
+        }
+        for case, (base_name, base, ours) in cases.items():
+            if case not in chosen:
+                continue
+            times = {base_name: [], "zeltstub /s": []}
+            pairs = []
+            for _ in range(rounds):
+                prepare()
+                base_time = base()
+                prepare()
+                our_time = ours()
+                if case == "copy":
+                    same_tree(master, dst, names)
+                if case == "move" and (os.listdir(src) or len(os.listdir(dst)) != files):
+                    sys.exit("the move left files behind")
+                if case == "move":
+                    same_tree(master, dst, names)
+                if case == "delete" and os.listdir(src):
+                    sys.exit("the delete left files behind")
+                times[base_name].append(base_time)
+                times["zeltstub /s"].append(our_time)
+                pairs.append(our_time / base_time)
+            report("%s of %d files, %.1f MiB (medians of %d interleaved rounds):" %
+                   (case.capitalize(), files, total / 1048576, rounds), total, times, pairs)
+        print(load())
+    finally:
+        fresh(work)
+
+
+if __name__ == "__main__":
+    main()
