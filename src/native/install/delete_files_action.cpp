@@ -35,11 +35,11 @@ bool DeleteFilesAction(NativeThread& thread, std::vector<std::string> record) {
   record.resize(std::max<size_t>(record.size(), 2));
   // Without a folder the mask would be taken in whatever folder the process is in.
   if (record[0].empty()) return true;
-  const std::string spec = utils::IncludeDelimiterIfAny(record[0]) + record[1];
-  if (!AdvanceNativeProgress(thread, kDeleteFilesWeight, spec)) return false;
-  const utils::PathList found = utils::FindFilesBySpec(spec, false);
+  const std::string pattern = utils::IncludeDelimiterIfAny(record[0]) + record[1];
+  if (!AdvanceNativeProgress(thread, kDeleteFilesWeight, pattern)) return false;
+  const utils::PathList found = utils::FindFilesBySpec(pattern, false);
   for (auto it = found.rbegin(); it != found.rend(); ++it) PutAside(*it);
-  engine::WriteSetupLog("        < " + spec + " >");
+  engine::WriteSetupLog("        < " + pattern + " >");
   return true;
 }
 
