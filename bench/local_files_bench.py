@@ -18,7 +18,8 @@ import subprocess
 import sys
 import tempfile
 
-from native_install_bench import Runtime, build_bundle, fresh, timed, write_tree
+from native_install_bench import (Runtime, build_bundle, fresh, interleaved, load, timed,
+                                  write_tree)
 
 SCRIPT = [
     "If\tCOPY\t5\t\tFALSE",
@@ -32,10 +33,6 @@ SCRIPT = [
     "End",
     "Apply Changes\t\tRESULT\tFALSE\tFALSE",
 ]
-
-
-def load():
-    return "load average %.1f %.1f %.1f" % os.getloadavg()
 
 
 def same_tree(a, b, names):
@@ -98,24 +95,16 @@ def main():
         for case, (base_name, base, ours) in cases.items():
             if case not in chosen:
                 continue
-            times = {base_name: [], "zeltstub /s": []}
-            pairs = []
-            for _ in range(rounds):
-                prepare()
-                base_time = base()
-                prepare()
-                our_time = ours()
-                if case == "copy":
-                    same_tree(master, dst, names)
+
+            def check():
                 if case == "move" and (os.listdir(src) or len(os.listdir(dst)) != files):
                     sys.exit("the move left files behind")
-                if case == "move":
+                if case in ("copy", "move"):
                     same_tree(master, dst, names)
                 if case == "delete" and os.listdir(src):
                     sys.exit("the delete left files behind")
-                times[base_name].append(base_time)
-                times["zeltstub /s"].append(our_time)
-                pairs.append(our_time / base_time)
+
+            times, pairs = interleaved(rounds, prepare, base, ours, base_name, check)
             report("%s of %d files, %.1f MiB (medians of %d interleaved rounds):" %
                    (case.capitalize(), files, total / 1048576, rounds), total, times, pairs)
         print(load())

@@ -100,6 +100,28 @@ def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
 
 
+def load():
+    return "load average %.1f %.1f %.1f" % os.getloadavg()
+
+
+def interleaved(rounds, prepare, base, ours, base_name, check=None):
+    """Times base and ours in turns, each after prepare(); check() looks at ours' result.
+    Answers the times by name ("zeltstub /s" for ours) and the pairwise ratios ours/base."""
+    times = {base_name: [], "zeltstub /s": []}
+    pairs = []
+    for _ in range(rounds):
+        prepare()
+        base_time = base()
+        prepare()
+        our_time = ours()
+        if check:
+            check()
+        times[base_name].append(base_time)
+        times["zeltstub /s"].append(our_time)
+        pairs.append(our_time / base_time)
+    return times, pairs
+
+
 def throughput(build, files):
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     try:

@@ -21,8 +21,8 @@ import sys
 import tempfile
 import time
 
-from local_files_bench import load
-from native_install_bench import Runtime, build_bundle, fresh, timed, write_tree
+from native_install_bench import (Runtime, build_bundle, fresh, interleaved, load, timed,
+                                  write_tree)
 
 SCRIPT = [
     "If\tUSEOFFLINE\t5\t\tFALSE",
@@ -152,16 +152,7 @@ def main():
              lambda: ours(["USEOFFLINE=1"])),
         ]
         for title, base_name, base, run in cases:
-            times = {base_name: [], "zeltstub /s": []}
-            pairs = []
-            for _ in range(rounds):
-                clean()
-                base_time = base()
-                clean()
-                our_time = run()
-                times[base_name].append(base_time)
-                times["zeltstub /s"].append(our_time)
-                pairs.append(our_time / base_time)
+            times, pairs = interleaved(rounds, clean, base, run, base_name)
             report("%s, %d files (medians of %d interleaved rounds; %.1f MiB/s for zeltstub):" %
                    (title, files, rounds, total / 1048576 / statistics.median(times["zeltstub /s"])),
                    times, pairs)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "setup_bundle.h"
+#include "support/file_mode.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
@@ -14,17 +15,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
 using testing_support::TempDir;
 using testing_support::WriteTextFile;
 
 constexpr const char* kRevision = "{REV}";
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
 
 // A bundle built by the real builder, and where its installed copy goes.
 class InstalledBundleTest : public ::testing::Test {
@@ -65,9 +61,10 @@ TEST_F(InstalledBundleTest, CopiesEveryFileWithItsModeAndTheCopyRuns) {
     ASSERT_TRUE(fs::is_regular_file(Copy() + file)) << file;
     EXPECT_EQ(ReadTextFile(Copy() + file), ReadTextFile(source + file)) << file;
   }
-  EXPECT_EQ(ModeOf(Copy() + "MacOS/zeltstub"), ModeOf(source + "MacOS/zeltstub"));
-  EXPECT_EQ(ModeOf(Copy() + "Library/zelt.lib"), 0751u);
-  EXPECT_EQ(ModeOf(Copy() + "PlugIns/zelt_ui_qt.so"), ModeOf(source + "PlugIns/zelt_ui_qt.so"));
+  EXPECT_EQ(ModeBitsOf(Copy() + "MacOS/zeltstub"), ModeBitsOf(source + "MacOS/zeltstub"));
+  EXPECT_EQ(ModeBitsOf(Copy() + "Library/zelt.lib"), 0751u);
+  EXPECT_EQ(ModeBitsOf(Copy() + "PlugIns/zelt_ui_qt.so"),
+            ModeBitsOf(source + "PlugIns/zelt_ui_qt.so"));
   EXPECT_FALSE(fs::exists(cache_ / "{REV}/{PRODUCT}"));
 
   // A second installation replaces the copy.
@@ -86,7 +83,7 @@ TEST_F(InstalledBundleTest, ASignedBuildCopiesTheSupportFoldersProgramAndAWebBui
   from.archiver = bundle_.LibraryFolder() + "zelt.lib";
   engine::WriteInstalledBundle(from, cache_.Path(), kRevision, "Test Setup");
   EXPECT_EQ(ReadTextFile(Copy() + "MacOS/zeltstub"), "signed program");
-  EXPECT_EQ(ModeOf(Copy() + "MacOS/zeltstub"), ModeOf(from.runningExecutable));
+  EXPECT_EQ(ModeBitsOf(Copy() + "MacOS/zeltstub"), ModeBitsOf(from.runningExecutable));
   ASSERT_TRUE(fs::is_regular_file(cache_ / "{REV}/{PRODUCT}"));
   EXPECT_EQ(fs::file_size(cache_ / "{REV}/{PRODUCT}"), 0u);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/setup_bundle.h"
+#include "support/file_mode.h"
 #include "support/folder_snapshot.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
@@ -17,13 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
 
 // An install, or with UNINSTALL an uninstall; then the answer and ENGINECACHE as the line after
 // "Apply Changes" sees it.
@@ -90,7 +86,7 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
       ASSERT_TRUE(fs::is_regular_file(Copy() + file)) << file;
       EXPECT_EQ(ReadTextFile(Copy() + file), ReadTextFile(source + file)) << file;
       if (std::string(file) != "Library/zelt.lib") {  // takes the mode of the runtime's archiver
-        EXPECT_EQ(ModeOf(Copy() + file), ModeOf(source + file)) << file;
+        EXPECT_EQ(ModeBitsOf(Copy() + file), ModeBitsOf(source + file)) << file;
       }
     }
     EXPECT_THAT(ReadTextFile(Copy() + "Library/Test Setup.dat"), HasSubstr("TRUE"));

@@ -9,6 +9,7 @@
 #include "native/actions/bundle_texts.h"
 #include "native/actions/bundle_writers.h"
 #include "native/signed_media.h"
+#include "support/file_mode.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
 #include "utils/plist_text.h"
@@ -19,6 +20,7 @@ namespace native {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
 using testing_support::WriteTextFile;
 
@@ -30,12 +32,6 @@ std::string Golden(const std::string& name) {
 void ExpectWellFormed(const std::string& path) {
   EXPECT_EQ(utils::RunProgram("/usr/bin/xmllint", {"--noout", "--nonet", path}, false, true), 0)
       << path;
-}
-
-unsigned ModeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
 }
 
 class GeneratedBundleTest : public ::testing::Test {
@@ -97,9 +93,9 @@ TEST_F(GeneratedBundleTest, LauncherBundleMatchesItsGoldenFilesWithItsModesAndRe
   EXPECT_EQ(ReadTextFile(plist), Golden("launcher-Info.plist"));
   EXPECT_EQ(ReadTextFile(iconCopy), "icon bytes");
   ExpectWellFormed(plist);
-  EXPECT_EQ(ModeOf(script), 0755u);
-  EXPECT_EQ(ModeOf(plist), 0644u);
-  EXPECT_EQ(ModeOf(iconCopy), 0644u);
+  EXPECT_EQ(ModeBitsOf(script), 0755u);
+  EXPECT_EQ(ModeBitsOf(plist), 0644u);
+  EXPECT_EQ(ModeBitsOf(iconCopy), 0644u);
   EXPECT_EQ(recorded_, (std::vector<std::string>{script, iconCopy, plist}));
   EXPECT_TRUE(links_.empty());
 }
@@ -195,7 +191,7 @@ TEST_F(GeneratedBundleTest, FileTypeTextsAndPaths) {
   WriteFileTypeTexts(bundleFolder, {"MyDoc", "", "", {".abc"}, "1.0"}, "bin/../editor", base,
                      [this](const std::string& path) { recorded_.push_back(path); });
   EXPECT_EQ(ReadTextFile(bundleFolder + "MacOS/target.object"), base + "/editor\n");
-  EXPECT_EQ(ModeOf(bundleFolder + "Info.plist"), 0644u);
+  EXPECT_EQ(ModeBitsOf(bundleFolder + "Info.plist"), 0644u);
   EXPECT_EQ(recorded_, (std::vector<std::string>{bundleFolder + "Info.plist",
                                                  bundleFolder + "MacOS/target.object"}));
 
@@ -233,7 +229,7 @@ TEST_F(GeneratedBundleTest, StubLauncherOpensTheRuntimeInTerminal) {
                 "<dict>\n  <key>CFBundleExecutable</key>\n  <string>zeltstub</string>\n</dict>\n");
   WriteStubLauncher(contents, -1, [this](const std::string& path) { recorded_.push_back(path); });
   const std::string script = contents + "MacOS/qonsstub.command";
-  EXPECT_EQ(ModeOf(script), 0755u);
+  EXPECT_EQ(ModeBitsOf(script), 0755u);
   EXPECT_EQ(recorded_, std::vector<std::string>{script});
   EXPECT_EQ(ReadTextFile(contents + "Info.plist"),
             "<dict>\n  <key>CFBundleExecutable</key>\n\t<string>qonsstub.command</string>\n"

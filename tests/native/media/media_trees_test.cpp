@@ -13,6 +13,7 @@
 #include "native/media/mounted_disk_images.h"
 #include "native/signed_media.h"
 #include "platform/disk_images.h"
+#include "support/file_mode.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
@@ -20,15 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
 using testing_support::TempDir;
 using testing_support::WriteTextFile;
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info {};
-  ::lstat(path.c_str(), &info);
-  return info.st_mode & 07777;
-}
 
 TEST(DiskImageFolders, ImagePathLinesGiveTheirFoldersInReportOrder) {
   const std::string report =
@@ -130,9 +126,9 @@ void MakeTree(const std::string& root) {
 
 void ExpectTree(const std::string& root, const std::string& toolBytes = "Mtool") {
   EXPECT_EQ(ReadTextFile(root + "/a.txt"), "alpha");
-  EXPECT_EQ(ModeOf(root + "/a.txt"), 0640u);
+  EXPECT_EQ(ModeBitsOf(root + "/a.txt"), 0640u);
   EXPECT_EQ(ReadTextFile(root + "/bin/tool"), toolBytes);
-  EXPECT_EQ(ModeOf(root + "/bin/tool"), 0755u);
+  EXPECT_EQ(ModeBitsOf(root + "/bin/tool"), 0755u);
   EXPECT_EQ(ReadTextFile(root + "/deep/er/c.txt"), "gamma");
 }
 
