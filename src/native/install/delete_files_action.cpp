@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/support/trace_log.h"
 #include "native/install/native_actions.h"
@@ -17,16 +16,15 @@ namespace {
 
 constexpr std::int64_t kDeleteFilesWeight = 102400;
 
-// Renames the file aside under a recorded name; without undo records it is simply removed.
-void PutAside(const std::string& file) {
-  const size_t before = UndoLog().RunRecords().size();
-  const std::string backup = BackupNameFor(file);
-  UndoLog().LogBackup(file, backup);
-  if (UndoLog().RunRecords().size() == before) {
+// Renames the file aside under a recorded name (put back by a rollback); without undo records it
+// is simply removed. A file that cannot be moved is left where it is.
+void DeleteOne(const std::string& file) {
+  if (UndoLog().LoggingOff()) {
     ::unlink(file.c_str());
     return;
   }
-  if (std::rename(file.c_str(), backup.c_str()) != 0) UndoLog().DropLastNativeLogEntry();
+  std::string backup;
+  PutAside(file, backup);
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ bool DeleteFilesAction(NativeThread& thread, std::vector<std::string> record) {
   const std::string pattern = utils::IncludeDelimiterIfAny(record[0]) + record[1];
   if (!AdvanceNativeProgress(thread, kDeleteFilesWeight, pattern)) return false;
   const utils::PathList found = utils::FindFilesBySpec(pattern, false);
-  for (auto it = found.rbegin(); it != found.rend(); ++it) PutAside(*it);
+  for (auto it = found.rbegin(); it != found.rend(); ++it) DeleteOne(*it);
   engine::WriteSetupLog("        < " + pattern + " >");
   return true;
 }

@@ -87,6 +87,7 @@ class NativeUndoLog {
   void SetBitness(const std::string& bitness) { bitness_ = bitness; }
   // NATIVE_LOGGING "FALSE": nothing is recorded or dropped.
   void SetLoggingOff(bool off) { loggingOff_ = off; }
+  bool LoggingOff() const { return loggingOff_; }
 
   // Records an action's undo per the table; an action the table does not name records nothing.
   void LogNativeAction(const std::string& action, const std::string& data);
