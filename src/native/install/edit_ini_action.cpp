@@ -1,6 +1,7 @@
 #include "native/install/edit_ini_action.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -18,19 +19,22 @@ namespace {
 
 constexpr std::int64_t kIniEditWeight = 10240;
 
-bool RegularFileAt(const std::string& path) {
+// Records what a rollback needs to give the file back: a copy of its text kept aside, or that
+// there was no file (the rollback then removes the one the edit makes). Answers the copy's name,
+// empty when none was made. The copy goes with the others when rollback stops being allowed.
+std::string KeepOldText(const std::string& file) {
+  if (UndoLog().LoggingOff()) return {};
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Keeps a copy of the file as it is, recorded so that a rollback puts it back; the backup goes
-// with the others when rollback stops being allowed.
-void KeepOldText(const std::string& file) {
-  if (!RegularFileAt(file)) return;
+  if (::lstat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT) UndoLog().LogBackup(file, {});
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) return {};
   const std::string backup = BackupNameFor(file);
   if (!utils::CopyFileEx(file, backup, true)) throw utils::IoError("Cannot keep a copy of " + file);
   utils::CopyFileMode(backup, file);
   UndoLog().LogBackup(file, backup);
+  return backup;
 }
 
 }  // namespace
@@ -43,8 +47,11 @@ bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
   if (!edit.write) return true;
   const std::string text = IniEditText(file, section, key, *edit.write);
   if (!AdvanceNativeProgress(thread, kIniEditWeight, text)) return false;
-  if (!edit.undoItems.empty()) {
-    KeepOldText(file);
+  const bool recorded = !edit.undoItems.empty();
+  const size_t recordsBefore = UndoLog().RunRecords().size();
+  std::string backup;
+  if (recorded) {
+    backup = KeepOldText(file);
     UndoLog().LogNativeAction("Edit INI File", utils::ToCommaText(edit.undoItems));
   }
   RetryOutcome outcome = RunRetryLoop(
@@ -59,7 +66,14 @@ bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
         }
       },
       [] { return false; });
-  if (outcome.done) engine::WriteSetupLog("        < " + text + " >");
+  if (outcome.done) {
+    engine::WriteSetupLog("        < " + text + " >");
+  } else {
+    // Nothing was changed: the records and the copy go again.
+    for (size_t n = UndoLog().RunRecords().size(); n > recordsBefore; --n)
+      UndoLog().DropLastNativeLogEntry();
+    if (!backup.empty()) ::unlink(backup.c_str());
+  }
   return !outcome.aborted;
 }
 

@@ -231,7 +231,9 @@ void NativeUndoLog::LogNativeAction(const std::string& action, const std::string
 
 void NativeUndoLog::LogBackup(const std::string& target, const std::string& backup) {
   if (loggingOff_) return;
-  Append({kRestoreFileAction, utils::ToCommaText({target, backup}), "0", bitness_});
+  const std::vector<std::string> items =
+      backup.empty() ? std::vector<std::string>{target} : std::vector<std::string>{target, backup};
+  Append({kRestoreFileAction, utils::ToCommaText(items), "0", bitness_});
 }
 
 void NativeUndoLog::LogMove(const std::string& target, const std::string& source) {

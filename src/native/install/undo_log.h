@@ -91,7 +91,8 @@ class NativeUndoLog {
 
   // Records an action's undo per the table; an action the table does not name records nothing.
   void LogNativeAction(const std::string& action, const std::string& data);
-  // Records that target was renamed aside to backup (before the rename).
+  // Records that target was renamed aside to backup (before the rename). An empty backup
+  // records that nothing was at target: a rollback removes what the run put there.
   void LogBackup(const std::string& target, const std::string& backup);
   // Records that source is about to be moved to target (before the move).
   void LogMove(const std::string& target, const std::string& source);

@@ -15,8 +15,8 @@
 
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
-#include "native/install/local_file_copy.h"
 #include "native/actions/ini_edit.h"
+#include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
@@ -115,9 +115,11 @@ Step RemoveFolderLevels(NativeThread& thread, const std::vector<std::string>& le
   return Step::kWalked;
 }
 
-// Rollback puts the replaced file back; once rollback is over the backup only needs to go.
+// Rollback puts the replaced file back, or takes the run's file away when nothing was there
+// (no backup); once rollback is over the backup only needs to go.
 Step RestoreBackup(NativeThread& thread, const std::string& target, const std::string& backup,
                    bool uninstall) {
+  if (backup.empty()) return uninstall ? Step::kSkipped : RemoveEntry(thread, target);
   if (!SomethingAt(backup)) return Step::kSkipped;
   if (uninstall) return RemoveEntry(thread, backup);
   RetryOutcome outcome = RunRetryLoop(
@@ -189,8 +191,8 @@ Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstal
     step = RemoveEntry(thread, items[0]);
   } else if (action == "Delete Folder") {
     step = RemoveFolderLevels(thread, items);
-  } else if (action == kRestoreFileAction && items.size() == 2) {
-    step = RestoreBackup(thread, items[0], items[1], uninstall);
+  } else if (action == kRestoreFileAction && items.size() <= 2) {
+    step = RestoreBackup(thread, items[0], items.size() == 2 ? items[1] : std::string(), uninstall);
   } else if (action == kMoveBackAction && items.size() == 2) {
     step = MoveBack(thread, items[0], items[1], uninstall);
   } else if (action == "Remove INI Entry") {

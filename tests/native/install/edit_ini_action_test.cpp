@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/script_harness.h"
 #include "native/install/native_actions.h"
@@ -114,6 +116,73 @@ TEST_F(EditIniTest, ARollbackGivesBackTheOldTextOfARecordedEdit) {
     }
     EXPECT_EQ(run.FilesInFolder(), 1u);
   }
+}
+
+// An edit that made the file: a rollback leaves no file (the modes that record an undo), and
+// also when a second edit of the run changed the file it made; an uninstall keeps the file and
+// takes out the key. Mode 2 records nothing, so its file stays.
+TEST_F(EditIniTest, ARollbackRemovesTheFileARecordedEditMade) {
+  const struct {
+    std::vector<int> modes;
+    bool fileAfterRollback;
+  } cases[] = {{{0}, false}, {{1}, false}, {{3}, false}, {{0, 3}, false}, {{2}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.modes));
+    TempDir folder;
+    const std::string file = folder.Path() + "/new.ini";
+    std::vector<std::string> lines;
+    for (int mode : c.modes)
+      lines.push_back("Edit INI File\t" + folder.Path() + "\tnew.ini\t" + std::to_string(mode) +
+                      "\ts\tk\tv");
+    ScriptHarness h;
+    h.Conf({"product_code = {PRODUCT}"});
+    std::vector<std::string> failing = lines;
+    failing.insert(failing.end(),
+                   {"Set Variable\tABORTONERROR\tTRUE", "Set Variable\tNATIVE_ERROR\tABORT",
+                    "Create Folder\t/proc/forbidden/x"});
+    ASSERT_EQ(h.Run(failing), 16);
+    EXPECT_EQ(fs::exists(file), c.fileAfterRollback);
+    EXPECT_EQ(fs::exists(file) ? 1u : 0u,
+              static_cast<size_t>(
+                  std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator())));
+
+    fs::remove(file);
+    lines.push_back("Apply Changes\t\tRESULT\tFALSE\tFALSE");
+    ASSERT_EQ(h.Run(lines), 0);
+    ASSERT_EQ(h.Run({"Apply Changes\t\tRESULT\tFALSE\tTRUE"}), 0);
+    ASSERT_TRUE(fs::exists(file));  // an uninstall takes out entries, never the file
+    EXPECT_EQ(KeyValue(file).has_value(), c.modes == std::vector<int>{2});
+  }
+}
+
+// An edit that fails and is passed over changed nothing and keeps no record of a change.
+TEST_F(EditIniTest, AnIgnoredFailureKeepsNoRecord) {
+  TempDir folder;
+  ScriptHarness h;
+  h.Conf({"product_code = {PRODUCT}"});
+  ASSERT_EQ(h.Run({"Set Variable\tNATIVE_ERROR\tIGNORE",
+                   "Edit INI File\t" + folder.Path() + "/missing\tnew.ini\t0\ts\tk\tv",
+                   "Set Variable\tABORTONERROR\tTRUE", "Set Variable\tNATIVE_ERROR\tABORT",
+                   "Create Folder\t/proc/forbidden/x"}),
+            16);
+  const std::vector<std::string> trace = h.Trace();
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& line) {
+                            return line.find("<Restore File>") != std::string::npos ||
+                                   line.find("<Remove INI Entry>") != std::string::npos;
+                          }),
+            0);
+  EXPECT_FALSE(fs::exists(folder.Path() + "/missing"));
+}
+
+// Without undo logs nothing can put a copy back, so none is kept beside the file.
+TEST_F(EditIniTest, WithoutUndoLogsNoCopyIsLeftBeside) {
+  CaseRun run(kCases[0]);
+  ASSERT_EQ(run.Harness().Run({"Set Variable\tNATIVE_LOGGING\tFALSE", run.edit,
+                               "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
+            0);
+  EXPECT_EQ(KeyValue(run.file), "x");
+  EXPECT_EQ(run.FilesInFolder(), 1u);
 }
 
 // The helpers run their action nested: the thread's own action and record stay.
