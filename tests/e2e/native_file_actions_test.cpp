@@ -8,9 +8,11 @@
 #include "e2e/setup_bundle.h"
 #include "support/file_mode.h"
 #include "support/folder_snapshot.h"
+#include "utils/ini_file.h"
 
-// Copies, moves, links, shortcuts and a file type made through the real runtime; a later step
-// that fails with ABORT takes every one of them back, user files with their old bytes.
+// Copies, moves, links, shortcuts, a file type, INI edits and deleted files made through the real
+// runtime; a later step that fails with ABORT takes every one of them back, user files with their
+// old bytes.
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,6 +30,10 @@ const std::vector<std::string> kScript = {
     "Create Shortcut\t$P$/Product/copied/a.txt\tApp\t$P$/Menu\t\t\t\t\t\t0",
     "Create Shortcut\t$P$/Product/copied/a.txt\tLauncher\t$P$/Menu\t\t--open\t\t\t\t0",
     "Create File Type\tMy Doc\t$P$/Product/copied/a.txt\tDocument\t\t\t.mydoc\t",
+    "Edit INI File\t$P$/Product\tsettings.ini\t0\tmain\tname\tinstalled",
+    "Edit INI File\t$P$/Product\tsettings.ini\t3\tmain\tlist\tx",
+    "Edit INI File\t$P$/Product\tnew.ini\t0\tmain\tname\tinstalled",
+    "Delete Files\t$P$/Product/logs\t*.log\tTRUE\tFALSE",
     "If\tFAIL\t5\t\tFALSE",  // defined: given on the command line
     "Install Files\t\t\t$P$/Product\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\tFALSE\tFALSE",
     "End",
@@ -48,6 +54,14 @@ class NativeFileActions : public testing::Test {
     WriteTextFile(parent + "/Product/copied/a.txt", "the user's a");
     WriteTextFile(parent + "/Product/link", "the user's link file");
     WriteTextFile(parent + "/Menu/App", "the user's menu entry");
+    // CR LF line ends and no last line end: only the old bytes themselves compare equal.
+    WriteTextFile(parent + "/Product/settings.ini",
+                  "; the user's notes\r\n[main]\r\nname=user\r\nlist=a, b\r\n[other]\r\nk=v");
+    WriteTextFile(parent + "/Product/logs/a.log", "first log");
+    WriteTextFile(parent + "/Product/logs/b.log", std::string("\0binary\xff\n", 9));
+    fs::permissions(parent + "/Product/logs/b.log", static_cast<fs::perms>(0600));
+    WriteTextFile(parent + "/Product/logs/keep.txt", "not a log");
+    WriteTextFile(parent + "/Product/logs/sub/c.log", "below the folder");
   }
 
   e2e::SetupBundle::Run Run(std::vector<std::string> extra = {}) {
@@ -87,6 +101,18 @@ TEST_F(NativeFileActions, EveryActionLeavesWhatItShould) {
   EXPECT_EQ(ReadTextFile(FileTypeBundles()[0] + "/Contents/MacOS/target.object"),
             product + "copied/a.txt\n");
   EXPECT_THAT(bundle.TraceLines(), Contains("        </Copy/Move Local Files>"));
+  const utils::IniFile settings = utils::IniFile::Load(product + "settings.ini");
+  EXPECT_EQ(settings.ReadString("main", "name", ""), "installed");
+  EXPECT_EQ(settings.ReadString("main", "list", ""), "x, a, b");
+  EXPECT_EQ(settings.ReadString("other", "k", ""), "v");
+  EXPECT_EQ(utils::IniFile::Load(product + "new.ini").ReadString("main", "name", ""), "installed");
+  EXPECT_FALSE(fs::exists(product + "logs/a.log"));
+  EXPECT_FALSE(fs::exists(product + "logs/b.log"));
+  EXPECT_EQ(ReadTextFile(product + "logs/keep.txt"), "not a log");
+  EXPECT_EQ(ReadTextFile(product + "logs/sub/c.log"), "below the folder");
+  // Nothing the run kept aside for a rollback outlives it.
+  for (const auto& entry : fs::recursive_directory_iterator(parent))
+    EXPECT_EQ(entry.path().filename().string().find(".zelt-"), std::string::npos) << entry.path();
 }
 
 TEST_F(NativeFileActions, AnAbortedRunTakesEveryActionBack) {
@@ -99,6 +125,8 @@ TEST_F(NativeFileActions, AnAbortedRunTakesEveryActionBack) {
   EXPECT_EQ(ReadTextFile(parent + "/Product/copied/a.txt"), "the user's a");
   EXPECT_EQ(ReadTextFile(parent + "/outbox/m.txt"), "moved");
   EXPECT_TRUE(FileTypeBundles().empty());
+  EXPECT_FALSE(fs::exists(parent + "/Product/new.ini"));
+  EXPECT_EQ(ModeBitsOf(parent + "/Product/logs/b.log"), 0600u);
 }
 
 }  // namespace
