@@ -47,6 +47,16 @@ Component& SmallForm::Part(const std::string& name) {
   return *found;
 }
 
+ui::model::TLabel& SmallForm::AddWrappingLabel(const std::string& name, int left, int top,
+                                               int width, int height) {
+  auto& label = Add<ui::model::TLabel>(name, left, top, width, height);
+  label.SetBool("AutoSize", false);
+  label.SetInt("Width", width);
+  label.SetInt("Height", height);
+  label.SetBool("WordWrap", true);
+  return label;
+}
+
 ui::model::TBitBtn& SmallForm::AddButton(const std::string& name, int left, int top, int result,
                                          const std::string& caption) {
   auto& button = Add<ui::model::TBitBtn>(name, left, top, 90, 28, caption);
@@ -78,7 +88,7 @@ FolderBrowseForm::FolderBrowseForm() : SmallForm("FolderBrowse", "", 420, 440) {
   Form().Set("BorderStyle", "bsSizeable");
   Add<ui::model::TShellTreeView>("Tree", 8, 8, 400, 300)
       .SetHandler("OnChange", "TreeChange", [this](Component&, const EventArgs&) { TreeChange(); });
-  Add<ui::model::TLabel>("Label1", 8, 316, 400, 32).SetBool("WordWrap", true);
+  AddWrappingLabel("Label1", 8, 316, 400, 32);
   Add<ui::model::TEdit>("Folder", 8, 352, 400, 24);
   AddButton("BitBtn1", 222, 384, 1, utils::RuntimeMessage(utils::msgOK)).SetBool("Default", true);
   AddButton("BitBtn2", 318, 384, 2, utils::RuntimeMessage(utils::msgCancel))
@@ -135,11 +145,11 @@ void RetryForm::TimerTimer() {
 }
 
 RetryDownloadForm::RetryDownloadForm() : RetryForm("qonProxyEx", UnansweredDownloadRetries()) {
-  Add<ui::model::TLabel>("Label1", 16, 12, 368, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label1", 16, 12, 368, 40);
   Add<ui::model::TLabel>("Label2", 16, 60, 368, 20);
   Add<ui::model::TRadioButton>("Resume", 32, 88, 340, 20);
   Add<ui::model::TRadioButton>("NewCopy", 32, 114, 340, 20).SetBool("Checked", true);
-  Add<ui::model::TLabel>("Label4", 16, 150, 368, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label4", 16, 150, 368, 40);
 }
 
 void RetryDownloadForm::FormShow() {
@@ -153,10 +163,10 @@ void RetryDownloadForm::FormShow() {
 }
 
 RetryExtractForm::RetryExtractForm() : RetryForm("qonExtract", UnansweredExtractRetries()) {
-  Add<ui::model::TLabel>("Label1", 16, 12, 368, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label1", 16, 12, 368, 40);
   Add<ui::model::TRadioButton>("Download", 32, 60, 340, 20).SetBool("Checked", true);
   Add<ui::model::TRadioButton>("Extract", 32, 86, 340, 20);
-  Add<ui::model::TLabel>("Label4", 16, 150, 368, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label4", 16, 150, 368, 40);
 }
 
 void RetryExtractForm::FormShow() {
@@ -176,7 +186,7 @@ void RetryExtractForm::ChooseUnattended() {
 ProxyForm::ProxyForm() : SmallForm("qonProxy", "", 400, 320) {
   Form().Set("BorderStyle", "bsDialog");
   Form().Set("Position", "poOwnerFormCenter");
-  Add<ui::model::TLabel>("Label1", 16, 12, 368, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label1", 16, 12, 368, 40);
   auto& group = Add<ui::model::TGroupBox>("GroupBox1", 16, 60, 368, 160);
   int top = 20;
   for (const char* name : {"Server", "Port", "User", "Password"}) {
@@ -186,7 +196,7 @@ ProxyForm::ProxyForm() : SmallForm("qonProxy", "", 400, 320) {
   }
   for (const char* name : {"Label2", "Label3", "Label5", "Label6"})
     Add<ui::model::TLabel>(name, 24, 0, 70, 20).SetParent(&group);
-  Add<ui::model::TLabel>("Label4", 16, 228, 368, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label4", 16, 228, 368, 40);
   AddButton("BitBtn1", 198, 280, 6, "&Yes").SetBool("Default", true);
   AddButton("BitBtn2", 298, 280, 7, "&No").SetBool("Cancel", true);
 }
@@ -208,7 +218,7 @@ SetLanguageForm::SetLanguageForm() : SmallForm("SetLanguage", "", 360, 180) {
   Form().Set("BorderStyle", "bsDialog");
   Add<ui::model::TImage>("Image1", 16, 16, 48, 48);
   Add<ui::model::TImage>("Image2", 16, 16, 48, 48).SetVisible(false);  // FormCreate
-  Add<ui::model::TLabel>("Label1", 80, 16, 260, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label1", 80, 16, 260, 40);
   Add<ui::model::TComboBox>("LangCombo", 80, 64, 260, 24).Set("Style", "csDropDownList");
   AddButton("BitBtn1", 154, 132, 1, "").SetBool("Default", true);
   AddButton("BitBtn2", 254, 132, 2, "");
@@ -229,7 +239,7 @@ SetupInitForm::SetupInitForm() : SmallForm("SetupInit", "", 360, 120) {
   Form().Set("BorderStyle", "bsSingle");
   Form().Set("BorderIcons", "[]");
   Add<ui::model::TImage>("Image1", 16, 16, 48, 48);
-  Add<ui::model::TLabel>("Label1", 80, 16, 260, 40).SetBool("WordWrap", true);
+  AddWrappingLabel("Label1", 80, 16, 260, 40);
   Add<ui::model::TProgressBar>("ProgressBar", 16, 80, 328, 16);
 }
 

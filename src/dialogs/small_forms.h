@@ -45,6 +45,10 @@ class SmallForm {
     if (!caption.empty()) control.Set("Caption", caption);
     return control;
   }
+  // A label whose text wraps inside the box given (a label that sized itself to its text would
+  // start without text, at no width, and so wrap into nothing).
+  ui::model::TLabel& AddWrappingLabel(const std::string& name, int left, int top, int width,
+                                      int height);
   ui::model::TBitBtn& AddButton(const std::string& name, int left, int top, int result,
                                 const std::string& caption);
   void SetCaption(const std::string& name, int slot);

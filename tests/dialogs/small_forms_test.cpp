@@ -164,6 +164,20 @@ TEST_F(DialogTest, ASmallFormClosedByItsCloseBoxEndsAsCancelled) {
   ui::InstallServices(std::move(previous));
 }
 
+// A wrapping label keeps the box its form gives it, whatever text it is given later (it once
+// sized itself to its first, empty text and showed nothing).
+TEST_F(DialogTest, AWrappingLabelKeepsItsBox) {
+  dialogs::FolderBrowseForm browse;
+  dialogs::ProxyForm proxy;
+  for (ui::model::Component* label : {&browse.Part("Label1"), &proxy.Part("Label4")}) {
+    const auto width = label->GetInt("Width"), height = label->GetInt("Height");
+    EXPECT_GT(width, 200);
+    label->Set("Caption", "Please locate your original setup sources to continue operation");
+    EXPECT_EQ(label->GetInt("Width"), width);
+    EXPECT_EQ(label->GetInt("Height"), height);
+  }
+}
+
 TEST_F(DialogTest, FeatureButtonsRunTheMenuActionsOnTheMenuNode) {
   engine::FeatureLists& model = engine::Features();
   model.ClearComponents();

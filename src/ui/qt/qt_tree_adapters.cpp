@@ -179,11 +179,13 @@ class ShellTree : public ControlAdapter {
   }
   void Connect(Control& c, QWidget& w, MirrorLink& link) const override {
     auto* view = static_cast<QTreeView*>(&w);
-    QObject::connect(view, &QTreeView::clicked, view, [&c, &link, view](const QModelIndex& index) {
-      if (link.Writing()) return;
-      auto* files = static_cast<QFileSystemModel*>(view->model());
-      link.FromUser([&] { c.Set("Path", files->filePath(index).toStdString()); });
-    });
+    // The folder the user moves to, with the mouse or the keys.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+                     [&c, &link, view](const QModelIndex& index) {
+                       if (link.Writing() || !index.isValid()) return;
+                       auto* files = static_cast<QFileSystemModel*>(view->model());
+                       link.FromUser([&] { c.Set("Path", files->filePath(index).toStdString()); });
+                     });
   }
   std::vector<std::string_view> Properties() const override { return {"Path"}; }
   void Apply(Control& c, QWidget& w, std::string_view property) const override {
