@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include "engine/hosts/progress_display.h"
 #include "engine/script_harness.h"
+#include "engine/variables/variable_store.h"
 #include "native/install/native_engine_host.h"
 #include "native/install/native_thread.h"
 #include "support/temp_dir.h"
+#include "ui/event_loop.h"
 #include "ui/question_box.h"
 
 // The engine's questions as a user at the screen answers them, through real script runs: the
@@ -184,6 +192,87 @@ TEST_F(ScreenPromptsTest, SourcesPromptAsksThroughTheFolderChooser) {
   EXPECT_EQ(foldersAsked.size(), 1u);
   EXPECT_EQ(h.Var("PELK_IsCancelled"), "TRUE");
   EXPECT_TRUE(h.Var("REACHED").empty());
+}
+
+// The user cancels while a failed step is tried again; the engine thread, already asked to stop,
+// still asks its question, and the question stays open longer than a watchdog of a stalled worker
+// waits (5 s), the main loop running its timers as a window's modal wait does. The engine thread
+// is never given up: its answer is acted on, and the rollback starts only after it has ended.
+TEST_F(ScreenPromptsTest, AQuestionOpenAfterACancelNeverLetsTheEngineThreadBeGivenUp) {
+  // The cancel button, pressed while the engine thread tries the step again: the thread goes on
+  // once the spooler has seen it.
+  class CancelDuringRetry : public engine::ProgressDisplay {
+   public:
+    void UpdateProgressDialog(const std::string&, std::int64_t, std::int64_t, std::int64_t,
+                              bool) override {}
+    void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
+                              std::int64_t minimum) override {
+      engine::ProgressDisplay::ReportThreadProgress(text, progress, maximum, minimum);
+      native::NativeThread* thread = retrying.exchange(nullptr);
+      if (thread == nullptr) return;
+      engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!thread->StopRequested() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::atomic<native::NativeThread*> retrying{nullptr};
+  };
+  // Yes at the first question; the second is answered No after 5.5 s.
+  class SlowSecondAnswer : public native::NativePrompts {
+   public:
+    explicit SlowSecondAnswer(CancelDuringRetry& cancel) : cancel_(cancel) {}
+    void ShowNativeErrorPrompt(native::NativeThread& thread) override {
+      thread.ErrorRemember = thread.ErrorAbort = false;
+      if (++asked == 1) {
+        thread.ErrorRetry = true;
+        cancel_.retrying = &thread;
+        return;
+      }
+      stopAskedBefore = thread.StopRequested();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
+      while (std::chrono::steady_clock::now() < until)
+        ui::MainLoop().WaitForEvent(std::chrono::milliseconds(100));
+      thread.ErrorRetry = false;
+      engineThread = native::Native().Thread;
+    }
+    void ShowNativeOverwritePrompt(native::NativeThread& thread) override {
+      thread.OverwriteCopy = true;
+    }
+    void ShowNativeFolderPrompt(native::NativeThread& thread) override {
+      thread.FolderAnswered = false;
+    }
+    int asked = 0;
+    bool stopAskedBefore = false;
+    std::shared_ptr<native::NativeThread> engineThread;
+
+   private:
+    CancelDuringRetry& cancel_;
+  };
+  CancelDuringRetry cancel;
+  engine::ScopedProgressDisplay display(cancel);
+  SlowSecondAnswer slow(cancel);
+  native::ScopedNativePrompts installedSlow(slow);
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Harness({"missing1.txt", "a.txt"})
+                .Run({SetTarget(), "Set Variable\tNATIVE_ERROR\tPROMPT",
+                      "Set Variable\tABORTONERROR\tTRUE", InstallLine()}),
+            16);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500));
+  ASSERT_EQ(slow.asked, 2);
+  EXPECT_TRUE(slow.stopAskedBefore);
+  ASSERT_NE(slow.engineThread, nullptr);
+  EXPECT_FALSE(slow.engineThread->abandoned);
+  EXPECT_TRUE(slow.engineThread->finished);
+  // The No was acted on (the file passed over is traced) before the rollback began.
+  const std::vector<std::string> trace = h.Trace();
+  const auto passedOver =
+      std::find(trace.begin(), trace.end(), "        < " + Target() + "/missing1.txt >");
+  const auto rollback = std::find(trace.begin(), trace.end(), "      <NATIVE ROLLBACK>");
+  ASSERT_NE(passedOver, trace.end());
+  ASSERT_NE(rollback, trace.end());
+  EXPECT_LT(passedOver, rollback);
+  EXPECT_FALSE(fs::exists(Target()));
 }
 
 }  // namespace
