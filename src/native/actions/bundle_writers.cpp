@@ -72,10 +72,22 @@ bool BuildShortcut(const std::string& target, const std::string& /*workingFolder
   const auto record = [&](const std::string& path) {
     if (setting.recordCreatedFile) setting.recordCreatedFile(path);
   };
+  // Whatever is at a path the shortcut takes goes aside first (or, without a way to keep it,
+  // a file or link there goes).
+  const auto clearWay = [&](const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return;
+    if (setting.clearWay) {
+      setting.clearWay(path);
+    } else if (!S_ISDIR(info.st_mode)) {
+      ::unlink(path.c_str());
+    }
+  };
   if (!arguments.empty()) {
     const std::string name = LauncherName(shortcutPath);
     const std::string contents = shortcutPath + ".app/Contents/";
     const std::string script = contents + "MacOS/" + name + ".command";
+    clearWay(script);
     record(script);
     WriteGenerated(script, LauncherScript(target, arguments), kScriptMode);
     std::string icon = iconFile;
@@ -83,24 +95,19 @@ bool BuildShortcut(const std::string& target, const std::string& /*workingFolder
       icon = FindShortcutIcon(target, setting.uninstallLink, setting.runtimeExecutable);
     if (!icon.empty()) {
       const std::string copy = contents + "Resources/" + name + ".icns";
+      clearWay(copy);
       if (utils::CopyFileEx(icon, copy, false)) {
         ::chmod(copy.c_str(), kGeneratedFileMode);
         record(copy);
       }
     }
     const std::string plist = contents + "Info.plist";
+    clearWay(plist);
     record(plist);
     WriteGenerated(plist, LauncherInfoPlist(name, !icon.empty()), kGeneratedFileMode);
     return true;
   }
-  struct stat info {};
-  if (::lstat(shortcutPath.c_str(), &info) == 0) {
-    if (setting.clearWay) {
-      setting.clearWay(shortcutPath);
-    } else if (!S_ISDIR(info.st_mode)) {
-      ::unlink(shortcutPath.c_str());
-    }
-  }
+  clearWay(shortcutPath);
   if (::symlink(target.c_str(), shortcutPath.c_str()) != 0) {
     errorText = std::strerror(errno);
     return false;

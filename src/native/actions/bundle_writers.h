@@ -22,8 +22,8 @@ struct ShortcutSetting {
   std::string uninstallLink;      // the UNINSTALLLINK variable
   std::string runtimeExecutable;  // the running runtime (its bundle gives the uninstall icon)
   CreatedFileRecorder recordCreatedFile;
-  // Clears the way for a symbolic link at the path (puts a file there aside); without one a
-  // file or link there is removed.
+  // Clears the way for a file or link of the shortcut at the path (puts what is there aside);
+  // without one a file or link there is removed.
   std::function<void(const std::string& path)> clearWay;
   std::vector<std::string>* shortcutLinks = nullptr;  // gets (target, link) of each link made
 };

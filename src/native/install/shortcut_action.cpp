@@ -43,7 +43,7 @@ bool CreateShortcutAction(NativeThread& thread, const std::vector<std::string>& 
   setting.recordCreatedFile = [](const std::string& file) {
     UndoLog().LogNativeAction("Create File", file);
   };
-  setting.clearWay = [&backup](const std::string& link) { PutAside(link, backup); };
+  setting.clearWay = [&backup](const std::string& inTheWay) { PutAside(inTheWay, backup); };
   setting.shortcutLinks = &links;
   const RetryOutcome outcome = RunRetryLoop(
       thread, path,

@@ -7,6 +7,7 @@
 #include "native/install/native_action_fixture.h"
 #include "native/install/undo_walk.h"
 #include "support/file_mode.h"
+#include "support/folder_snapshot.h"
 #include "utils/locations.h"
 
 namespace {
@@ -65,6 +66,26 @@ TEST_F(ShortcutAndFileTypeTest, ALauncherShortcutIsABundleThatARollbackRemovesWh
 
   ASSERT_TRUE(native::ProcessNativeUninstall(thread, false));
   EXPECT_FALSE(fs::exists(dir / "Menu"));
+}
+
+// A launcher made where one already is (the user's, or an earlier setup's): its files go aside,
+// and a rollback gives each back byte for byte.
+TEST_F(ShortcutAndFileTypeTest, ALauncherOverAnExistingOneKeepsItsFilesForARollback) {
+  const std::string contents = dir / "Menu/My App.app/Contents/";
+  WriteTextFile(contents + "MacOS/MyApp.command", "#!/bin/sh\necho the user's\n");
+  fs::permissions(contents + "MacOS/MyApp.command", static_cast<fs::perms>(0700));
+  WriteTextFile(contents + "Info.plist", "the user's plist");
+  WriteTextFile(contents + "Resources/MyApp.icns", "the user's icon");
+  WriteTextFile(dir / "icon.icns", "new icon");
+  const auto before = testing_support::FolderSnapshot(dir / "Menu");
+  ASSERT_TRUE(Run("Create Shortcut", {"My App", "", dir / "Menu", dir / "App/program", "--open", "",
+                                      dir / "icon.icns", "", "0"}));
+  EXPECT_EQ(ReadTextFile(contents + "Resources/MyApp.icns"), "new icon");
+  EXPECT_NE(ReadTextFile(contents + "Info.plist"), "the user's plist");
+
+  ASSERT_TRUE(native::ProcessNativeUninstall(thread, false));
+  EXPECT_EQ(testing_support::FolderSnapshot(dir / "Menu"), before);
+  EXPECT_EQ(ModeBitsOf(contents + "MacOS/MyApp.command"), 0700u);
 }
 
 TEST_F(ShortcutAndFileTypeTest, AFileTypeBundleIsMadeInTheEngineCacheAndMarksTheShellRefresh) {
