@@ -47,10 +47,9 @@ bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
   if (!edit.write) return true;
   const std::string text = IniEditText(file, section, key, *edit.write);
   if (!AdvanceNativeProgress(thread, kIniEditWeight, text)) return false;
-  const bool recorded = !edit.undoItems.empty();
   const size_t recordsBefore = UndoLog().RunRecords().size();
   std::string backup;
-  if (recorded) {
+  if (!edit.undoItems.empty()) {
     backup = KeepOldText(file);
     UndoLog().LogNativeAction("Edit INI File", utils::ToCommaText(edit.undoItems));
   }
