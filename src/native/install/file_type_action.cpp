@@ -67,7 +67,10 @@ bool CreateFileTypeAction(NativeThread& thread, const std::vector<std::string>& 
     CopyFileLogged(thread, fields[3], folder + "Resources/" + bundle.iconName, false);
   CopyFileLogged(thread, SetupPkgInfoPath(thread.SetupFile), folder + "PkgInfo", false);
   NativeCreateFolder(thread, revision);
+  // Texts of a bundle made before go aside, so that a rollback gives them back as the copies'.
   WriteFileTypeTexts(folder, bundle, fields[1], CurrentFolder(), [](const std::string& file) {
+    std::string aside;
+    PutAside(file, aside);
     UndoLog().LogNativeAction("Create File", file);
   });
   const std::string text = fields[0] + ": " + fields[2] + "/" + fields[1];

@@ -88,35 +88,45 @@ TEST_F(ShortcutAndFileTypeTest, ALauncherOverAnExistingOneKeepsItsFilesForARollb
   EXPECT_EQ(ModeBitsOf(contents + "MacOS/MyApp.command"), 0700u);
 }
 
-TEST_F(ShortcutAndFileTypeTest, AFileTypeBundleIsMadeInTheEngineCacheAndMarksTheShellRefresh) {
-  engine::SetVariable("OVERRIDECACHE", dir / "cache/", "");
-  engine::Globals().database.revisionCode = "{REV}";
-  engine::Globals().database.setupVersion = "1.2.3";
-  engine::Globals().supportFolder = dir / "support/";
-  WriteTextFile(dir / "support/zeltstub", "runtime");
-  fs::permissions(dir / "support/zeltstub", static_cast<fs::perms>(0750));
-  WriteTextFile(dir / "Setup.app/PkgInfo", "APPLZELT");
-  WriteTextFile(dir / "icons/doc.icns", "icon");
-  thread.SetupFile = dir / "Setup.app/Contents/setup.dat";
-  const std::vector<std::string> saved = utils::ProcessArguments();
-  const std::string runtime = dir / "support/zeltstub";
-  const char* const arguments[] = {runtime.c_str()};
-  utils::SetProcessArguments(1, arguments);
+// The file-type action with the runtime, the setup bundle and the engine cache of a product in
+// the test's folder; the handler is given relative, the process's folder stays as it is.
+class FileTypeTest : public ShortcutAndFileTypeTest {
+ protected:
+  FileTypeTest() {
+    engine::SetVariable("OVERRIDECACHE", dir / "cache/", "");
+    engine::Globals().database.revisionCode = "{REV}";
+    engine::Globals().database.setupVersion = "1.2.3";
+    engine::Globals().supportFolder = dir / "support/";
+    WriteTextFile(dir / "support/zeltstub", "runtime");
+    fs::permissions(dir / "support/zeltstub", static_cast<fs::perms>(0750));
+    WriteTextFile(dir / "Setup.app/PkgInfo", "APPLZELT");
+    WriteTextFile(dir / "icons/doc.icns", "icon");
+    thread.SetupFile = dir / "Setup.app/Contents/setup.dat";
+  }
+  bool FileType(const std::string& handler) {
+    const std::vector<std::string> saved = utils::ProcessArguments();
+    const std::string runtime = dir / "support/zeltstub";
+    const char* const arguments[] = {runtime.c_str()};
+    utils::SetProcessArguments(1, arguments);
+    std::vector<std::string> fields(11);
+    fields[0] = "My Doc";
+    fields[1] = handler;
+    fields[3] = dir / "icons/doc.icns";
+    fields[10] = ".abc,.xyz";
+    const bool done = Run("Create File Type", fields);
+    std::vector<const char*> restore;
+    for (const auto& argument : saved) restore.push_back(argument.c_str());
+    utils::SetProcessArguments(static_cast<int>(restore.size()), restore.data());
+    return done;
+  }
+  const std::string bundle = dir / "cache/{REV}/MyDoc.app/Contents/";
+};
 
-  std::vector<std::string> fields(11);
-  fields[0] = "My Doc";
-  fields[1] = "App/program";  // relative: joined to the process's folder, which stays as it is
-  fields[3] = dir / "icons/doc.icns";
-  fields[10] = ".abc,.xyz";
+TEST_F(FileTypeTest, AFileTypeBundleIsMadeInTheEngineCacheAndMarksTheShellRefresh) {
   const fs::path before = fs::current_path();
-  const bool done = Run("Create File Type", fields);
-  std::vector<const char*> restore;
-  for (const auto& argument : saved) restore.push_back(argument.c_str());
-  utils::SetProcessArguments(static_cast<int>(restore.size()), restore.data());
-  ASSERT_TRUE(done);
+  ASSERT_TRUE(FileType("App/program"));  // relative: joined to the process's folder
   EXPECT_EQ(fs::current_path(), before);
 
-  const std::string bundle = dir / "cache/{REV}/MyDoc.app/Contents/";
   EXPECT_EQ(ReadTextFile(bundle + "MacOS/qonfstub"), "runtime");
   EXPECT_EQ(ModeBitsOf(bundle + "MacOS/qonfstub"), 0750u);
   EXPECT_EQ(ReadTextFile(bundle + "MacOS/target.object"), (before / "App/program").string() + "\n");
@@ -131,6 +141,19 @@ TEST_F(ShortcutAndFileTypeTest, AFileTypeBundleIsMadeInTheEngineCacheAndMarksThe
 
   ASSERT_TRUE(native::ProcessNativeUninstall(thread, false));
   EXPECT_FALSE(fs::exists(dir / "cache"));
+}
+
+// Made again by a later run that is rolled back: the bundle of the first run is whole again.
+TEST_F(FileTypeTest, ARolledBackRemakeGivesBackTheBundleMadeBefore) {
+  ASSERT_TRUE(FileType("/first/editor"));
+  native::UndoLog().CommitRun();
+  const auto made = testing_support::FolderSnapshot(dir / "cache");
+  StartRun();
+  engine::Globals().database.setupVersion = "2.0";
+  ASSERT_TRUE(FileType("/second/editor"));
+  EXPECT_EQ(ReadTextFile(bundle + "MacOS/target.object"), "/second/editor\n");
+  ASSERT_TRUE(native::ProcessNativeUninstall(thread, false));
+  EXPECT_EQ(testing_support::FolderSnapshot(dir / "cache"), made);
 }
 
 }  // namespace
