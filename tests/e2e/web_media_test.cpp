@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@ const std::vector<std::string> kScript = {
     "FALSE",
     "@Part1\tFile Bag\t\t\t\tBAG",
     "Write to Text File\t$OUT$\tbag $BAG$\tFALSE",
+    "Write to Text File\t$OUT$\tdata $DATADIR$\tFALSE",
 };
 
 class WebMedia : public testing::Test {
@@ -83,23 +83,21 @@ TEST_F(WebMedia, InstallsFromTheDownloadedBlockAndFetchesItOncePerRevision) {
   auto run = Run("/blocks/Part1.7zip");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadTextFile(Target() + "/one.txt"), "one");
-  EXPECT_THAT(ReadTextFile(out_), testing::StartsWith("bag /"));
-  EXPECT_THAT(ReadTextFile(out_), testing::EndsWith("/FileBag4\n"));
-  const auto markers = Named(bundle_.RevisionCode());
-  ASSERT_EQ(markers.size(), 1u);
-  EXPECT_EQ(fs::path(markers[0]).parent_path().filename(), "Part1");
+  // The data folder of a web build is the revision's folder in the engine cache; the block
+  // lands there, with its marker.
+  const std::string data = bundle_.AllUsersEngineCache() + bundle_.RevisionCode() + "/";
+  const std::string out = ReadTextFile(out_);
+  EXPECT_THAT(out, testing::StartsWith("bag /"));
+  EXPECT_THAT(out, testing::EndsWith("/FileBag4\ndata " + data + "\n"));
+  EXPECT_EQ(Named(bundle_.RevisionCode()),
+            std::vector<std::string>{data + "Part1/" + bundle_.RevisionCode()});
   EXPECT_TRUE(Named("Part1.7zip").empty());  // the download is deleted once placed
   EXPECT_EQ(testing_support::FolderSnapshot(bundle_.AppPath()), bundleBefore);
-  // Beside the data folder (the revision's folder) only the revision's folder.
-  const fs::path data = fs::path(markers[0]).parent_path().parent_path();
-  for (const auto& entry : fs::directory_iterator(data.parent_path()))
-    EXPECT_EQ(entry.path().filename(), data.filename());
+  // Beside the data folder only the data folder: no extraction folder left.
+  for (const auto& entry : fs::directory_iterator(bundle_.AllUsersEngineCache()))
+    EXPECT_EQ(entry.path().string() + "/", data);
   EXPECT_GE(Requests(), mark + 1);
-  // Nothing new in HOME but the way to the engine cache (no extraction folder).
-  for (const std::string& entry : Entries(bundle_.HomeFolder())) {
-    if (std::find(homeBefore.begin(), homeBefore.end(), entry) != homeBefore.end()) continue;
-    EXPECT_EQ(data.string().rfind(entry + "/", 0), 0u) << entry;
-  }
+  EXPECT_EQ(Entries(bundle_.HomeFolder()), homeBefore);  // no extraction folder in HOME
 
   fs::remove(Target() + "/one.txt");
   mark = Requests();

@@ -53,6 +53,7 @@ void UseEngineCacheDataFolder(engine::ScriptRun& run) {
   const std::string folder = engine::RevisionFolderIn(
       engine::GetEngineCacheFolder(VariableTrue("ALLUSERS")), globals.database.revisionCode);
   globals.dataFolder = folder;
+  globals.currentDataFolder = folder;
   if (run.lastMediaCacheFolder.empty()) run.lastMediaCacheFolder = folder;
   if (run.lastMediaCacheFolder == folder) return;
   utils::ForceDirectories(folder);
@@ -150,7 +151,7 @@ void CopyOfflineBlock(engine::ScriptRun& run, const std::string& mediaFolder) {
   const engine::EngineGlobals& globals = engine::Globals();
   utils::ForceDirectories(mediaFolder);
   auto copy = std::make_shared<CopyMediaRun>();
-  copy->CopyMediaSource = globals.setupDataFolder;
+  copy->CopyMediaSource = globals.localDataFolder;
   copy->CopyMediaDestination = globals.dataFolder;
   copy->CopyMediaCopyWebLock = engine::GetVariable("COPYWEBLOCK");
   copy->CopyMediaSetupArchive = engine::GetVariable("SFXPATH") + engine::GetVariable("SFXFILE");

@@ -286,6 +286,7 @@ TEST_F(AcquireMediaBlockTest, WebBuildsKeepBlocksInTheEngineCacheAndCarryEarlier
   data_ = dir_ / "cache/{REV-1}/";
   EXPECT_TRUE(Acquire(Request()));
   EXPECT_EQ(engine::Globals().dataFolder, data_);
+  EXPECT_EQ(engine::Globals().currentDataFolder, data_);
   EXPECT_EQ(run_.lastMediaCacheFolder, data_);
   ExpectPlaced();
   EXPECT_EQ(ReadTextFile(data_ + "Part0/kept.txt"), "kept");
@@ -320,7 +321,7 @@ TEST_F(AcquireMediaBlockTest, TheOfflineBlockIsCopiedFromTheSetupsMediaAndMarked
   const std::string setup = dir_ / "setup/data/";
   WriteTextFile(setup + "OFFLINE/deep/a.txt", "a");
   ::chmod((setup + "OFFLINE/deep/a.txt").c_str(), 0750);
-  engine::Globals().setupDataFolder = setup;
+  engine::Globals().localDataFolder = setup;
   native::MediaBlockRequest request = Request();
   request.blockName = "OFFLINE/";
   const std::size_t mark = Mark();
