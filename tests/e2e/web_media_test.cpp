@@ -1,14 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/setup_bundle.h"
 #include "support/folder_snapshot.h"
 #include "support/local_web_server.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 #include "utils/child_launch.h"
 
@@ -17,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testing_support::ReadTextFile;
 using testing_support::WriteTextFile;
 
@@ -117,6 +125,60 @@ TEST_F(WebMedia, AMissingBlockEndsASilentRunAtOnceWithTheError) {
   for (const auto& line : bundle_.TraceLines()) trace += line + "\n";
   EXPECT_THAT(trace + run.output,
               testing::HasSubstr("Unable to download installation data from the web"));
+}
+
+// Ctrl-C while a block downloads (slowly) or while the archiver runs: the run ends at once with
+// 130, the archiver with it, and neither the block's media folder (a stale one it had emptied
+// included) nor an extraction folder is left for a later run to trip over.
+TEST_F(WebMedia, ASignalDuringTheDownloadOrTheExtractionLeavesNoBlockBehind) {
+  // The real archiver, which then stays in the extraction until it is ended; its pid in a file.
+  const std::string pidFile = bundle_.Root() + "/archiver.pid";
+  const std::string archiver = bundle_.Root() + "/archiver.sh";
+  WriteTextFile(archiver, "#!/bin/sh\n" + std::string(kArchiver) +
+                              " \"$@\" >/dev/null || exit $?\n"
+                              "case \"$*\" in *.zelt-media-*) ;; *) exit 0 ;; esac\n"
+                              "echo $$ > " +
+                              pidFile + ".tmp && mv " + pidFile + ".tmp " + pidFile +
+                              "\nexec sleep 60\n");
+  ASSERT_EQ(::chmod(archiver.c_str(), 0755), 0);
+  bundle_.Build({"--archiver", archiver});
+  web_.ServeFile("/slow/blocks/big.7zip", 8 << 20);
+  const std::string data = bundle_.AllUsersEngineCache() + bundle_.RevisionCode() + "/";
+
+  struct Case {
+    const char* what;
+    std::string urlPath;
+    std::function<bool()> underWay;
+  };
+  const std::vector<Case> cases = {
+      {"download", "/slow/blocks/big.7zip",
+       [&] { return fs::exists(data + "Part1.7zip") && fs::file_size(data + "Part1.7zip") > 0; }},
+      {"extraction", "/blocks/Part1.7zip", [&] { return fs::exists(pidFile); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(bundle_.AllUsersEngineCache());
+    WriteTextFile(data + "Part1/stale.txt", "from a run that ended early");
+    auto runtime = bundle_.Launch(
+        {"/s", "TARGET=" + Target(), "URL=" + web_.HttpUrl(c.urlPath), "OUT=" + out_});
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!c.underWay() && !runtime->Ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(c.underWay()) << "not under way; trace:\n"
+                              << testing::PrintToString(bundle_.TraceLines());
+    ASSERT_EQ(::kill(runtime->Pid(), SIGINT), 0);
+    const auto status = runtime->Wait(30s);
+    ASSERT_TRUE(status.has_value()) << "the run did not end on the signal";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << *status;
+    if (fs::exists(pidFile)) {
+      EXPECT_FALSE(testing_support::ProcessRunning(std::stoi(ReadTextFile(pidFile))));
+      fs::remove(pidFile);
+    }
+    EXPECT_FALSE(fs::exists(data + "Part1"));
+    for (const auto& entry : fs::directory_iterator(bundle_.AllUsersEngineCache()))
+      EXPECT_EQ(entry.path().string() + "/", data);  // no extraction folder beside the data
+    EXPECT_FALSE(fs::exists(Target() + "/one.txt"));
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "native/media/media_retry_questions.h"
 #include "native/media/native_media_host.h"
 #include "platform/disk_images.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 #include "utils/child_launch.h"
 #include "utils/errors.h"
@@ -293,28 +294,54 @@ TEST_F(AcquireMediaBlockTest, WebBuildsKeepBlocksInTheEngineCacheAndCarryEarlier
   EXPECT_FALSE(fs::exists(earlier + "Part0"));
 }
 
-}  // namespace
-
-TEST_F(AcquireMediaBlockTest, ACancelDuringTheDownloadEndsItWithoutAQuestion) {
+// The user cancels while the block downloads (slowly) or while the archiver runs (it hangs):
+// the acquisition ends at once with the phase's error and asks nothing; the archiver is ended
+// and reaped, and neither the media folder nor an extraction folder is left.
+TEST_F(AcquireMediaBlockTest, ACancelDuringTheDownloadOrTheExtractionEndsItWithoutAQuestion) {
   server_->ServeFile("/slow" + urlPath_ + "Part1.7zip", 4 << 20);
-  native::MediaBlockRequest request = Request();
-  request.urls = {server_->HttpUrl("/slow" + urlPath_ + "Part1.7zip")};
-  ScriptedQuestions questions({ScriptedQuestions::kYes});
-  native::ScopedMediaRetryQuestions slot(questions);
-  // The user cancels once the transfer is under way.
-  std::thread user([&] {
-    for (int i = 0; i < 500 && !fs::exists(request.archive); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
-  });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AcquireError(request), "Unable to download installation data from the web");
-  user.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_TRUE(questions.asked.empty());
-  EXPECT_FALSE(fs::exists(data_ + "Part1"));
-  EXPECT_TRUE(BesideData().empty());
-  EXPECT_FALSE(engine::WorkerActive());
+  const std::string pidFile = dir_ / "archiver.pid";
+  struct Case {
+    const char* what;
+    std::string urlPath;
+    std::string underWay;  // the file that says so
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"download", "/slow" + urlPath_ + "Part1.7zip", data_ + "Part1.7zip",
+       "Unable to download installation data from the web"},
+      {"extraction", urlPath_ + "Part1.7zip", pidFile,
+       "Unable to extract installation data downloaded from the web"},
+  };
+  ::unlink((dir_ / "lib/zelt.lib").c_str());
+  WriteTextFile(dir_ / "lib/zelt.lib", "#!/bin/sh\necho $$ > " + pidFile + ".tmp && mv " + pidFile +
+                                           ".tmp " + pidFile + "\nexec sleep 60\n");
+  ::chmod((dir_ / "lib/zelt.lib").c_str(), 0700);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    native::MediaBlockRequest request = Request();
+    request.urls = {server_->HttpUrl(c.urlPath)};
+    ScriptedQuestions questions({ScriptedQuestions::kYes});
+    native::ScopedMediaRetryQuestions slot(questions);
+    std::thread user([&] {
+      for (int i = 0; i < 1000 && !fs::exists(c.underWay); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AcquireError(request), c.error);
+    user.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(questions.asked.empty());
+    if (fs::exists(pidFile)) {
+      EXPECT_FALSE(testing_support::ProcessRunning(std::stoi(ReadTextFile(pidFile))));
+      fs::remove(pidFile);
+    }
+    EXPECT_FALSE(fs::exists(data_ + "Part1"));
+    EXPECT_TRUE(BesideData().empty());
+    EXPECT_FALSE(engine::WorkerActive());
+    engine::SetVariable("PELK_IsCancelled", "FALSE", "test");
+    fs::remove(data_ + "Part1.7zip");
+  }
 }
 
 TEST_F(AcquireMediaBlockTest, TheOfflineBlockIsCopiedFromTheSetupsMediaAndMarked) {
@@ -439,3 +466,5 @@ TEST(FileBagCommand, CopiesTheLinesBagOutsideWebBuildsAndAnswersErrorWhenItCanno
   ASSERT_EQ(h.Run({"Comment", "Comment", "File Bag\t\t\t\tBAG"}), 0);
   EXPECT_EQ(h.Var("BAG"), "ERROR");
 }
+
+}  // namespace
