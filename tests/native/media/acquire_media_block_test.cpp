@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,11 +18,13 @@
 #include "engine/variables/variable_store.h"
 #include "native/download/download_fixture.h"
 #include "native/install/native_engine_host.h"
+#include "native/lifecycle/boot_strap.h"
 #include "native/media/archiver_library.h"
 #include "native/media/media_retry_questions.h"
 #include "native/media/native_media_host.h"
 #include "platform/disk_images.h"
 #include "support/process_state.h"
+#include "support/quiet_http_server.h"
 #include "support/temp_dir.h"
 #include "utils/child_launch.h"
 #include "utils/errors.h"
@@ -95,6 +98,11 @@ class AcquireMediaBlockTest : public download_test::DownloadTest {
     fs::create_directories(dir_ / "built");
     EXPECT_EQ(utils::RunChild(child).rawStatus, 0);
     return dir_ / "built/Part1.7zip";
+  }
+  // A corrupt copy of the block served beside it; answers its file name.
+  std::string CorruptName() {
+    CorruptCopy(server_->Root() + urlPath_ + "corrupt.7zip");
+    return "corrupt.7zip";
   }
   std::string CorruptCopy(const std::string& at) {
     std::string bytes = ReadTextFile(archive_);
@@ -250,11 +258,10 @@ TEST_F(AcquireMediaBlockTest, DownloadFailuresAskToResumeUntilCancelledSilentRun
 }
 
 TEST_F(AcquireMediaBlockTest, ExtractionFailuresAskAgainThenCancelWithTheFlag) {
-  CorruptCopy(server_->Root() + urlPath_ + "corrupt.7zip");
   ScriptedQuestions questions(
       {ScriptedQuestions::kNo, ScriptedQuestions::kNo, ScriptedQuestions::kCancel});
   native::ScopedMediaRetryQuestions slot(questions);
-  EXPECT_EQ(AcquireError(Request("corrupt.7zip")),
+  EXPECT_EQ(AcquireError(Request(CorruptName())),
             "Unable to extract installation data downloaded from the web");
   EXPECT_EQ(questions.asked, (std::vector<std::string>{"extract", "extract", "extract"}));
   EXPECT_FALSE(fs::exists(data_ + "Part1"));
@@ -379,13 +386,16 @@ class WebBuildScriptTest : public AcquireMediaBlockTest {
                   fs::copy_options::overwrite_existing);
   }
   testing_support::ScriptHarness& Harness() {
-    return harness_.Silent(silent_).Conf(
-        {"product_code = {PRODUCT}", "revision_code = {REV-1}", "build_mode = WEB",
-         "media_move = Part1 | app/one.txt | bin", "install_files.1 = bin/one.txt"});
+    return harness_.Silent(silent_)
+        .DataFolder(dir_ / "setup/data/")
+        .Conf({"product_code = {PRODUCT}", "revision_code = {REV-1}", "build_mode = WEB",
+               "media_move = Part1 | app/one.txt | bin", "install_files.1 = bin/one.txt"});
   }
   std::vector<std::string> Script(const std::string& file = "Part1.7zip") const {
-    return {"Set Variable\tTARGETDIR\t" + target_,
-            "Web Media Block\tPart1\t" + server_->HttpUrl(urlPath_ + file),
+    return ScriptFor(server_->HttpUrl(urlPath_ + file));
+  }
+  std::vector<std::string> ScriptFor(const std::string& url) const {
+    return {"Set Variable\tTARGETDIR\t" + target_, "Web Media Block\tPart1\t" + url,
             "@Part1\tInstall Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\t"
             "FALSE\tFALSE",
             "@Part1\tFile Bag\t\t\t\tBAG", "Set Variable\tREACHED\tTRUE"};
@@ -394,6 +404,7 @@ class WebBuildScriptTest : public AcquireMediaBlockTest {
   std::string target_ = dir_ / "product";
   native::ScopedNativeEngineHost engine_;
   native::ScopedNativeMediaHost media_;
+  native::ScopedInstalledProductBootstrap bootstrap_;  // a web build's data folders
 };
 
 TEST_F(WebBuildScriptTest, InstallsFromTheBlockAndFetchesItOncePerRevision) {
@@ -405,7 +416,7 @@ TEST_F(WebBuildScriptTest, InstallsFromTheBlockAndFetchesItOncePerRevision) {
   const std::string data = engine::Globals().dataFolder;
   EXPECT_TRUE(fs::is_regular_file(data + "Part1/{REV-1}"));
   EXPECT_FALSE(fs::exists(data + "Part1.7zip"));
-  EXPECT_EQ(DownloadsSince(mark, 1), 1u);
+  EXPECT_EQ(DownloadsSince(mark, 1), 1u) << testing::PrintToString(RequestsSince(mark, 2));
 
   mark = Mark();
   fs::remove(target_ + "/one.txt");
@@ -447,6 +458,67 @@ TEST_F(WebBuildScriptTest, AFailedBlockShowsItsErrorThenEndsOrMarksTheRun) {
       EXPECT_FALSE(harness_.Exists("REACHED"));
     }
   }
+}
+
+// Failures in a run that is not silent: the retry questions come first, answered here; once
+// the user gives up, the box shows the phase's error and the run ends (ABORTONERROR is TRUE by
+// default) without the block and without anything placed.
+TEST_F(WebBuildScriptTest, FailuresAskTheirQuestionsThenShowTheErrorOnCancel) {
+  using Q = ScriptedQuestions;
+  const std::string downloadError = "Unable to download installation data from the web";
+  const std::string extractError = "Unable to extract installation data downloaded from the web";
+  testing_support::QuietHttpServer cutting(testing_support::QuietHttpServer::Mode::kCutsBody,
+                                           200000);
+  struct Case {
+    const char* what;
+    std::string url;
+    std::vector<Q::Answer> answers;
+    std::vector<std::string> asked;
+    std::string error;
+    const char* cancelled;  // PELK_IsCancelled after the run
+  };
+  const std::vector<Case> cases = {
+      {"not found, no resume, then Cancel",
+       server_->HttpUrl(urlPath_ + "missing.7zip"),
+       {Q::kNo, Q::kCancel},
+       {"download", "download"},
+       downloadError,
+       "FALSE"},
+      {"corrupt, extracted again twice, then Cancel",
+       server_->HttpUrl(urlPath_ + CorruptName()),
+       {Q::kNo, Q::kNo, Q::kCancel},
+       {"extract", "extract", "extract"},
+       extractError,
+       "TRUE"},
+      // Each answer cuts the rest short again: resumed twice, never handed to the archiver.
+      {"body cut short, resumed twice, then Cancel",
+       cutting.Url("/Part1.7zip"),
+       {Q::kYes, Q::kYes, Q::kCancel},
+       {"download", "download", "download"},
+       downloadError,
+       "FALSE"},
+  };
+  silent_ = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::SetVariable("PELK_IsCancelled", "FALSE", "test");
+    Q questions(c.answers);
+    native::ScopedMediaRetryQuestions slot(questions);
+    const std::size_t boxes = harness_.Boxes().size();
+    EXPECT_EQ(Harness().Run(ScriptFor(c.url)), 16);
+    EXPECT_EQ(questions.asked, c.asked);
+    ASSERT_EQ(harness_.Boxes().size(), boxes + 1);
+    EXPECT_EQ(harness_.Boxes().back().text, c.error);
+    EXPECT_FALSE(harness_.Exists("REACHED"));
+    EXPECT_EQ(harness_.Var("PELK_IsCancelled"), c.cancelled);
+    EXPECT_FALSE(fs::exists(engine::Globals().dataFolder + "Part1"));
+    EXPECT_FALSE(fs::exists(target_ + "/one.txt"));
+    fs::remove(engine::Globals().dataFolder + "Part1.7zip");  // a download given up stays
+  }
+  const std::vector<std::string> cuts = cutting.Requests();
+  EXPECT_EQ(std::count_if(cuts.begin(), cuts.end(),
+                          [](const std::string& r) { return r.rfind("GET bytes=", 0) == 0; }),
+            2);
 }
 
 TEST(FileBagCommand, CopiesTheLinesBagOutsideWebBuildsAndAnswersErrorWhenItCannot) {
