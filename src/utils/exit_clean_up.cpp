@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "utils/file_ops.h"
 #include "utils/folder_delete.h"
 
 namespace utils {
@@ -36,7 +37,9 @@ ScopedExitCleanUpFolder::~ScopedExitCleanUpFolder() {
 void RemoveExitCleanUpFolders() {
   std::lock_guard<std::mutex> hold(Folders().lock);
   auto& folders = Folders().folders;
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) DeleteFolderTree(*it, true);
+  // A worker may still be deleting or filling the same folder: a few passes.
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+    for (int pass = 0; pass < 3 && IsFolder(*it); ++pass) DeleteFolderTree(*it, true);
 }
 
 }  // namespace utils
