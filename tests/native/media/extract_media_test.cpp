@@ -58,13 +58,15 @@ class MediaWorkerTest : public testing::Test {
     return dir_ / name;
   }
 
-  // Block "Part1": Part1/app/one.txt, Part1/two.bin (0750), Part1/rest.txt, Part1/FileBag3/x.txt.
+  // Block "Part1": Part1/app/one.txt, Part1/two.bin (0750), Part1/rest.txt, Part1/FileBag3/x.txt,
+  // Part1/lib/a.txt.
   std::string BlockArchive(const Args& switches = {}) {
     WriteTextFile(dir_ / "src/Part1/app/one.txt", "one");
     WriteTextFile(dir_ / "src/Part1/two.bin", "two");
     ::chmod((dir_ / "src/Part1/two.bin").c_str(), 0750);
     WriteTextFile(dir_ / "src/Part1/rest.txt", "rest");
     WriteTextFile(dir_ / "src/Part1/FileBag3/x.txt", "bag");
+    WriteTextFile(dir_ / "src/Part1/lib/a.txt", "a");
     return Archive("Part1.7zip", dir_ / "src", {"Part1"}, switches);
   }
 
@@ -73,9 +75,11 @@ class MediaWorkerTest : public testing::Test {
     run->ExtractMediaArchive = archive;
     run->ExtractMediaDestination = data_;
     run->ExtractMediaCaption = "Extracting Web Media: Part1";
-    // one.txt to two places, two.bin into the data folder itself; another archive's entry.
-    run->ExtractMediaFileMoves = {"Part1", "app/one.txt", "bin", "PART1", "app/one.txt", "copy",
-                                  "part1", "two.bin",     "",    "Other", "rest.txt",    "x"};
+    // one.txt to two places, two.bin into the data folder itself, the folder lib whole;
+    // another archive's entry.
+    run->ExtractMediaFileMoves = {"Part1",     "app/one.txt", "bin",     "PART1",    "app/one.txt",
+                                  "copy",      "part1",       "two.bin", "",         "Part1",
+                                  "lib/a.txt", "lib",         "Other",   "rest.txt", "x"};
     return run;
   }
 
@@ -93,6 +97,7 @@ class MediaWorkerTest : public testing::Test {
     EXPECT_EQ(ReadTextFile(data_ + "two.bin"), "two");
     EXPECT_EQ(fs::status(data_ + "two.bin").permissions(), static_cast<fs::perms>(0750));
     EXPECT_EQ(ReadTextFile(data_ + "Part1/FileBag3/x.txt"), "bag");
+    EXPECT_EQ(ReadTextFile(data_ + "lib/a.txt"), "a");
     EXPECT_FALSE(fs::exists(data_ + "x"));
     EXPECT_FALSE(fs::exists(data_ + "rest.txt"));
     EXPECT_FALSE(fs::exists(data_ + "Part1/rest.txt"));
