@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Web media blocks through the real zeltstub (run by hand, never by CTest).
 
-    bench/web_media_bench.py <release build folder> [files] [rounds]
+    bench/web_media_bench.py <release build folder> [files] [rounds] [web,offline]
 
 A block "Part1" of `files` files (default 10,000) of 4-36 KiB of random bytes (about 200 MB),
 packed by 7zz (-mx=1) and served by an nginx of the bench's own on 127.0.0.1 (stopped at the end).
@@ -21,18 +21,20 @@ import sys
 import tempfile
 import time
 
-from native_install_bench import (Runtime, build_bundle, fresh, interleaved, load, timed,
-                                  write_tree)
+from native_install_bench import (PRODUCT_CODE, Runtime, build_bundle, fresh, interleaved,
+                                  load, timed, write_tree)
 
+# The web case measures the acquisition alone: without "Apply Changes", whose installed-bundle
+# copy is another bench's (and writes the redirect file below /etc when run as root).
 SCRIPT = [
     "If\tUSEOFFLINE\t5\t\tFALSE",
     "Web Media Block\tOFFLINE\t$URL$",
     "@OFFLINE\tFile Bag\t\t\t\tBAG",
+    "Apply Changes\t\tRESULT\tFALSE\tFALSE",
     "Else",
     "Web Media Block\tPart1\t$URL$",
     "@Part1\tFile Bag\t\t\t\tBAG",
     "End",
-    "Apply Changes\t\tRESULT\tFALSE\tFALSE",
 ]
 
 
@@ -101,8 +103,14 @@ def main():
     build = sys.argv[1]
     files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["web", "offline"]
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     nginx = None
+    # "Apply Changes" of the OFFLINE case writes the product's redirect file (below /etc when
+    # run as root); the bench takes away what it wrote.
+    redirect = os.path.join("/etc" if os.getuid() == 0 else os.path.expanduser("~/.config"),
+                            "Drovenpalk/Quorvandelle/Ident.Cache", PRODUCT_CODE)
+    redirect_before = os.path.exists(redirect)
     try:
         print(load())
         rng = random.Random(7)
@@ -110,7 +118,7 @@ def main():
         names = write_tree(os.path.join(blocks, "Part1"), files,
                            lambda i: rng.randint(4, 36) * 1024)
         # Each File Bag line takes the bag folder named after its line number.
-        for bag in ("FileBag3", "FileBag6"):
+        for bag in ("FileBag3", "FileBag7"):
             os.makedirs(os.path.join(blocks, "Part1", bag))
         www = os.path.join(work, "www")
         os.makedirs(www)
@@ -146,12 +154,14 @@ def main():
         side_by_side = ("mkdir -p %(s)s && curl -s -o %(s)s/Part1.7zip %(u)s && "
                         "7zz x -y -o%(s)s/x %(s)s/Part1.7zip >/dev/null" % {"s": side, "u": url})
         cases = [
-            ("Web block", "curl -o, then 7zz x", lambda: timed(["sh", "-c", side_by_side]),
-             lambda: ours([])),
-            ("OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
+            ("web", "Web block", "curl -o, then 7zz x",
+             lambda: timed(["sh", "-c", side_by_side]), lambda: ours([])),
+            ("offline", "OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
              lambda: ours(["USEOFFLINE=1"])),
         ]
-        for title, base_name, base, run in cases:
+        for key, title, base_name, base, run in cases:
+            if key not in chosen:
+                continue
             times, pairs = interleaved(rounds, clean, base, run, base_name)
             report("%s, %d files (medians of %d interleaved rounds; %.1f MiB/s for zeltstub):" %
                    (title, files, rounds, total / 1048576 / statistics.median(times["zeltstub /s"])),
@@ -160,6 +170,8 @@ def main():
     finally:
         if nginx:
             nginx.stop()
+        if not redirect_before and os.path.exists(redirect):
+            os.remove(redirect)
         fresh(work) if not os.environ.get("BENCH_KEEP") else print("kept", work)
 
 

@@ -10,6 +10,7 @@
 #include "engine/interpreter/instance_lock.h"
 #include "stub/support_folder.h"
 #include "utils/child_handle.h"
+#include "utils/exit_clean_up.h"
 
 namespace stub {
 namespace {
@@ -38,6 +39,7 @@ sigset_t ExitSignals() {
   // The grace of a worker's stop, then SIGKILL: a child that ignores SIGTERM must not run on
   // after the run, in a group of its own where no terminal signal reaches it.
   utils::EndRunningChildren();
+  utils::RemoveExitCleanUpFolders();
   {
     std::lock_guard<std::mutex> hold(State().lock);
     if (!State().supportFolder.empty()) RemoveSupportFolder(State().supportFolder);

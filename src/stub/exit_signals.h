@@ -6,7 +6,8 @@ namespace stub {
 
 // Makes SIGINT, SIGTERM and SIGHUP end a run cleanly: the children it runs are asked to end
 // (SIGTERM, and SIGKILL for those still running after the grace of utils::EndRunningChildren),
-// its support folder (with the payload) and the database copy are removed, the instance lock
+// the folders of utils::ScopedExitCleanUpFolder, its support folder (with the payload) and the
+// database copy are removed, the instance lock
 // file is deleted, and the
 // process exits with 128 plus the signal's number (130, 143, 129). The signals are taken by a
 // thread of their own, so the clean-up is ordinary code. Call once, on the main thread, before

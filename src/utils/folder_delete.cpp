@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/system_folders.h"
@@ -33,14 +34,16 @@ bool IsProtected(const std::string& folder) {
   return !home.empty() && target == NormalAbsolute(home);
 }
 
-// Depth first; ends at the first entry that cannot be deleted. Links are removed, never entered.
+// Depth first; ends at the first entry that cannot be deleted (one that is gone already, taken
+// by another deletion of the same tree, counts as deleted). Links are removed, never entered.
 class TreeDeletion : public FolderVisitor {
  public:
   bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override { return !entry.isLink; }
   bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk walk) override {
     if (walk == SubFolderWalk::kRefused) return false;
     const bool realFolder = entry.isFolder && !entry.isLink;
-    return ::unlinkat(folder.fd, entry.name.c_str(), realFolder ? AT_REMOVEDIR : 0) == 0;
+    return ::unlinkat(folder.fd, entry.name.c_str(), realFolder ? AT_REMOVEDIR : 0) == 0 ||
+           errno == ENOENT;
   }
 };
 

@@ -9,10 +9,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "e2e/setup_bundle.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -69,15 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingOnASignal,
                                            std::pair{SIGHUP, 129}),
                          [](const auto& param) { return std::to_string(param.param.second); });
 
-// Whether the process runs (a zombie has ended).
-bool Running(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return false;
-  const size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
-}
-
 // A child that ignores SIGTERM leads a group of its own, where no signal of the terminal reaches
 // it: the run ends it with SIGKILL after the grace a worker's stop gives, and still ends soon.
 TEST(RunBoundaries, ASignalEndsTheRunAndEvenAChildThatIgnoresSigterm) {
@@ -99,11 +90,12 @@ TEST(RunBoundaries, ASignalEndsTheRunAndEvenAChildThatIgnoresSigterm) {
   ASSERT_EQ(::kill(runtime->Pid(), SIGTERM), 0);
   auto status = runtime->Wait(30s);
   const auto took = std::chrono::steady_clock::now() - start;
-  const bool childRan = Running(child);
+  const bool childRan = testing_support::ProcessRunning(child);
   if (childRan) ::kill(-child, SIGKILL);  // leave nothing behind either way
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 143) << *status;
-  EXPECT_LT(took, 15s) << "2 s of grace and at most 0.5 s after SIGKILL, plus what a loaded machine adds";
+  EXPECT_LT(took, 15s)
+      << "2 s of grace and at most 0.5 s after SIGKILL, plus what a loaded machine adds";
   EXPECT_FALSE(childRan) << "the child outlived the run";
   EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
 }

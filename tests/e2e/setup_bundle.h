@@ -39,6 +39,8 @@ class SetupBundle {
   std::string HomeFolder() const { return Root() + "/home"; }  // HOME of the runs
   // The folder the test runtimes take for the machine's "/" (ZELT_TEST_MACHINE_ROOT).
   std::string MachineRoot() const { return Root() + "/machine"; }
+  // The all-users engine cache of the test runtimes (the runs are root's), with a trailing "/".
+  std::string AllUsersEngineCache() const { return MachineRoot() + "/usr/local/share/"; }
   // The codes of setup.conf: the test's own unless conf gave them.
   const std::string& ProductCode() const { return productCode_; }
   const std::string& RevisionCode() const { return revisionCode_; }

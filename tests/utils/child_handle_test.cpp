@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,17 +25,7 @@ utils::ChildCommand Shell(const std::string& script) {
   return child;
 }
 
-// Ended: gone, or a zombie that only waits for whoever reaps orphans here.
-bool Ended(pid_t pid) {
-  std::string stat;
-  try {
-    stat = ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
-  } catch (const std::exception&) {
-    return true;
-  }
-  const size_t close = stat.rfind(')');
-  return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
-}
+bool Ended(pid_t pid) { return !testing_support::ProcessRunning(pid); }
 
 bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;

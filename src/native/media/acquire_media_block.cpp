@@ -23,6 +23,7 @@
 #include "native/media/media_worker_wait.h"
 #include "native/media/mounted_disk_images.h"
 #include "utils/errors.h"
+#include "utils/exit_clean_up.h"
 #include "utils/file_ops.h"
 #include "utils/file_search.h"
 #include "utils/path_text.h"
@@ -53,6 +54,7 @@ void UseEngineCacheDataFolder(engine::ScriptRun& run) {
   const std::string folder = engine::RevisionFolderIn(
       engine::GetEngineCacheFolder(VariableTrue("ALLUSERS")), globals.database.revisionCode);
   globals.dataFolder = folder;
+  globals.currentDataFolder = folder;
   if (run.lastMediaCacheFolder.empty()) run.lastMediaCacheFolder = folder;
   if (run.lastMediaCacheFolder == folder) return;
   utils::ForceDirectories(folder);
@@ -150,7 +152,7 @@ void CopyOfflineBlock(engine::ScriptRun& run, const std::string& mediaFolder) {
   const engine::EngineGlobals& globals = engine::Globals();
   utils::ForceDirectories(mediaFolder);
   auto copy = std::make_shared<CopyMediaRun>();
-  copy->CopyMediaSource = globals.setupDataFolder;
+  copy->CopyMediaSource = globals.localDataFolder;
   copy->CopyMediaDestination = globals.dataFolder;
   copy->CopyMediaCopyWebLock = engine::GetVariable("COPYWEBLOCK");
   copy->CopyMediaSetupArchive = engine::GetVariable("SFXPATH") + engine::GetVariable("SFXFILE");
@@ -172,18 +174,23 @@ bool GrabMedia(engine::ScriptRun& run, const MediaBlockRequest& request,
       if (utils::IsRegularFile(mediaFolder + engine::Globals().database.revisionCode)) return true;
       EmptyMediaFolder(dataFolder, request.blockName);
     }
+    // Until its marker is written the block is unfinished: a run ended by a signal leaves no
+    // media folder behind.
+    const utils::ScopedExitCleanUpFolder unfinished(mediaFolder);
     if (request.blockName == kOfflineBlock) {
       CopyOfflineBlock(run, mediaFolder);
-      break;
+    } else {
+      const std::string local =
+          FindLocalMediaArchive(utils::FileNameOf(request.archive), state.usedLocalMedia);
+      if (local.empty()) Download(request, state);
+      if (Extract(request, state, local) == ExtractEnd::kDownloadAgain) {
+        state.resume = false;
+        continue;
+      }
     }
-    const std::string local =
-        FindLocalMediaArchive(utils::FileNameOf(request.archive), state.usedLocalMedia);
-    if (local.empty()) Download(request, state);
-    if (Extract(request, state, local) == ExtractEnd::kPlaced) break;
-    state.resume = false;
+    WriteBlockMarker(mediaFolder);
+    return true;
   }
-  WriteBlockMarker(MediaFolderOf(engine::Globals().dataFolder, request.blockName));
-  return true;
 }
 
 }  // namespace

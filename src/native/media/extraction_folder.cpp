@@ -43,16 +43,19 @@ class LeavingLinks : public utils::FolderVisitor {
   std::string prefix_;
 };
 
-}  // namespace
-
-ExtractionFolder::ExtractionFolder(const std::string& dataFolder) {
+std::string MakeFolderBeside(const std::string& dataFolder) {
   const std::string data = utils::ExcludeDelimiter(dataFolder);
   if (!utils::ForceDirectories(data)) throw utils::IoError("Cannot create the folder " + data);
   std::string pattern = fs::path(data).parent_path().string() + "/.zelt-media-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr)
     throw utils::IoError("Cannot create a folder beside " + data + ": " + std::strerror(errno));
-  path_ = pattern;
+  return pattern;
 }
+
+}  // namespace
+
+ExtractionFolder::ExtractionFolder(const std::string& dataFolder)
+    : path_(MakeFolderBeside(dataFolder)), cleanUp_(path_) {}
 
 ExtractionFolder::~ExtractionFolder() { utils::DeleteFolderTree(path_, true); }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,10 +18,13 @@
 #include "engine/variables/variable_store.h"
 #include "native/download/download_fixture.h"
 #include "native/install/native_engine_host.h"
+#include "native/lifecycle/boot_strap.h"
 #include "native/media/archiver_library.h"
 #include "native/media/media_retry_questions.h"
 #include "native/media/native_media_host.h"
 #include "platform/disk_images.h"
+#include "support/process_state.h"
+#include "support/quiet_http_server.h"
 #include "support/temp_dir.h"
 #include "utils/child_launch.h"
 #include "utils/errors.h"
@@ -94,6 +98,11 @@ class AcquireMediaBlockTest : public download_test::DownloadTest {
     fs::create_directories(dir_ / "built");
     EXPECT_EQ(utils::RunChild(child).rawStatus, 0);
     return dir_ / "built/Part1.7zip";
+  }
+  // A corrupt copy of the block served beside it; answers its file name.
+  std::string CorruptName() {
+    CorruptCopy(server_->Root() + urlPath_ + "corrupt.7zip");
+    return "corrupt.7zip";
   }
   std::string CorruptCopy(const std::string& at) {
     std::string bytes = ReadTextFile(archive_);
@@ -249,11 +258,10 @@ TEST_F(AcquireMediaBlockTest, DownloadFailuresAskToResumeUntilCancelledSilentRun
 }
 
 TEST_F(AcquireMediaBlockTest, ExtractionFailuresAskAgainThenCancelWithTheFlag) {
-  CorruptCopy(server_->Root() + urlPath_ + "corrupt.7zip");
   ScriptedQuestions questions(
       {ScriptedQuestions::kNo, ScriptedQuestions::kNo, ScriptedQuestions::kCancel});
   native::ScopedMediaRetryQuestions slot(questions);
-  EXPECT_EQ(AcquireError(Request("corrupt.7zip")),
+  EXPECT_EQ(AcquireError(Request(CorruptName())),
             "Unable to extract installation data downloaded from the web");
   EXPECT_EQ(questions.asked, (std::vector<std::string>{"extract", "extract", "extract"}));
   EXPECT_FALSE(fs::exists(data_ + "Part1"));
@@ -286,41 +294,68 @@ TEST_F(AcquireMediaBlockTest, WebBuildsKeepBlocksInTheEngineCacheAndCarryEarlier
   data_ = dir_ / "cache/{REV-1}/";
   EXPECT_TRUE(Acquire(Request()));
   EXPECT_EQ(engine::Globals().dataFolder, data_);
+  EXPECT_EQ(engine::Globals().currentDataFolder, data_);
   EXPECT_EQ(run_.lastMediaCacheFolder, data_);
   ExpectPlaced();
   EXPECT_EQ(ReadTextFile(data_ + "Part0/kept.txt"), "kept");
   EXPECT_FALSE(fs::exists(earlier + "Part0"));
 }
 
-}  // namespace
-
-TEST_F(AcquireMediaBlockTest, ACancelDuringTheDownloadEndsItWithoutAQuestion) {
+// The user cancels while the block downloads (slowly) or while the archiver runs (it hangs):
+// the acquisition ends at once with the phase's error and asks nothing; the archiver is ended
+// and reaped, and neither the media folder nor an extraction folder is left.
+TEST_F(AcquireMediaBlockTest, ACancelDuringTheDownloadOrTheExtractionEndsItWithoutAQuestion) {
   server_->ServeFile("/slow" + urlPath_ + "Part1.7zip", 4 << 20);
-  native::MediaBlockRequest request = Request();
-  request.urls = {server_->HttpUrl("/slow" + urlPath_ + "Part1.7zip")};
-  ScriptedQuestions questions({ScriptedQuestions::kYes});
-  native::ScopedMediaRetryQuestions slot(questions);
-  // The user cancels once the transfer is under way.
-  std::thread user([&] {
-    for (int i = 0; i < 500 && !fs::exists(request.archive); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
-  });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AcquireError(request), "Unable to download installation data from the web");
-  user.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_TRUE(questions.asked.empty());
-  EXPECT_FALSE(fs::exists(data_ + "Part1"));
-  EXPECT_TRUE(BesideData().empty());
-  EXPECT_FALSE(engine::WorkerActive());
+  const std::string pidFile = dir_ / "archiver.pid";
+  struct Case {
+    const char* what;
+    std::string urlPath;
+    std::string underWay;  // the file that says so
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"download", "/slow" + urlPath_ + "Part1.7zip", data_ + "Part1.7zip",
+       "Unable to download installation data from the web"},
+      {"extraction", urlPath_ + "Part1.7zip", pidFile,
+       "Unable to extract installation data downloaded from the web"},
+  };
+  ::unlink((dir_ / "lib/zelt.lib").c_str());
+  WriteTextFile(dir_ / "lib/zelt.lib", "#!/bin/sh\necho $$ > " + pidFile + ".tmp && mv " + pidFile +
+                                           ".tmp " + pidFile + "\nexec sleep 60\n");
+  ::chmod((dir_ / "lib/zelt.lib").c_str(), 0700);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    native::MediaBlockRequest request = Request();
+    request.urls = {server_->HttpUrl(c.urlPath)};
+    ScriptedQuestions questions({ScriptedQuestions::kYes});
+    native::ScopedMediaRetryQuestions slot(questions);
+    std::thread user([&] {
+      for (int i = 0; i < 1000 && !fs::exists(c.underWay); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      engine::SetVariable("PELK_IsCancelled", "TRUE", "test");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AcquireError(request), c.error);
+    user.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(questions.asked.empty());
+    if (fs::exists(pidFile)) {
+      EXPECT_FALSE(testing_support::ProcessRunning(std::stoi(ReadTextFile(pidFile))));
+      fs::remove(pidFile);
+    }
+    EXPECT_FALSE(fs::exists(data_ + "Part1"));
+    EXPECT_TRUE(BesideData().empty());
+    EXPECT_FALSE(engine::WorkerActive());
+    engine::SetVariable("PELK_IsCancelled", "FALSE", "test");
+    fs::remove(data_ + "Part1.7zip");
+  }
 }
 
 TEST_F(AcquireMediaBlockTest, TheOfflineBlockIsCopiedFromTheSetupsMediaAndMarked) {
   const std::string setup = dir_ / "setup/data/";
   WriteTextFile(setup + "OFFLINE/deep/a.txt", "a");
   ::chmod((setup + "OFFLINE/deep/a.txt").c_str(), 0750);
-  engine::Globals().setupDataFolder = setup;
+  engine::Globals().localDataFolder = setup;
   native::MediaBlockRequest request = Request();
   request.blockName = "OFFLINE/";
   const std::size_t mark = Mark();
@@ -351,13 +386,16 @@ class WebBuildScriptTest : public AcquireMediaBlockTest {
                   fs::copy_options::overwrite_existing);
   }
   testing_support::ScriptHarness& Harness() {
-    return harness_.Silent(silent_).Conf(
-        {"product_code = {PRODUCT}", "revision_code = {REV-1}", "build_mode = WEB",
-         "media_move = Part1 | app/one.txt | bin", "install_files.1 = bin/one.txt"});
+    return harness_.Silent(silent_)
+        .DataFolder(dir_ / "setup/data/")
+        .Conf({"product_code = {PRODUCT}", "revision_code = {REV-1}", "build_mode = WEB",
+               "media_move = Part1 | app/one.txt | bin", "install_files.1 = bin/one.txt"});
   }
   std::vector<std::string> Script(const std::string& file = "Part1.7zip") const {
-    return {"Set Variable\tTARGETDIR\t" + target_,
-            "Web Media Block\tPart1\t" + server_->HttpUrl(urlPath_ + file),
+    return ScriptFor(server_->HttpUrl(urlPath_ + file));
+  }
+  std::vector<std::string> ScriptFor(const std::string& url) const {
+    return {"Set Variable\tTARGETDIR\t" + target_, "Web Media Block\tPart1\t" + url,
             "@Part1\tInstall Files\t\t\t$TARGETDIR$\tFALSE\tFALSE\tFALSE\tFALSE\t\tFALSE\tFALSE\t"
             "FALSE\tFALSE",
             "@Part1\tFile Bag\t\t\t\tBAG", "Set Variable\tREACHED\tTRUE"};
@@ -366,6 +404,7 @@ class WebBuildScriptTest : public AcquireMediaBlockTest {
   std::string target_ = dir_ / "product";
   native::ScopedNativeEngineHost engine_;
   native::ScopedNativeMediaHost media_;
+  native::ScopedInstalledProductBootstrap bootstrap_;  // a web build's data folders
 };
 
 TEST_F(WebBuildScriptTest, InstallsFromTheBlockAndFetchesItOncePerRevision) {
@@ -377,7 +416,7 @@ TEST_F(WebBuildScriptTest, InstallsFromTheBlockAndFetchesItOncePerRevision) {
   const std::string data = engine::Globals().dataFolder;
   EXPECT_TRUE(fs::is_regular_file(data + "Part1/{REV-1}"));
   EXPECT_FALSE(fs::exists(data + "Part1.7zip"));
-  EXPECT_EQ(DownloadsSince(mark, 1), 1u);
+  EXPECT_EQ(DownloadsSince(mark, 1), 1u) << testing::PrintToString(RequestsSince(mark, 2));
 
   mark = Mark();
   fs::remove(target_ + "/one.txt");
@@ -421,6 +460,67 @@ TEST_F(WebBuildScriptTest, AFailedBlockShowsItsErrorThenEndsOrMarksTheRun) {
   }
 }
 
+// Failures in a run that is not silent: the retry questions come first, answered here; once
+// the user gives up, the box shows the phase's error and the run ends (ABORTONERROR is TRUE by
+// default) without the block and without anything placed.
+TEST_F(WebBuildScriptTest, FailuresAskTheirQuestionsThenShowTheErrorOnCancel) {
+  using Q = ScriptedQuestions;
+  const std::string downloadError = "Unable to download installation data from the web";
+  const std::string extractError = "Unable to extract installation data downloaded from the web";
+  testing_support::QuietHttpServer cutting(testing_support::QuietHttpServer::Mode::kCutsBody,
+                                           200000);
+  struct Case {
+    const char* what;
+    std::string url;
+    std::vector<Q::Answer> answers;
+    std::vector<std::string> asked;
+    std::string error;
+    const char* cancelled;  // PELK_IsCancelled after the run
+  };
+  const std::vector<Case> cases = {
+      {"not found, no resume, then Cancel",
+       server_->HttpUrl(urlPath_ + "missing.7zip"),
+       {Q::kNo, Q::kCancel},
+       {"download", "download"},
+       downloadError,
+       "FALSE"},
+      {"corrupt, extracted again twice, then Cancel",
+       server_->HttpUrl(urlPath_ + CorruptName()),
+       {Q::kNo, Q::kNo, Q::kCancel},
+       {"extract", "extract", "extract"},
+       extractError,
+       "TRUE"},
+      // Each answer cuts the rest short again: resumed twice, never handed to the archiver.
+      {"body cut short, resumed twice, then Cancel",
+       cutting.Url("/Part1.7zip"),
+       {Q::kYes, Q::kYes, Q::kCancel},
+       {"download", "download", "download"},
+       downloadError,
+       "FALSE"},
+  };
+  silent_ = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::SetVariable("PELK_IsCancelled", "FALSE", "test");
+    Q questions(c.answers);
+    native::ScopedMediaRetryQuestions slot(questions);
+    const std::size_t boxes = harness_.Boxes().size();
+    EXPECT_EQ(Harness().Run(ScriptFor(c.url)), 16);
+    EXPECT_EQ(questions.asked, c.asked);
+    ASSERT_EQ(harness_.Boxes().size(), boxes + 1);
+    EXPECT_EQ(harness_.Boxes().back().text, c.error);
+    EXPECT_FALSE(harness_.Exists("REACHED"));
+    EXPECT_EQ(harness_.Var("PELK_IsCancelled"), c.cancelled);
+    EXPECT_FALSE(fs::exists(engine::Globals().dataFolder + "Part1"));
+    EXPECT_FALSE(fs::exists(target_ + "/one.txt"));
+    fs::remove(engine::Globals().dataFolder + "Part1.7zip");  // a download given up stays
+  }
+  const std::vector<std::string> cuts = cutting.Requests();
+  EXPECT_EQ(std::count_if(cuts.begin(), cuts.end(),
+                          [](const std::string& r) { return r.rfind("GET bytes=", 0) == 0; }),
+            2);
+}
+
 TEST(FileBagCommand, CopiesTheLinesBagOutsideWebBuildsAndAnswersErrorWhenItCannot) {
   testing_support::TempDir data;
   ScriptHarness h;
@@ -438,3 +538,5 @@ TEST(FileBagCommand, CopiesTheLinesBagOutsideWebBuildsAndAnswersErrorWhenItCanno
   ASSERT_EQ(h.Run({"Comment", "Comment", "File Bag\t\t\t\tBAG"}), 0);
   EXPECT_EQ(h.Var("BAG"), "ERROR");
 }
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "native/media/delete_media.h"
 #include "native/media/media_progress.h"
 #include "native/media/media_worker_wait.h"
+#include "support/file_mode.h"
 #include "support/run_worker.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
@@ -57,13 +58,15 @@ class MediaWorkerTest : public testing::Test {
     return dir_ / name;
   }
 
-  // Block "Part1": Part1/app/one.txt, Part1/two.bin (0750), Part1/rest.txt, Part1/FileBag3/x.txt.
+  // Block "Part1": Part1/app/one.txt, Part1/two.bin (0750), Part1/rest.txt, Part1/FileBag3/x.txt,
+  // Part1/lib/a.txt.
   std::string BlockArchive(const Args& switches = {}) {
     WriteTextFile(dir_ / "src/Part1/app/one.txt", "one");
     WriteTextFile(dir_ / "src/Part1/two.bin", "two");
     ::chmod((dir_ / "src/Part1/two.bin").c_str(), 0750);
     WriteTextFile(dir_ / "src/Part1/rest.txt", "rest");
     WriteTextFile(dir_ / "src/Part1/FileBag3/x.txt", "bag");
+    WriteTextFile(dir_ / "src/Part1/lib/a.txt", "a");
     return Archive("Part1.7zip", dir_ / "src", {"Part1"}, switches);
   }
 
@@ -72,9 +75,11 @@ class MediaWorkerTest : public testing::Test {
     run->ExtractMediaArchive = archive;
     run->ExtractMediaDestination = data_;
     run->ExtractMediaCaption = "Extracting Web Media: Part1";
-    // one.txt to two places, two.bin into the data folder itself; another archive's entry.
-    run->ExtractMediaFileMoves = {"Part1", "app/one.txt", "bin", "PART1", "app/one.txt", "copy",
-                                  "part1", "two.bin",     "",    "Other", "rest.txt",    "x"};
+    // one.txt to two places, two.bin into the data folder itself, the folder lib whole;
+    // another archive's entry.
+    run->ExtractMediaFileMoves = {"Part1",     "app/one.txt", "bin",     "PART1",    "app/one.txt",
+                                  "copy",      "part1",       "two.bin", "",         "Part1",
+                                  "lib/a.txt", "lib",         "Other",   "rest.txt", "x"};
     return run;
   }
 
@@ -92,6 +97,7 @@ class MediaWorkerTest : public testing::Test {
     EXPECT_EQ(ReadTextFile(data_ + "two.bin"), "two");
     EXPECT_EQ(fs::status(data_ + "two.bin").permissions(), static_cast<fs::perms>(0750));
     EXPECT_EQ(ReadTextFile(data_ + "Part1/FileBag3/x.txt"), "bag");
+    EXPECT_EQ(ReadTextFile(data_ + "lib/a.txt"), "a");
     EXPECT_FALSE(fs::exists(data_ + "x"));
     EXPECT_FALSE(fs::exists(data_ + "rest.txt"));
     EXPECT_FALSE(fs::exists(data_ + "Part1/rest.txt"));
@@ -114,6 +120,41 @@ TEST_F(MediaWorkerTest, PlacesMovedFilesAndFolderBagsThenDeletesTheDownload) {
   ExpectPlaced();
   EXPECT_FALSE(fs::exists(dir_ / "Part1.7zip"));
   EXPECT_TRUE(fs::exists(dir_ / "weblock/Part1.7zip"));
+  EXPECT_TRUE(BesideData().empty());
+}
+
+// A folder whose files all go into a new folder of the data folder moves whole; one that holds
+// a file no entry names, or whose target folder exists already, is placed file by file. Either
+// way only the named files arrive, with their modes, in folders made as the data folder makes
+// them (not with the archive's folder modes), and what was in an existing folder stays.
+TEST_F(MediaWorkerTest, WholeFoldersMoveOnlyWhenEveryFileInThemIsPlacedThere) {
+  const std::string src = dir_ / "src/Part1/";
+  WriteTextFile(src + "lib/a.txt", "a");
+  WriteTextFile(src + "lib/b.bin", "b");
+  ::chmod((src + "lib/b.bin").c_str(), 0750);
+  ::chmod((src + "lib").c_str(), 0777);
+  WriteTextFile(src + "docs/x.txt", "x");
+  WriteTextFile(src + "docs/unlisted.txt", "not placed");
+  WriteTextFile(src + "share/s.txt", "s");
+  WriteTextFile(src + "one/only.txt", "only");
+  WriteTextFile(data_ + "share/keep.txt", "the user's");
+  auto run = ExtractRun(Archive("Part1.7zip", dir_ / "src", {"Part1"}));
+  run->ExtractMediaFileMoves = {"Part1", "lib/a.txt",    "lib/",   "Part1", "lib/b.bin",   "lib",
+                                "Part1", "docs/x.txt",   "doc",    "Part1", "share/s.txt", "share",
+                                "Part1", "one/only.txt", "deep/er"};
+  RunToEnd(run, native::StartExtractMedia);
+  EXPECT_TRUE(run->ExtractMediaResult);
+  EXPECT_EQ(ReadTextFile(data_ + "lib/a.txt"), "a");
+  EXPECT_EQ(ReadTextFile(data_ + "lib/b.bin"), "b");
+  EXPECT_EQ(testing_support::ModeBitsOf(data_ + "lib/b.bin"), 0750u);
+  EXPECT_EQ(testing_support::ModeBitsOf(data_ + "lib"), testing_support::ModeBitsOf(data_ + "doc"));
+  EXPECT_EQ(ReadTextFile(data_ + "doc/x.txt"), "x");
+  EXPECT_FALSE(fs::exists(data_ + "doc/unlisted.txt"));
+  EXPECT_EQ(ReadTextFile(data_ + "share/s.txt"), "s");
+  EXPECT_EQ(ReadTextFile(data_ + "share/keep.txt"), "the user's");
+  EXPECT_EQ(ReadTextFile(data_ + "deep/er/only.txt"), "only");
+  EXPECT_EQ(testing_support::ModeBitsOf(data_ + "deep/er"),
+            testing_support::ModeBitsOf(data_ + "doc"));
   EXPECT_TRUE(BesideData().empty());
 }
 
