@@ -4,10 +4,10 @@ never by CTest).
 
     bench/startup_bench.py <release build folder> [rounds] [--vs <other build folder>]
 
-first page: the time from the start of the runtime to its first window being mapped on a
-    private Xvfb (zelt_first_window_bench holds a connection to it, as a desktop session's
-    clients do, so the server never resets between the runtime's connections); the run is
-    ended with SIGTERM once the page is up.
+first page: for the sample and for the sample with 32 MiB more payload, the time from the start of the runtime to its first window being mapped on a
+    private Xvfb that does not reset when its last client leaves, as a desktop's server does
+    not (zelt_first_window_bench watches the map); the run is ended with SIGTERM once the page
+    is up.
 silent run: `zeltstub /s` of the sample against a bare `7zz x` of the same bundle's payload
     archive into a fresh folder; the difference of the medians. Also the sample without its
     indexing line ("Find All Files" over /usr/share, the script's own work that grows with
@@ -41,6 +41,15 @@ def sample_without_indexing(work):
     return source
 
 
+def sample_with_payload(work, mib):
+    """A copy of the sample's source with mib MiB of random bytes more in its payload."""
+    source = os.path.join(work, "sample-with-payload")
+    shutil.copytree(SOURCE, source)
+    with open(os.path.join(source, "payload", "blob.bin"), "wb") as blob:
+        blob.write(os.urandom(mib * 1048576))
+    return source
+
+
 def sample_bundle(build, work, name, source=SOURCE):
     """The sample's bundle made by the build's own zelt-bundle; answers its Contents folder."""
     out = os.path.join(work, name)
@@ -56,8 +65,10 @@ def start_xvfb(work):
         if os.path.exists("/tmp/.X11-unix/X%d" % number) or \
                 os.path.exists("/tmp/.X%d-lock" % number):
             continue
-        server = subprocess.Popen(["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0",
-                                   "1280x1024x24"], stdout=subprocess.DEVNULL,
+        # -noreset: a desktop's server outlives its clients; a bare one resets after the last
+        # client leaves and refuses connections meanwhile.
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-noreset", "-nolisten", "tcp",
+                                   "-screen", "0", "1280x1024x24"], stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(work, "xvfb.log"), "w"))
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and server.poll() is None:
@@ -72,9 +83,9 @@ def start_xvfb(work):
 
 def first_page_ms(probe, contents, env):
     result = subprocess.run([probe, os.path.join(contents, "MacOS", "zeltstub")], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
-        sys.exit("no first page from " + contents)
+        sys.exit("no first page from %s: %s" % (contents, result.stderr.strip()))
     return float(result.stdout)
 
 
@@ -109,14 +120,22 @@ def main():
 
         server, env["DISPLAY"] = start_xvfb(work)
         probe = os.path.join(build, "bench", "zelt_first_window_bench")
-        pages = {name: [] for name in builds}
-        print("first page (%d interleaved rounds, %s):" % (rounds, load()))
-        for _ in range(rounds):
-            for name, contents in builds.items():
-                pages[name].append(first_page_ms(probe, contents, env))
-        for name in builds:
-            print(median_line(name, pages[name]))
-        print("  (%s at the end)" % load())
+        bigger = sample_with_payload(work, 32)
+        for title, source in (("first page", SOURCE), ("first page, 32 MiB payload", bigger)):
+            bundles = {name: sample_bundle(other if name == "other build" else build, work,
+                                           name + title, source) for name in builds}
+            pages = {name: [] for name in builds}
+            print("%s (%d interleaved rounds, %s):" % (title, rounds, load()))
+            for _ in range(rounds):
+                for name, contents in bundles.items():
+                    pages[name].append(first_page_ms(probe, contents, env))
+            for name in builds:
+                print(median_line(name, pages[name]))
+            if other:
+                differences = [a - b for a, b in zip(pages["other build"], pages["this build"])]
+                print("  this build earlier by            median %7.1f ms (pairwise)" %
+                      statistics.median(differences))
+            print("  (%s at the end)" % load())
 
         silent_env = dict(env)
         del silent_env["DISPLAY"]
