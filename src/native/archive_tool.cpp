@@ -12,7 +12,6 @@
 #include "utils/file_ops.h"
 #include "utils/guid.h"
 #include "utils/locations.h"
-#include "utils/processes.h"
 
 namespace native {
 namespace {
@@ -39,22 +38,25 @@ bool FitsOnOneLine(const std::string& password) {
   return password.find_first_of("\r\n") == std::string::npos;
 }
 
-// Runs the archiver, hidden or shown, and waits for it. The password, if any, is answered on
-// its standard input each time it asks (once to open, twice when it wants it confirmed).
+// Runs the archiver and waits for it (no window either way). The password, if any, is answered
+// on its standard input each time it asks (once to open, twice when it wants it confirmed).
 // A worker's run (may be null) can stop it: the archiver is then ended and -1 answered.
-int RunArchiver(const std::vector<std::string>& arguments, bool show, const std::string& password,
-                int askings, ui::WorkerRun* worker) {
-  std::string input;
-  for (int i = 0; i < askings && !password.empty(); ++i) input += password + "\n";
-  if (worker != nullptr) {
-    utils::ChildCommand command{ArchiveToolPath(),           arguments,   "", std::nullopt,
-                                utils::ChildOutput::Discard, std::nullopt};
-    if (!password.empty()) command.input = input;
-    utils::ChildHandle child(command);
-    return WaitUnlessStopped(*worker, child).value_or(-1);
+// meanwhile (may be empty) runs on this thread once the archiver has started.
+int RunArchiver(const std::vector<std::string>& arguments, const std::string& password, int askings,
+                ui::WorkerRun* worker, const std::function<void()>& meanwhile) {
+  utils::ChildCommand command{ArchiveToolPath(),           arguments,   "", std::nullopt,
+                              utils::ChildOutput::Discard, std::nullopt};
+  if (!password.empty()) {
+    command.input.emplace();
+    for (int i = 0; i < askings; ++i) *command.input += password + "\n";
   }
-  if (password.empty()) return utils::RunProgram(ArchiveToolPath(), arguments, show, true);
-  return utils::RunProgramWithInput(ArchiveToolPath(), arguments, show, input);
+  // A worker's archiver leads a group of its own, so a stop ends whatever it started; the
+  // runtime's own stays in the runtime's group, where a Ctrl-C at the terminal reaches it.
+  utils::ChildHandle child(command, worker != nullptr ? utils::ChildHandle::Group::kOwn
+                                                      : utils::ChildHandle::Group::kRuntimes);
+  if (meanwhile) meanwhile();
+  if (worker != nullptr) return WaitUnlessStopped(*worker, child).value_or(-1);
+  return *child.Wait();  // nobody else can cancel this wait
 }
 
 // A list file for the archiver's "@" argument: one path a line, owner-only, under a fresh
@@ -106,7 +108,7 @@ int AddToArchive(const std::string& archive, const std::string& password,
   arguments.push_back(ArchivePathArgument(archive));
   if (recurse) arguments.push_back("-r");
   arguments.push_back(list.Argument());
-  int status = RunArchiver(arguments, true, password, 2, worker);
+  int status = RunArchiver(arguments, password, 2, worker, nullptr);
   list.Remove();
   return status;
 }
@@ -122,13 +124,13 @@ const std::string& ArchiveToolPath() { return ToolPath(); }
 bool ExtractWithArchiveTool(const std::string& archive, const std::string& password,
                             const std::string& outputFolder, bool keepPaths, bool overwriteAll,
                             std::string& /*message*/, const ArchiveProgress& /*progress*/,
-                            ui::WorkerRun* worker) {
+                            ui::WorkerRun* worker, const std::function<void()>& meanwhile) {
   if (!FitsOnOneLine(password)) return false;
   // No "-p" at all: on extraction a bare "-p" means an empty password, while without it the
   // archiver asks for the password on its input when it meets encryption.
   std::vector<std::string> arguments{keepPaths ? "x" : "e", ArchivePathArgument(archive),
                                      "-o" + outputFolder, overwriteAll ? "-aoa" : "-aos"};
-  return RunArchiver(arguments, false, password, 1, worker) == 0;
+  return RunArchiver(arguments, password, 1, worker, meanwhile) == 0;
 }
 
 bool CompressWithArchiveTool(const std::string& archive, const std::string& password,

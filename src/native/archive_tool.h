@@ -26,11 +26,14 @@ const std::string& ArchiveToolPath();
 // when the archiver exited with status 0. message is left as the caller passed it. A password
 // reaches the archiver on its standard input, never on its command line. A missing archiver
 // raises utils::ProcessStartError. Run by a worker, a stop request of its run ends the archiver
-// (SIGTERM, then SIGKILL) and answers false.
+// (SIGTERM, then SIGKILL) and answers false. meanwhile (may be empty) runs on the calling thread
+// once the archiver has started, before the wait for it: other start-up work overlaps the
+// unpacking so.
 bool ExtractWithArchiveTool(const std::string& archive, const std::string& password,
                             const std::string& outputFolder, bool keepPaths, bool overwriteAll,
                             std::string& message, const ArchiveProgress& progress,
-                            ui::WorkerRun* worker = nullptr);
+                            ui::WorkerRun* worker = nullptr,
+                            const std::function<void()>& meanwhile = nullptr);
 
 // Adds the files, then (recursively) the folders to the archive, one archiver run each; a
 // failing file run skips the folder run. True when the last run exited with status 0; false

@@ -21,6 +21,7 @@
 #include "stub/setup_database_reader.h"
 #include "stub/support_folder.h"
 #include "ui/message_box.h"
+#include "ui/ui_services.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/guid.h"
@@ -30,6 +31,7 @@
 #include "utils/regular_file_reader.h"
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
+#include "utils/truth_values.h"
 
 namespace stub {
 namespace {
@@ -104,6 +106,23 @@ std::vector<std::string> Arguments1ToN() {
 
 enum class Extraction { Done, PayloadMissing, PayloadBroken };
 
+// Silent from the first line: /s, or SILENT given on the command line (the last one counts, as
+// the line preamble reads the variable after both kinds were set).
+bool SilentFromTheStart() {
+  const auto& g = engine::Globals();
+  bool silent = g.silentMode;
+  for (const auto* pairs : {&g.commandLineAssignments, &g.commandLineOverrides})
+    for (size_t i = 0; i + 1 < pairs->size(); i += 2)
+      if (utils::SameText((*pairs)[i], "SILENT")) silent = utils::TextToBoolStrict((*pairs)[i + 1]);
+  return silent;
+}
+
+// A run that will show windows loads the window module (and its toolkit) while the archiver
+// unpacks, on this thread, the one its windows run on; a silent run never loads it.
+void LoadWindowsMeanwhile() {
+  if (!SilentFromTheStart()) ui::ChooseBackendNow();
+}
+
 Extraction ExtractSetupArchive(const Paths& paths) {
   WriteSetupLog("    <ExtractArchive>");
   // Only a regular file: the archiver would wait for ever on a named pipe.
@@ -114,8 +133,8 @@ Extraction ExtractSetupArchive(const Paths& paths) {
   }
   std::string message;
   if (!native::ExtractWithArchiveTool(paths.resourceArchivePath, "",
-                                      engine::Globals().supportFolder, true, true, message,
-                                      nullptr)) {
+                                      engine::Globals().supportFolder, true, true, message, nullptr,
+                                      nullptr, LoadWindowsMeanwhile)) {
     ShowErrorBox(utils::RuntimeMessage(utils::msgResourceDecompressionFailure));
     return Extraction::PayloadBroken;
   }

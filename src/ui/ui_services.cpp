@@ -53,6 +53,8 @@ UiServices& MainThreadServices(std::string_view entry) {
   return Services();
 }
 
+void ChooseBackendNow() { MainThreadServices("ChooseBackendNow"); }
+
 UiServices& Services() {
   ServicesSlot& slot = Slot();
   if (!slot.current) ChooseBackend(slot);

@@ -90,6 +90,11 @@ using WindowBackendFactory = std::function<std::unique_ptr<UiServices>()>;
 UiServices& Services();
 // Services() for the boxes and pickers, which are main-thread only (RequireMainThread).
 UiServices& MainThreadServices(std::string_view entry);
+// Chooses the backend now, as the first Services() call would, so that the first window does
+// not wait for the window module and its toolkit to load: the start-up of a run that will show
+// windows calls it while the archiver unpacks. Main thread only: the toolkit takes the thread
+// that first creates it for its own.
+void ChooseBackendNow();
 // Installs a backend and answers the one it replaces (tests put theirs back; putting back an
 // empty one lets the next call choose again).
 std::unique_ptr<UiServices> InstallServices(std::unique_ptr<UiServices> services);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace utils {
 namespace {
@@ -180,14 +181,94 @@ std::string LowerCase(std::string_view text) { return MapCase(text, LowerAscii, 
 
 bool IsAsciiText(std::string_view text) { return IsAscii(text); }
 
-size_t HashUpperCase(std::string_view text) {
-  // FNV-1a over the upper-cased bytes.
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(UpperAscii(c));
-    hash *= 1099511628211ull;
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes below 0x80 with their letters a to z upper-cased at once: a byte at or above 'a'
+// gets its high bit from adding 0x1f, one above 'z' from adding 0x05, and no sum carries into
+// the next byte.
+std::uint64_t UpperAsciiWord(std::uint64_t word) {
+  const std::uint64_t atLeastA = word + 0x1f1f1f1f1f1f1f1full;
+  const std::uint64_t pastZ = word + 0x0505050505050505ull;
+  return word - (((atLeastA ^ pastZ) & kHighBits) >> 2);
+}
+
+std::uint64_t UpperAsciiBytes(std::uint64_t word) {
+  if ((word & kHighBits) == 0) return UpperAsciiWord(word);
+  char bytes[8];
+  std::memcpy(bytes, &word, 8);
+  for (char& c : bytes) c = UpperAscii(c);
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+// Eight bytes at a time, one multiplication each: a byte-wise hash waits for a multiplication
+// per byte, and the parameter index hashes every field of a script.
+class WordHash {
+ public:
+  explicit WordHash(size_t length) : hash_(0x9e3779b97f4a7c15ull ^ length) {}
+  void Add(std::uint64_t word) {
+    hash_ = (hash_ ^ word) * 0xff51afd7ed558ccdull;
+    hash_ ^= hash_ >> 32;
   }
-  return static_cast<size_t>(hash);
+  size_t Value() const {
+    std::uint64_t h = hash_;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+  }
+
+ private:
+  std::uint64_t hash_;
+};
+
+// The bytes of text from at on, at most eight, as one word; zeros after the last byte. A short
+// rest is read with two loads that may overlap (the bytes they share land in the same place).
+std::uint64_t WordAt(std::string_view text, size_t at) {
+  const char* bytes = text.data() + at;
+  const size_t count = text.size() - at;
+  if (count >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);  // a fixed size: one load
+    return word;
+  }
+  const auto byte = [bytes](size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  if (count >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + count - 4, 4);
+    return low | (static_cast<std::uint64_t>(high) << (8 * (count - 4)));
+  }
+  return byte(0) | (byte(count / 2) << (8 * (count / 2))) | (byte(count - 1) << (8 * (count - 1)));
+}
+
+// The hash of the upper-cased bytes; with asciiOnly nothing when a byte is not ASCII. A zero
+// byte at the end is told from the padding by the length.
+template <bool asciiOnly>
+std::optional<size_t> HashUpperCaseBytes(std::string_view text) {
+  WordHash hash(text.size());
+  for (size_t at = 0; at < text.size(); at += 8) {
+    const std::uint64_t word = WordAt(text, at);
+    if constexpr (asciiOnly) {
+      if ((word & kHighBits) != 0) return std::nullopt;
+      hash.Add(UpperAsciiWord(word));
+    } else {
+      hash.Add(UpperAsciiBytes(word));
+    }
+  }
+  return hash.Value();
+}
+
+}  // namespace
+
+size_t HashUpperCase(std::string_view text) { return *HashUpperCaseBytes<false>(text); }
+
+std::optional<size_t> HashOfAsciiUpperCase(std::string_view text) {
+  return HashUpperCaseBytes<true>(text);
 }
 
 bool SameText(std::string_view a, std::string_view b) {

@@ -30,6 +30,8 @@ bool IsAsciiText(std::string_view text);
 
 // A hash of UpperCase(text) for an ASCII text or one that is upper case already.
 size_t HashUpperCase(std::string_view text);
+// HashUpperCase of an ASCII text; nothing for any other text (one pass over the bytes).
+std::optional<size_t> HashOfAsciiUpperCase(std::string_view text);
 
 // 0-based byte position of the first occurrence of needle at or after start, ignoring case;
 // std::string::npos when there is none.

@@ -3,7 +3,7 @@
 namespace utils {
 
 size_t HashIgnoringCase(std::string_view text) {
-  if (IsAsciiText(text)) return HashUpperCase(text);
+  if (const std::optional<size_t> ascii = HashOfAsciiUpperCase(text)) return *ascii;
   return HashUpperCase(UpperCase(text));
 }
 

@@ -27,12 +27,13 @@ const std::vector<std::string> kWelcomeScript = {
     "Sleep\t60000",
 };
 
-void BuildWithWelcomePage(e2e::SetupBundle& bundle) {
+void BuildWithWelcomePage(e2e::SetupBundle& bundle,
+                          const std::vector<std::string>& builderOptions = {}) {
   fs::create_directories(bundle.SourceFolder() + "/payload");
   for (const char* name : {"welcome.lfm", "welcome.lfm.qonf"})
     fs::copy_file(fs::path(ZELT_SOURCE_DIR) / "tests/data/wizard" / name,
                   bundle.SourceFolder() + "/payload/" + name);
-  bundle.Build();
+  bundle.Build(builderOptions);
   bundle.SetQtPlatform("offscreen");  // a display answers: only the run decides about windows
 }
 
@@ -57,17 +58,52 @@ int ExitCodeOfTerminated(utils::ChildHandle& child) {
 
 // A silent run never needs a window, so Qt stays out of the process even where a display
 // answers and the script displays a page; a setup that downloads nothing does not load the HTTP
-// library either.
+// library either. SILENT given on the command line makes a run silent as /s does.
 TEST(WindowModule, SilentRunNeverMapsQtNorTheHttpLibrary) {
+  for (const std::string silent : {"/s", "SILENT=TRUE"}) {
+    SCOPED_TRACE(silent);
+    e2e::SetupBundle bundle(kWelcomeScript);
+    BuildWithWelcomePage(bundle);
+    testing_support::TempDir out;
+    auto run = bundle.Launch({silent, "OUTDIR=" + out.Path() + "/"});
+    ASSERT_TRUE(Eventually([&] { return fs::exists(out.Path() + "/after.txt"); }));
+    const std::string maps = MapsOf(run->Pid());  // the run sleeps now, past the page
+    EXPECT_THAT(maps, Not(HasSubstr("libQt6")));
+    EXPECT_THAT(maps, Not(HasSubstr(kModule)));
+    EXPECT_THAT(maps, Not(HasSubstr("libcurl")));
+    EXPECT_EQ(ExitCodeOfTerminated(*run), 143);
+  }
+}
+
+// The archiver of the test below: before it unpacks, it waits until the module is in its
+// parent's memory (some 20 s at most) and writes what it saw to the file $seen.
+constexpr const char* kArchiverWaitingForModule = R"(
+if [ "$1" = x ]; then
+  state='not loaded'
+  for i in $(seq 1000); do
+    if grep -q zelt_ui_qt.so /proc/$PPID/maps; then state=loaded; break; fi
+    sleep 0.02
+  done
+  echo "$state" > "$seen.new" && mv "$seen.new" "$seen"
+fi
+exec /usr/bin/7zz "$@"
+)";
+
+// A run that will show windows loads the module while the archiver unpacks the payload, not
+// after it.
+TEST(WindowModule, ARunWithWindowsLoadsTheModuleWhileThePayloadUnpacks) {
+  testing_support::TempDir tools;
+  const std::string seen = tools.Path() + "/seen";
+  const std::string archiver = tools.Path() + "/archiver";
+  testing_support::WriteTextFile(archiver,
+                                 "#!/bin/sh\nseen='" + seen + "'\n" + kArchiverWaitingForModule);
+  fs::permissions(archiver, fs::perms::owner_all);
   e2e::SetupBundle bundle(kWelcomeScript);
-  BuildWithWelcomePage(bundle);
+  BuildWithWelcomePage(bundle, {"--archiver", archiver});
   testing_support::TempDir out;
-  auto run = bundle.Launch({"/s", "OUTDIR=" + out.Path() + "/"});
-  ASSERT_TRUE(Eventually([&] { return fs::exists(out.Path() + "/after.txt"); }));
-  const std::string maps = MapsOf(run->Pid());  // the run sleeps now, past the page
-  EXPECT_THAT(maps, Not(HasSubstr("libQt6")));
-  EXPECT_THAT(maps, Not(HasSubstr(kModule)));
-  EXPECT_THAT(maps, Not(HasSubstr("libcurl")));
+  auto run = bundle.Launch({"OUTDIR=" + out.Path() + "/"});
+  ASSERT_TRUE(Eventually([&] { return fs::exists(seen); }));
+  EXPECT_EQ(testing_support::ReadTextFile(seen), "loaded\n");
   EXPECT_EQ(ExitCodeOfTerminated(*run), 143);
 }
 

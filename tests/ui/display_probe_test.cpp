@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -49,16 +51,20 @@ class FakeXServer {
   }
   ~FakeXServer() {
     ::shutdown(listener_.get(), SHUT_RDWR);  // ends a wait for a client that never came
+    ::shutdown(client_.load(), SHUT_RDWR);   // and one for a client that stays (-1: none)
     server_.join();
   }
   FakeXServer(const FakeXServer&) = delete;
   FakeXServer& operator=(const FakeXServer&) = delete;
 
   std::string Display() const { return ":" + std::to_string(display_); }
+  // Whether the client closed its connection after the set-up.
+  bool ClientLeft() const { return clientLeft_; }
 
  private:
   void Serve(bool accepts) {
     utils::UniqueFd client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    client_ = client.get();
     std::array<unsigned char, 256> request{};
     if (::read(client.get(), request.data(), request.size()) <= 0) return;
     // Status (1 success, 0 failed), protocol 11.0, then 8 four-byte units of zeros.
@@ -69,10 +75,14 @@ class FakeXServer {
     if (::write(client.get(), reply.data(), reply.size()) != std::ssize(reply)) return;
     while (::read(client.get(), request.data(), request.size()) > 0) {
     }
+    clientLeft_ = true;
+    client_ = -1;
   }
 
   int display_ = 0;
   utils::UniqueFd listener_;
+  std::atomic<int> client_{-1};
+  std::atomic<bool> clientLeft_{false};
   std::thread server_;
 };
 
@@ -127,6 +137,33 @@ TEST(DisplayProbe, DisplayAvailableAsksTheServersBehindTheVariables) {
   FakeXServer server(true);
   testing_support::ScopedEnv live("DISPLAY", server.Display());
   EXPECT_TRUE(DisplayAvailable());
+}
+
+// The runtime's probe keeps its connection, so a bare X server (which resets when its last
+// client leaves, and keeps or refuses connections meanwhile) does not reset before the toolkit
+// connects; asked again, it answers through that connection while the server keeps it, and
+// asks anew once the server has gone. A plain probe leaves at once.
+TEST(DisplayProbe, TheRuntimesProbeStaysConnectedWhileTheServerLives) {
+  testing_support::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  std::string display;
+  {
+    FakeXServer server(true);  // it takes one connection only
+    display = server.Display();
+    testing_support::ScopedEnv live("DISPLAY", display);
+    EXPECT_TRUE(DisplayAvailable());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(server.ClientLeft());
+    EXPECT_TRUE(DisplayAvailable());
+  }
+  testing_support::ScopedEnv gone("DISPLAY", display);
+  EXPECT_FALSE(DisplayAvailable());
+
+  FakeXServer server(true);
+  EXPECT_TRUE(XServerAnswers(server.Display()));
+  for (int i = 0; i < 500 && !server.ClientLeft(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(server.ClientLeft());
 }
 
 }  // namespace

@@ -29,6 +29,31 @@ TEST(TextIndex, FindsTheFirstTextOfEachKindIgnoringCase) {
   EXPECT_EQ(utils::TextIndex().Find("x", textAt), utils::TextIndex::kNone);
 }
 
+// The hash folds exactly the letters a to z of an ASCII text, at every byte of a word and of
+// the last short one; any other byte, a zero byte at the end and a non-ASCII letter's case
+// (through UpperCase) are told apart or folded as SameText does.
+TEST(TextIndex, HashFoldsLetterCaseOnly) {
+  const std::string base = "0123456789abcdefghi";  // words of eight bytes and a short one
+  for (int a = 1; a < 128; ++a) {
+    for (int b = 1; b < 128; ++b) {
+      std::string x = base, y = base;
+      const size_t at = static_cast<size_t>(a + b) % base.size();
+      x[at] = static_cast<char>(a);
+      y[at] = static_cast<char>(b);
+      ASSERT_EQ(utils::HashIgnoringCase(x) == utils::HashIgnoringCase(y), utils::SameText(x, y))
+          << a << " " << b << " at " << at;
+    }
+  }
+  for (size_t length = 0; length <= 17; ++length) {
+    const std::string text = base.substr(0, length);
+    EXPECT_NE(utils::HashIgnoringCase(text), utils::HashIgnoringCase(text + '\0')) << length;
+    EXPECT_EQ(utils::HashIgnoringCase(text), utils::HashUpperCase(utils::UpperCase(text)));
+  }
+  EXPECT_EQ(utils::HashIgnoringCase("grüße, ärger"), utils::HashIgnoringCase("GRÜßE, Ärger"));
+  EXPECT_EQ(utils::HashIgnoringCase("grüße, ärger"), utils::HashUpperCase("GRÜßE, ÄRGER"));
+  EXPECT_NE(utils::HashIgnoringCase("grüße"), utils::HashIgnoringCase("grüsse"));
+}
+
 // The table grows as texts are added, or is sized beforehand (for all of them, too few, or
 // again halfway); every text stays findable at its first position.
 TEST(TextIndex, KeepsEveryPositionWhileItGrows) {

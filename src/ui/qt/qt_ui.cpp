@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -40,6 +41,9 @@ QtUi::QtUi() {
   if (QApplication::instance() == nullptr)
     app_ = std::make_unique<QApplication>(app_argc, app_argv);
   driver_ = std::make_unique<QtLoopDriver>(MainLoop());
+  // The font database loads on the first text measured: do it now, while the runtime may still
+  // wait for its archiver, rather than when the first page is laid out.
+  QFontMetrics(QApplication::font()).height();
 }
 
 QtUi::~QtUi() { mirrors_.clear(); }
