@@ -171,24 +171,52 @@ TEST_F(InstalledProduct, ForeignLogsTakeATreeOnlyWhenItIsTheRevisionFolder) {
 
 namespace {
 
-// A remove with the native engine off undoes nothing, so the product's undo logs outlive the
-// removal of the copy, byte for byte.
-TEST_F(InstalledProduct, ARemoveWithTheEngineOffKeepsTheUndoLogs) {
-  ASSERT_EQ(Run().exitCode, 0);
-  const std::string base = Copy() + "Library/" + bundle.ProductCode() + ".native.";
-  std::vector<std::string> before;
-  for (const char* log : {"elements", "data", "weight", "bitness"})
-    before.push_back(ReadTextFile(base + log + ".log"));
-  ASSERT_NE(before[0], "");
+// A remove undoes the product's files with the engine on or off, so its undo logs, held while
+// the copy is deleted, are written back only where they lay outside the copy: a removed
+// product leaves nothing in the engine cache.
+TEST_F(InstalledProduct, ARemoveWritesHeldLogsBackOnlyOutsideTheRemovedCopy) {
+  const std::string ownBase = Copy() + "Library/" + bundle.ProductCode();
+  const std::string outside = bundle.Root() + "/kept/product";
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    bool logsOutside;
+  };
+  const Case cases[] = {
+      {"engine off", {"NATIVE_ENGINE=FALSE"}, false},
+      {"engine off, own logs named", {"NATIVE_ENGINE=FALSE", "NATIVE_LOGGING=" + ownBase}, false},
+      {"engine on, logging off", {"NATIVE_LOGGING=FALSE"}, false},
+      {"engine off, logs outside", {"NATIVE_ENGINE=FALSE", "NATIVE_LOGGING=" + outside}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = testing_support::FolderSnapshot(parent);
+    ASSERT_EQ(Run().exitCode, 0);
+    fs::create_directories(bundle.Root() + "/kept");
+    std::vector<std::string> logs;
+    for (const char* log : {"elements", "data", "weight", "bitness"}) {
+      const std::string suffix = std::string(".native.") + log + ".log";
+      fs::copy_file(ownBase + suffix, outside + suffix, fs::copy_options::overwrite_existing);
+      logs.push_back(ReadTextFile(outside + suffix));
+    }
+    ASSERT_NE(logs[0], "");
 
-  auto run = Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_ENGINE=FALSE"});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_FALSE(fs::exists(Copy() + "Library/instance.dat"));
-  EXPECT_FALSE(fs::exists(Copy() + "MacOS"));
-  std::vector<std::string> after;
-  for (const char* log : {"elements", "data", "weight", "bitness"})
-    after.push_back(fs::exists(base + log + ".log") ? ReadTextFile(base + log + ".log") : "-");
-  EXPECT_EQ(after, before);
+    std::vector<std::string> args = {"UNINSTALL=1", "REMOVE=TRUE"};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    auto run = Run(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_EQ(testing_support::FolderSnapshot(parent), before);
+    EXPECT_FALSE(fs::exists(RevisionFolder()));
+    EXPECT_EQ(testing_support::FolderSnapshot(CacheRoot()).size(), 0u);
+    if (c.logsOutside) {
+      std::vector<std::string> after;
+      for (const char* log : {"elements", "data", "weight", "bitness"})
+        after.push_back(ReadTextFile(outside + ".native." + log + ".log"));
+      EXPECT_EQ(after, logs);
+    }
+    fs::remove_all(bundle.Root() + "/kept");
+  }
 }
 
 }  // namespace
