@@ -25,6 +25,16 @@ std::vector<std::string> Script() {
       "If\tPROBE\t5\t\tFALSE",
       "Terminate Install",
       "End",
+      // With RERUN: the selection changed, then the bootstrap run again over the cache RERUN
+      // names; the state and the saved selection show what the model holds after it.
+      "If\tRERUN\t5\t\tFALSE",
+      "Set Component State\tDocs\tFALSE",
+      "Set Variable\tOVERRIDECACHE\t$RERUN$",
+      "Get Component State\tDocs\tDOCS_AFTER",
+      "Save Feature Selections\t$BOOT$.dat",
+      "Write to Text File\t$BOOT$\t$MAINTENANCE$|$DOCS_AFTER$\tFALSE",
+      "Terminate Install",
+      "End",
       "Define Component\tDocs\tFALSE\tDocumentation",
       "Set Component State\tDocs\tTRUE",
   };
@@ -153,6 +163,21 @@ TEST_F(Bootstrap, AnOlderRevisionRecommendsAnUpgradeWithoutItsSelection) {
   EXPECT_EQ(Probe(bundle.Executable()), "FALSE|FALSE|" + bundle.MachineRoot() +
                                             "/opt/Test Setup/|" + Codes() + "|FALSE|TRUE|" +
                                             logBase);
+}
+
+// Run again over the same engine cache, the bootstrap loads the installed selection afresh:
+// the model holds each feature once, with its saved state.
+TEST_F(Bootstrap, ARerunAfterAnOverrideCacheChangeLoadsEachFeatureOnce) {
+  Install();
+  fs::remove(boot);
+  auto run = bundle.Start(CommonArguments({"RERUN=" + CacheRoot()}));
+  ASSERT_TRUE(fs::exists(boot)) << run.output;
+  // The first line is the probe written before the script changed anything.
+  const std::string text = ReadTextFile(boot);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "TRUE|TRUE\n");
+  // The saved names group: up to the first "$" line.
+  const std::string saved = ReadTextFile(boot + ".dat");
+  EXPECT_EQ(saved.substr(0, saved.find("\n$\n")), "PELK-PREDEF-COMPONENT\nDocs");
 }
 
 class BootstrapWithOldData : public Bootstrap {

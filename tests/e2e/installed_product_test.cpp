@@ -109,6 +109,24 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
   }
 }
 
+// Maintenance runs that repair the product rewrite its saved state without letting it grow.
+TEST_F(InstalledProduct, RepairRunsKeepTheSavedStateAsItWas) {
+  ASSERT_EQ(Run().exitCode, 0);
+  const std::string par = Copy() + "Library/Test Setup.par";
+  const std::string dat = Copy() + "Library/Test Setup.dat";
+  const std::string parBefore = ReadTextFile(par);
+  const std::string datBefore = ReadTextFile(dat);
+  ASSERT_NE(parBefore, "");
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    auto run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_EQ(ReadTextFile(par), parBefore);
+    EXPECT_EQ(ReadTextFile(dat), datBefore);
+  }
+}
+
 // An uninstall without REMOVE (a modify or repair that starts over) keeps the copy.
 TEST_F(InstalledProduct, AnUninstallWithoutRemoveKeepsTheCopy) {
   ASSERT_EQ(Run().exitCode, 0);
