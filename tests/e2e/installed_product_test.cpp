@@ -21,12 +21,14 @@ using testing::HasSubstr;
 using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
 
-// An install, or with UNINSTALL an uninstall; then the answer and ENGINECACHE as the line after
-// "Apply Changes" sees it.
+// An install, or with UNINSTALL an uninstall; then the answer, ENGINECACHE as the line after
+// "Apply Changes" sees it, whether the product is installed, and ENGINECACHE before "Apply
+// Changes" and UNINSTALLLINK after it.
 std::vector<std::string> Script() {
-  std::vector<std::string> script =
-      e2e::InstallOrUninstallScript({e2e::kInstallFilesLine}, "$RESULT$|$ENGINECACHE$|$INSTALLED$");
+  std::vector<std::string> script = e2e::InstallOrUninstallScript(
+      {e2e::kInstallFilesLine}, "$RESULT$|$ENGINECACHE$|$INSTALLED$|$BEFORE$|$UNINSTALLLINK$");
   script.insert(script.end() - 1, "Is Native Setup Installed\t$PRODUCT$\tINSTALLED");
+  script.insert(script.begin(), "Set Variable\tBEFORE\t$ENGINECACHE$");
   return script;
 }
 
@@ -77,7 +79,8 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
     const auto before = testing_support::FolderSnapshot(parent);
     auto run = Run({std::string("DELAYUNTIL_APPLYCHANGES=") + delayed});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(Written(), (std::vector<std::string>{"COMPLETE", RevisionFolder(), "TRUE"}));
+    ASSERT_EQ(Written().at(0), "COMPLETE");
+    ASSERT_EQ(Written().at(2), "TRUE");
 
     const std::string source = bundle.AppPath() + "/Contents/";
     for (const char* file : {"MacOS/zeltstub", "Resources/zeltstub.icns", "Info.plist", "PkgInfo",
@@ -107,6 +110,28 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
     EXPECT_FALSE(fs::exists(RevisionFolder()));
     EXPECT_FALSE(fs::exists(Redirect()));
   }
+}
+
+// The redirect written and removed by "Apply Changes" moves ENGINECACHE and UNINSTALLLINK on
+// the very next line: with ALLUSERS FALSE the run's own cache lies below HOME, while the copy
+// goes to the cache of the product's scope, which the redirect then names.
+TEST_F(InstalledProduct, TheLineAfterApplyChangesSeesTheCacheTheRedirectNames) {
+  const std::string link = RevisionFolder() + "Test Setup.app";
+  ASSERT_EQ(Run({"ALLUSERS=FALSE"}).exitCode, 0);
+  std::vector<std::string> written = Written();
+  ASSERT_EQ(written.size(), 5u);
+  EXPECT_EQ(written[1], RevisionFolder());
+  EXPECT_EQ(written[4], link);
+  const std::string own = written[3];
+  EXPECT_EQ(own.rfind(bundle.HomeFolder() + "/", 0), 0u) << own;
+  EXPECT_NE(own, RevisionFolder());
+
+  ASSERT_EQ(Run({"ALLUSERS=FALSE", "UNINSTALL=1", "REMOVE=TRUE"}).exitCode, 0);
+  written = Written();
+  EXPECT_EQ(written[0], "COMPLETE");
+  EXPECT_EQ(written[3], RevisionFolder());  // the redirect still named the copy
+  EXPECT_EQ(written[1], own);
+  EXPECT_EQ(written[4], own + "Test Setup.app");
 }
 
 // Maintenance runs that repair the product rewrite its saved state without letting it grow.
