@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "e2e/setup_bundle.h"
 #include "support/file_mode.h"
 #include "support/folder_snapshot.h"
+#include "support/sentinel_file.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 
@@ -41,11 +43,14 @@ class InstalledProduct : public testing::Test {
   }
 
   e2e::SetupBundle::Run Run(std::vector<std::string> extra = {}) {
+    return RunProgram(bundle.Executable(), std::move(extra));
+  }
+  e2e::SetupBundle::Run RunProgram(const std::string& program, std::vector<std::string> extra) {
     fs::remove(out);
     std::vector<std::string> args = {"/s", "TARGET=" + parent + "/Product", "OUT=" + out,
                                      "PRODUCT=" + bundle.ProductCode()};
     args.insert(args.end(), extra.begin(), extra.end());
-    return bundle.Start(args);
+    return bundle.StartProgram(program, args);
   }
   // What the script wrote: the result, and ENGINECACHE as the line after Apply Changes saw it.
   std::vector<std::string> Written() const {
@@ -259,6 +264,104 @@ TEST_F(InstalledProduct, ARemoveWritesHeldLogsBackOnlyOutsideTheRemovedCopy) {
       EXPECT_EQ(after, logs);
     }
     fs::remove_all(bundle.Root() + "/kept");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::SentinelFile;
+
+// The installed copy started with an instance file whose revision code could name the whole
+// cache or a folder beside it: the file is ignored, the remove takes the product's own
+// revision folder and nothing around it.
+TEST_F(InstalledProduct, ARemoveFromACopyWithABadRevisionCodeStaysInItsOwnFolder) {
+  for (const char* code : {"", "../x", "."}) {
+    SCOPED_TRACE(std::string("revision code \"") + code + "\"");
+    ASSERT_EQ(Run().exitCode, 0);
+    const SentinelFile sentinels[] = {SentinelFile(CacheRoot() + "keep.txt"),
+                                      SentinelFile(CacheRoot() + "../x/keep.txt"),
+                                      SentinelFile(CacheRoot() + "OTHER/keep.txt")};
+    testing_support::WriteTextFile(Copy() + "Library/instance.dat",
+                                   bundle.ProductCode() + "\n" + code + "\nTest Setup\n");
+    auto run = RunProgram(Copy() + "MacOS/zeltstub", {"UNINSTALL=1", "REMOVE=TRUE"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_FALSE(fs::exists(RevisionFolder()));
+    for (const SentinelFile& sentinel : sentinels) EXPECT_TRUE(sentinel.Untouched());
+  }
+}
+
+// Logs named by NATIVE_LOGGING in a shallow folder far from any engine cache: the uninstall
+// deletes those four files and not the tree four levels above them.
+TEST_F(InstalledProduct, AForeignLogBaseOutsideTheCacheLosesOnlyItsFourFiles) {
+  ASSERT_EQ(Run().exitCode, 0);
+  const std::string ownBase = Copy() + "Library/" + bundle.ProductCode();
+  const std::string base = bundle.Root() + "/a/b/c/x/log";
+  const SentinelFile beside(bundle.Root() + "/a/b/c/x/keep.txt");
+  const SentinelFile above(bundle.Root() + "/a/keep.txt");
+  for (const char* log : {"elements", "data", "weight", "bitness"})
+    fs::copy_file(ownBase + ".native." + log + ".log", base + ".native." + log + ".log");
+
+  auto run = Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_LOGGING=" + base, "NATIVE_OLDLOG=" + base});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  for (const char* log : {"elements", "data", "weight", "bitness"})
+    EXPECT_FALSE(fs::exists(base + ".native." + log + ".log")) << log;
+  EXPECT_TRUE(beside.Untouched());
+  EXPECT_TRUE(above.Untouched());
+  EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("only the logs deleted")));
+}
+
+// An engine cache shared with another product: the remove takes this product's revision folder
+// alone.
+TEST_F(InstalledProduct, ARemoveInACacheSharedWithAnotherProductTakesOnlyItsOwnFolder) {
+  const std::string shared = bundle.Root() + "/shared/";
+  const SentinelFile other(shared + "OTHERREV/Other Setup.app/Contents/Library/Other Setup.dat");
+  const SentinelFile loose(shared + "keep.txt");
+  ASSERT_EQ(Run({"OVERRIDECACHE=" + shared}).exitCode, 0);
+  ASSERT_TRUE(fs::is_regular_file(shared + bundle.RevisionCode() +
+                                  "/Test Setup.app/Contents/Library/instance.dat"));
+
+  auto run = Run({"OVERRIDECACHE=" + shared, "UNINSTALL=1", "REMOVE=TRUE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_FALSE(fs::exists(shared + bundle.RevisionCode()));
+  EXPECT_TRUE(other.Untouched());
+  EXPECT_TRUE(loose.Untouched());
+  EXPECT_FALSE(fs::exists(Redirect()));
+}
+
+// A remove by a user who cannot empty the revision folder (root left a folder with a file in
+// it) moves what is left to "~0", the next one to "~1"; the product counts as removed.
+TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideToTheNextFreeName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a folder the user cannot empty";
+  for (const char* aside : {"~0", "~1"}) {
+    SCOPED_TRACE(aside);
+    fs::remove(out);
+    auto run = bundle.StartAsNobody(
+        {"/s", "TARGET=" + parent + "/Product", "OUT=" + out, "PRODUCT=" + bundle.ProductCode()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
+    const std::string locked = RevisionFolder() + "locked/";
+    testing_support::WriteTextFile(locked + "root.txt", "root's");
+    ::chmod(locked.c_str(), 0755);
+
+    // Started as nobody without opening the folders again (that would free the locked one).
+    fs::remove(out);
+    run = bundle.StartProgram(
+        "/usr/bin/setpriv",
+        {"--reuid=nobody", "--regid=nogroup", "--clear-groups", bundle.Executable(),
+         "/l=" + bundle.TracePath(), "/s", "TARGET=" + parent + "/Product", "OUT=" + out,
+         "PRODUCT=" + bundle.ProductCode(), "UNINSTALL=1", "REMOVE=TRUE"},
+        true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_EQ(Written().at(2), "FALSE");
+    EXPECT_FALSE(fs::exists(RevisionFolder()));
+    EXPECT_EQ(ReadTextFile(CacheRoot() + aside + "/locked/root.txt"), "root's");
+    EXPECT_FALSE(fs::exists(Redirect()));
   }
 }
 
