@@ -139,6 +139,20 @@ TEST_F(InstalledProduct, TheLineAfterApplyChangesSeesTheCacheTheRedirectNames) {
   EXPECT_EQ(written[4], own + "Test Setup.app");
 }
 
+// With the engine off nothing is installed, yet "Apply Changes" answers "COMPLETE" and keeps
+// the copy, whose ".par" file holds what the install line would have done.
+TEST_F(InstalledProduct, WithTheEngineOffTheInstallKeepsTheCopyAndTheActionStates) {
+  auto run = Run({"NATIVE_ENGINE=FALSE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_FALSE(fs::exists(parent + "/Product"));
+  EXPECT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
+  EXPECT_TRUE(fs::exists(Redirect()));
+  const std::string states = ReadTextFile(Copy() + "Library/Test Setup.par");
+  EXPECT_THAT(states, HasSubstr("\nA5\nTRUE\n"));  // the "Install Files" line
+  EXPECT_THAT(states, HasSubstr("\nP5_1\n" + parent + "/Product\n"));
+}
+
 // Maintenance runs that repair the product rewrite its saved state without letting it grow.
 TEST_F(InstalledProduct, RepairRunsKeepTheSavedStateAsItWas) {
   ASSERT_EQ(Run().exitCode, 0);
