@@ -130,7 +130,13 @@ def bootstrap_figures(build, runs):
             product_bundle(build, os.path.join(work, "fresh"), 1000, PROBE_SCRIPT, FRESH_PRODUCT),
             work)
         target = os.path.join(work, "target")
-        installed.run(target, cache=os.path.join(work, "cache"))
+        trace = os.path.join(work, "trace.log")
+        try:
+            installed.run(target, log=True, cache=os.path.join(work, "cache"))
+        except SystemExit:
+            with open(trace, errors="replace") as lines:
+                sys.stderr.write(lines.read()[-3000:])
+            raise
         copy = os.path.join(work, "cache", REVISION, "Bench.app/Contents/Library/instance.dat")
         if not os.path.isfile(copy):
             sys.exit("the install kept no copy in the engine cache")

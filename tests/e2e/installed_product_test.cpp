@@ -153,21 +153,32 @@ TEST_F(InstalledProduct, WithTheEngineOffTheInstallKeepsTheCopyAndTheActionState
   EXPECT_THAT(states, HasSubstr("\nP5_1\n" + parent + "/Product\n"));
 }
 
-// Maintenance runs that repair the product rewrite its saved state without letting it grow.
+// Maintenance runs that repair the product rewrite its saved state without letting it grow,
+// also when OVERRIDECACHE on the command line runs the bootstrap a second time each run (that
+// rerun starts the action states afresh, so the ".par" file is empty then).
 TEST_F(InstalledProduct, RepairRunsKeepTheSavedStateAsItWas) {
-  ASSERT_EQ(Run().exitCode, 0);
   const std::string par = Copy() + "Library/Test Setup.par";
   const std::string dat = Copy() + "Library/Test Setup.dat";
-  const std::string parBefore = ReadTextFile(par);
-  const std::string datBefore = ReadTextFile(dat);
-  ASSERT_NE(parBefore, "");
-  for (int round = 1; round <= 3; ++round) {
-    SCOPED_TRACE(round);
-    auto run = Run();
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(Written().at(0), "COMPLETE");
-    EXPECT_EQ(ReadTextFile(par), parBefore);
-    EXPECT_EQ(ReadTextFile(dat), datBefore);
+  for (const std::vector<std::string>& cache :
+       {std::vector<std::string>{}, std::vector<std::string>{"OVERRIDECACHE=" + CacheRoot()}}) {
+    SCOPED_TRACE(testing::PrintToString(cache));
+    ASSERT_EQ(Run(cache).exitCode, 0);
+    const std::string parBefore = ReadTextFile(par);
+    const std::string datBefore = ReadTextFile(dat);
+    if (cache.empty()) {
+      ASSERT_NE(parBefore, "");
+    }
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      auto run = Run(cache);
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+      ASSERT_EQ(Written().at(0), "COMPLETE");
+      EXPECT_EQ(ReadTextFile(par), parBefore);
+      EXPECT_EQ(ReadTextFile(dat), datBefore);
+    }
+    std::vector<std::string> remove = cache;
+    remove.insert(remove.end(), {"UNINSTALL=1", "REMOVE=TRUE"});
+    ASSERT_EQ(Run(remove).exitCode, 0);
   }
 }
 
