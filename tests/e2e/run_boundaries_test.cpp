@@ -103,8 +103,7 @@ TEST(RunBoundaries, ASignalEndsTheRunAndEvenAChildThatIgnoresSigterm) {
   if (childRan) ::kill(-child, SIGKILL);  // leave nothing behind either way
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 143) << *status;
-  EXPECT_LT(took, 15s)
-      << "2 s of grace and at most 0.5 s after SIGKILL, plus what a loaded machine adds";
+  EXPECT_LT(took, 15s) << "2 s of grace and at most 0.5 s after SIGKILL, plus what a loaded machine adds";
   EXPECT_FALSE(childRan) << "the child outlived the run";
   EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
 }
