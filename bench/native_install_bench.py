@@ -50,13 +50,13 @@ def write_tree(folder, files, sizes, per_folder=100, prefix=""):
 PRODUCT_CODE = "{B3C4D5E6-0000-4000-8000-000000000001}"
 
 
-def build_bundle(build, work, script, conf):
+def build_bundle(build, work, script, conf, product=PRODUCT_CODE,
+                 revision="{B3C4D5E6-0000-4000-8000-000000000002}"):
     """A bundle "Bench" built by zelt-bundle from work/source (its data/ as the caller left it);
     answers the path of its zeltstub."""
     source = os.path.join(work, "source")
     os.makedirs(os.path.join(source, "data"), exist_ok=True)
-    conf = ["name = Bench", "product_code = " + PRODUCT_CODE,
-            "revision_code = {B3C4D5E6-0000-4000-8000-000000000002}"] + list(conf)
+    conf = ["name = Bench", "product_code = " + product, "revision_code = " + revision] + list(conf)
     with open(os.path.join(source, "setup.conf"), "w") as out:
         out.write("\n".join(conf) + "\n")
     with open(os.path.join(source, "script.txt"), "w") as out:

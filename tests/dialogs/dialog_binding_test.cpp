@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "dialog_fixture.h"
+#include "dialogs/dialog_pool.h"
 #include "dialogs/original_texts.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
@@ -39,6 +41,16 @@ constexpr const char* kBindingPage =
     "  object Bar: TProgressBar\n    Tag = 1\n  end\n"
     "  object Volume: TTrackBar\n    Hint = 'VOLUME'\n    Max = 10\n  end\n"
     "  object Plain: TCheckBox\n  end\n";
+
+// A page of a setup in examples/, loaded under the key and prepared for showing.
+dialogs::PoolTemplate& ExamplePage(const std::string& key, const std::string& example,
+                                   const std::string& page) {
+  const std::string path =
+      std::string(ZELT_SOURCE_DIR) + "/examples/" + example + "/payload/" + page + ".lfm";
+  if (dialogs::LoadPoolDialog(key, path) <= 0) throw std::runtime_error("not loaded: " + path);
+  PrepareDialog(key);
+  return *dialogs::GetPoolDialog(key);
+}
 
 class DialogBinding : public DialogTest {
  protected:
@@ -176,21 +188,44 @@ namespace {
 // The sample setup's own pages: they load, bind, and the target page's rules keep Next
 // disabled while the folder is empty.
 TEST_F(DialogBinding, TheSamplePagesLoadAndFollowTheirRules) {
-  std::string pages = std::string(ZELT_SOURCE_DIR) + "/examples/sample/payload/";
   engine::DefineVariable("TITLE", "Sample Setup", "t");
-  ASSERT_GT(dialogs::LoadPoolDialog("0", pages + "welcome.lfm"), 0);
-  ASSERT_GT(dialogs::LoadPoolDialog("1", pages + "target.lfm"), 0);
-  PrepareDialog("0");
-  auto& welcome = *dialogs::GetPoolDialog("0");
+  auto& welcome = ExamplePage("0", "sample", "welcome");
   EXPECT_EQ(Control(welcome, "Heading").Get("Caption"), "Welcome to Sample Setup");
-  PrepareDialog("1");
-  auto& target = *dialogs::GetPoolDialog("1");
+  auto& target = ExamplePage("1", "sample", "target");
   EXPECT_EQ(Control(target, "Folder").Get("Text"), "/tmp/target");
   EXPECT_EQ(Control(target, "NextButton").Get("Enabled"), "True");
   Control(target, "Folder").Set("Text", "");
   EXPECT_EQ(engine::GetVariable("TARGETDIR"), "");
   EXPECT_EQ(Control(target, "NextButton").Get("Enabled"), "False");
   EXPECT_EQ(Control(target, "Missing").Get("Visible"), "True");
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// The maintenance sample's pages: the choice of repair or remove reaches the script's REPAIR
+// and REMOVE, and the button says which one runs; the install page needs a folder.
+TEST_F(DialogBinding, TheMaintenanceSamplePagesOfferRepairOrRemove) {
+  engine::DefineVariable("TITLE", "Maintenance Sample", "t");
+  engine::DefineVariable("REPAIR", "TRUE", "t");
+  engine::DefineVariable("REMOVE", "FALSE", "t");
+  auto& choice = ExamplePage("0", "maintenance", "maintenance");
+  EXPECT_EQ(Control(choice, "Repair").Get("Checked"), "True");
+  EXPECT_EQ(Control(choice, "NextButton").Get("Caption"), "&Repair");
+  Control(choice, "Remove").Set("Checked", "True");
+  Control(choice, "Remove").Fire("OnClick");
+  EXPECT_EQ(engine::GetVariable("REMOVE"), "TRUE");
+  EXPECT_EQ(engine::GetVariable("REPAIR"), "FALSE");
+  EXPECT_EQ(Control(choice, "NextButton").Get("Caption"), "R&emove");
+
+  auto& folder = ExamplePage("1", "maintenance", "folder");
+  EXPECT_EQ(Control(folder, "Target").Get("Text"), "/tmp/target");
+  EXPECT_EQ(Control(folder, "InstallButton").Get("Enabled"), "True");
+  Control(folder, "Target").Set("Text", "");
+  EXPECT_EQ(Control(folder, "InstallButton").Get("Enabled"), "False");
 }
 
 }  // namespace

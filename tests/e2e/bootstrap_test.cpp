@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -23,6 +26,16 @@ std::vector<std::string> Script() {
       "Write to Text File\t$BOOT$\t$MAINTENANCE$|$NEWINSTANCE$|$TARGETDIR$|$PRODUCTCODE$|"
       "$REVISIONCODE$|$DOCS_LOADED$|$RECOMMENDEDUPGRADE$|$NATIVE_OLDLOG$\tFALSE",
       "If\tPROBE\t5\t\tFALSE",
+      "Terminate Install",
+      "End",
+      // With RERUN: the selection changed, then the bootstrap run again over the cache RERUN
+      // names; the state and the saved selection show what the model holds after it.
+      "If\tRERUN\t5\t\tFALSE",
+      "Set Component State\tDocs\tFALSE",
+      "Set Variable\tOVERRIDECACHE\t$RERUN$",
+      "Get Component State\tDocs\tDOCS_AFTER",
+      "Save Feature Selections\t$BOOT$.dat",
+      "Write to Text File\t$BOOT$\t$MAINTENANCE$|$DOCS_AFTER$\tFALSE",
       "Terminate Install",
       "End",
       "Define Component\tDocs\tFALSE\tDocumentation",
@@ -153,6 +166,61 @@ TEST_F(Bootstrap, AnOlderRevisionRecommendsAnUpgradeWithoutItsSelection) {
   EXPECT_EQ(Probe(bundle.Executable()), "FALSE|FALSE|" + bundle.MachineRoot() +
                                             "/opt/Test Setup/|" + Codes() + "|FALSE|TRUE|" +
                                             logBase);
+}
+
+// A run with administrator rights trusts only what root alone can change: a redirect file, or
+// the folder holding the older revision's logs, that another user may change names no older
+// installation.
+TEST_F(Bootstrap, AsRootAnOlderRevisionCountsOnlyThroughFilesRootAloneCanChange) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the rule holds for privileged runs only";
+  Install();
+  const std::string logBase = MakeItAnOlderRevision();
+  const std::string redirect =
+      bundle.MachineRoot() + "/etc/Drovenpalk/Quorvandelle/Ident.Cache/" + bundle.ProductCode();
+  const std::string oldFolder = CacheRoot() + "OLDREV";
+  const std::string upgrade = "|" + Codes() + "|FALSE|TRUE|" + logBase;
+  ASSERT_NE(Probe(bundle.Executable()).find(upgrade), std::string::npos);
+
+  const struct {
+    const char* name;
+    std::string path;
+    uid_t owner;
+    mode_t mode;
+  } cases[] = {
+      {"redirect owned by another user", redirect, 65534, 0644},
+      {"redirect writable by others", redirect, 0, 0666},
+      {"old revision folder owned by another user", oldFolder, 65534, 0755},
+      {"old revision folder writable by its group", oldFolder, 0, 0775},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat before {};
+    ASSERT_EQ(::stat(c.path.c_str(), &before), 0);
+    ASSERT_EQ(::chown(c.path.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(c.path.c_str(), c.mode), 0);
+    const std::string probe = Probe(bundle.Executable());
+    EXPECT_NE(probe.find("|" + Codes() + "|FALSE|FALSE|"), std::string::npos) << probe;
+    EXPECT_THAT(bundle.TraceLines(),
+                testing::Contains(testing::HasSubstr("Redirect file ignored")));
+    ASSERT_EQ(::chown(c.path.c_str(), before.st_uid, before.st_gid), 0);
+    ASSERT_EQ(::chmod(c.path.c_str(), before.st_mode & 07777), 0);
+  }
+  EXPECT_NE(Probe(bundle.Executable()).find(upgrade), std::string::npos);
+}
+
+// Run again over the same engine cache, the bootstrap loads the installed selection afresh:
+// the model holds each feature once, with its saved state.
+TEST_F(Bootstrap, ARerunAfterAnOverrideCacheChangeLoadsEachFeatureOnce) {
+  Install();
+  fs::remove(boot);
+  auto run = bundle.Start(CommonArguments({"RERUN=" + CacheRoot()}));
+  ASSERT_TRUE(fs::exists(boot)) << run.output;
+  // The first line is the probe written before the script changed anything.
+  const std::string text = ReadTextFile(boot);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "TRUE|TRUE\n");
+  // The saved names group: up to the first "$" line.
+  const std::string saved = ReadTextFile(boot + ".dat");
+  EXPECT_EQ(saved.substr(0, saved.find("\n$\n")), "PELK-PREDEF-COMPONENT\nDocs");
 }
 
 class BootstrapWithOldData : public Bootstrap {

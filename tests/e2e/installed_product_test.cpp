@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "e2e/setup_bundle.h"
 #include "support/file_mode.h"
 #include "support/folder_snapshot.h"
+#include "support/sentinel_file.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 
@@ -21,12 +23,14 @@ using testing::HasSubstr;
 using testing_support::ModeBitsOf;
 using testing_support::ReadTextFile;
 
-// An install, or with UNINSTALL an uninstall; then the answer and ENGINECACHE as the line after
-// "Apply Changes" sees it.
+// An install, or with UNINSTALL an uninstall; then the answer, ENGINECACHE as the line after
+// "Apply Changes" sees it, whether the product is installed, and ENGINECACHE before "Apply
+// Changes" and UNINSTALLLINK after it.
 std::vector<std::string> Script() {
-  std::vector<std::string> script =
-      e2e::InstallOrUninstallScript({e2e::kInstallFilesLine}, "$RESULT$|$ENGINECACHE$|$INSTALLED$");
+  std::vector<std::string> script = e2e::InstallOrUninstallScript(
+      {e2e::kInstallFilesLine}, "$RESULT$|$ENGINECACHE$|$INSTALLED$|$BEFORE$|$UNINSTALLLINK$");
   script.insert(script.end() - 1, "Is Native Setup Installed\t$PRODUCT$\tINSTALLED");
+  script.insert(script.begin(), "Set Variable\tBEFORE\t$ENGINECACHE$");
   return script;
 }
 
@@ -39,11 +43,14 @@ class InstalledProduct : public testing::Test {
   }
 
   e2e::SetupBundle::Run Run(std::vector<std::string> extra = {}) {
+    return RunProgram(bundle.Executable(), std::move(extra));
+  }
+  e2e::SetupBundle::Run RunProgram(const std::string& program, std::vector<std::string> extra) {
     fs::remove(out);
     std::vector<std::string> args = {"/s", "TARGET=" + parent + "/Product", "OUT=" + out,
                                      "PRODUCT=" + bundle.ProductCode()};
     args.insert(args.end(), extra.begin(), extra.end());
-    return bundle.Start(args);
+    return bundle.StartProgram(program, args);
   }
   // What the script wrote: the result, and ENGINECACHE as the line after Apply Changes saw it.
   std::vector<std::string> Written() const {
@@ -77,7 +84,8 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
     const auto before = testing_support::FolderSnapshot(parent);
     auto run = Run({std::string("DELAYUNTIL_APPLYCHANGES=") + delayed});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(Written(), (std::vector<std::string>{"COMPLETE", RevisionFolder(), "TRUE"}));
+    ASSERT_EQ(Written().at(0), "COMPLETE");
+    ASSERT_EQ(Written().at(2), "TRUE");
 
     const std::string source = bundle.AppPath() + "/Contents/";
     for (const char* file : {"MacOS/zeltstub", "Resources/zeltstub.icns", "Info.plist", "PkgInfo",
@@ -106,6 +114,71 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
     EXPECT_EQ(testing_support::FolderSnapshot(parent), before);
     EXPECT_FALSE(fs::exists(RevisionFolder()));
     EXPECT_FALSE(fs::exists(Redirect()));
+  }
+}
+
+// The redirect written and removed by "Apply Changes" moves ENGINECACHE and UNINSTALLLINK on
+// the very next line: with ALLUSERS FALSE the run's own cache lies below HOME, while the copy
+// goes to the cache of the product's scope, which the redirect then names.
+TEST_F(InstalledProduct, TheLineAfterApplyChangesSeesTheCacheTheRedirectNames) {
+  const std::string link = RevisionFolder() + "Test Setup.app";
+  ASSERT_EQ(Run({"ALLUSERS=FALSE"}).exitCode, 0);
+  std::vector<std::string> written = Written();
+  ASSERT_EQ(written.size(), 5u);
+  EXPECT_EQ(written[1], RevisionFolder());
+  EXPECT_EQ(written[4], link);
+  const std::string own = written[3];
+  EXPECT_EQ(own.rfind(bundle.HomeFolder() + "/", 0), 0u) << own;
+  EXPECT_NE(own, RevisionFolder());
+
+  ASSERT_EQ(Run({"ALLUSERS=FALSE", "UNINSTALL=1", "REMOVE=TRUE"}).exitCode, 0);
+  written = Written();
+  EXPECT_EQ(written[0], "COMPLETE");
+  EXPECT_EQ(written[3], RevisionFolder());  // the redirect still named the copy
+  EXPECT_EQ(written[1], own);
+  EXPECT_EQ(written[4], own + "Test Setup.app");
+}
+
+// With the engine off nothing is installed, yet "Apply Changes" answers "COMPLETE" and keeps
+// the copy, whose ".par" file holds what the install line would have done.
+TEST_F(InstalledProduct, WithTheEngineOffTheInstallKeepsTheCopyAndTheActionStates) {
+  auto run = Run({"NATIVE_ENGINE=FALSE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_FALSE(fs::exists(parent + "/Product"));
+  EXPECT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
+  EXPECT_TRUE(fs::exists(Redirect()));
+  const std::string states = ReadTextFile(Copy() + "Library/Test Setup.par");
+  EXPECT_THAT(states, HasSubstr("\nA5\nTRUE\n"));  // the "Install Files" line
+  EXPECT_THAT(states, HasSubstr("\nP5_1\n" + parent + "/Product\n"));
+}
+
+// Maintenance runs that repair the product rewrite its saved state without letting it grow,
+// also when OVERRIDECACHE on the command line runs the bootstrap a second time each run (that
+// rerun starts the action states afresh, so the ".par" file is empty then).
+TEST_F(InstalledProduct, RepairRunsKeepTheSavedStateAsItWas) {
+  const std::string par = Copy() + "Library/Test Setup.par";
+  const std::string dat = Copy() + "Library/Test Setup.dat";
+  for (const std::vector<std::string>& cache :
+       {std::vector<std::string>{}, std::vector<std::string>{"OVERRIDECACHE=" + CacheRoot()}}) {
+    SCOPED_TRACE(testing::PrintToString(cache));
+    ASSERT_EQ(Run(cache).exitCode, 0);
+    const std::string parBefore = ReadTextFile(par);
+    const std::string datBefore = ReadTextFile(dat);
+    if (cache.empty()) {
+      ASSERT_NE(parBefore, "");
+    }
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      auto run = Run(cache);
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+      ASSERT_EQ(Written().at(0), "COMPLETE");
+      EXPECT_EQ(ReadTextFile(par), parBefore);
+      EXPECT_EQ(ReadTextFile(dat), datBefore);
+    }
+    std::vector<std::string> remove = cache;
+    remove.insert(remove.end(), {"UNINSTALL=1", "REMOVE=TRUE"});
+    ASSERT_EQ(Run(remove).exitCode, 0);
   }
 }
 
@@ -171,24 +244,150 @@ TEST_F(InstalledProduct, ForeignLogsTakeATreeOnlyWhenItIsTheRevisionFolder) {
 
 namespace {
 
-// A remove with the native engine off undoes nothing, so the product's undo logs outlive the
-// removal of the copy, byte for byte.
-TEST_F(InstalledProduct, ARemoveWithTheEngineOffKeepsTheUndoLogs) {
-  ASSERT_EQ(Run().exitCode, 0);
-  const std::string base = Copy() + "Library/" + bundle.ProductCode() + ".native.";
-  std::vector<std::string> before;
-  for (const char* log : {"elements", "data", "weight", "bitness"})
-    before.push_back(ReadTextFile(base + log + ".log"));
-  ASSERT_NE(before[0], "");
+// A remove undoes the product's files with the engine on or off, so its undo logs, held while
+// the copy is deleted, are written back only where they lay outside the copy: a removed
+// product leaves nothing in the engine cache.
+TEST_F(InstalledProduct, ARemoveWritesHeldLogsBackOnlyOutsideTheRemovedCopy) {
+  const std::string ownBase = Copy() + "Library/" + bundle.ProductCode();
+  const std::string outside = bundle.Root() + "/kept/product";
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    bool logsOutside;
+  };
+  const Case cases[] = {
+      {"engine off", {"NATIVE_ENGINE=FALSE"}, false},
+      {"engine off, own logs named", {"NATIVE_ENGINE=FALSE", "NATIVE_LOGGING=" + ownBase}, false},
+      {"engine on, logging off", {"NATIVE_LOGGING=FALSE"}, false},
+      {"engine off, logs outside", {"NATIVE_ENGINE=FALSE", "NATIVE_LOGGING=" + outside}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = testing_support::FolderSnapshot(parent);
+    ASSERT_EQ(Run().exitCode, 0);
+    fs::create_directories(bundle.Root() + "/kept");
+    std::vector<std::string> logs;
+    for (const char* log : {"elements", "data", "weight", "bitness"}) {
+      const std::string suffix = std::string(".native.") + log + ".log";
+      fs::copy_file(ownBase + suffix, outside + suffix, fs::copy_options::overwrite_existing);
+      logs.push_back(ReadTextFile(outside + suffix));
+    }
+    ASSERT_NE(logs[0], "");
 
-  auto run = Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_ENGINE=FALSE"});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_FALSE(fs::exists(Copy() + "Library/instance.dat"));
-  EXPECT_FALSE(fs::exists(Copy() + "MacOS"));
-  std::vector<std::string> after;
+    std::vector<std::string> args = {"UNINSTALL=1", "REMOVE=TRUE"};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    auto run = Run(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_EQ(testing_support::FolderSnapshot(parent), before);
+    EXPECT_FALSE(fs::exists(RevisionFolder()));
+    EXPECT_EQ(testing_support::FolderSnapshot(CacheRoot()).size(), 0u);
+    if (c.logsOutside) {
+      std::vector<std::string> after;
+      for (const char* log : {"elements", "data", "weight", "bitness"})
+        after.push_back(ReadTextFile(outside + ".native." + log + ".log"));
+      EXPECT_EQ(after, logs);
+    }
+    fs::remove_all(bundle.Root() + "/kept");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::SentinelFile;
+
+// The installed copy started with an instance file whose revision code could name the whole
+// cache or a folder beside it: the file is ignored, the remove takes the product's own
+// revision folder and nothing around it.
+TEST_F(InstalledProduct, ARemoveFromACopyWithABadRevisionCodeStaysInItsOwnFolder) {
+  for (const char* code : {"", "../x", "."}) {
+    SCOPED_TRACE(std::string("revision code \"") + code + "\"");
+    ASSERT_EQ(Run().exitCode, 0);
+    const SentinelFile sentinels[] = {SentinelFile(CacheRoot() + "keep.txt"),
+                                      SentinelFile(CacheRoot() + "../x/keep.txt"),
+                                      SentinelFile(CacheRoot() + "OTHER/keep.txt")};
+    testing_support::WriteTextFile(Copy() + "Library/instance.dat",
+                                   bundle.ProductCode() + "\n" + code + "\nTest Setup\n");
+    auto run = RunProgram(Copy() + "MacOS/zeltstub", {"UNINSTALL=1", "REMOVE=TRUE"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_FALSE(fs::exists(RevisionFolder()));
+    for (const SentinelFile& sentinel : sentinels) EXPECT_TRUE(sentinel.Untouched());
+  }
+}
+
+// Logs named by NATIVE_LOGGING in a shallow folder far from any engine cache: the uninstall
+// deletes those four files and not the tree four levels above them.
+TEST_F(InstalledProduct, AForeignLogBaseOutsideTheCacheLosesOnlyItsFourFiles) {
+  ASSERT_EQ(Run().exitCode, 0);
+  const std::string ownBase = Copy() + "Library/" + bundle.ProductCode();
+  const std::string base = bundle.Root() + "/a/b/c/x/log";
+  const SentinelFile beside(bundle.Root() + "/a/b/c/x/keep.txt");
+  const SentinelFile above(bundle.Root() + "/a/keep.txt");
   for (const char* log : {"elements", "data", "weight", "bitness"})
-    after.push_back(fs::exists(base + log + ".log") ? ReadTextFile(base + log + ".log") : "-");
-  EXPECT_EQ(after, before);
+    fs::copy_file(ownBase + ".native." + log + ".log", base + ".native." + log + ".log");
+
+  auto run = Run({"UNINSTALL=1", "REMOVE=TRUE", "NATIVE_LOGGING=" + base, "NATIVE_OLDLOG=" + base});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  for (const char* log : {"elements", "data", "weight", "bitness"})
+    EXPECT_FALSE(fs::exists(base + ".native." + log + ".log")) << log;
+  EXPECT_TRUE(beside.Untouched());
+  EXPECT_TRUE(above.Untouched());
+  EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("only the logs deleted")));
+}
+
+// An engine cache shared with another product: the remove takes this product's revision folder
+// alone.
+TEST_F(InstalledProduct, ARemoveInACacheSharedWithAnotherProductTakesOnlyItsOwnFolder) {
+  const std::string shared = bundle.Root() + "/shared/";
+  const SentinelFile other(shared + "OTHERREV/Other Setup.app/Contents/Library/Other Setup.dat");
+  const SentinelFile loose(shared + "keep.txt");
+  ASSERT_EQ(Run({"OVERRIDECACHE=" + shared}).exitCode, 0);
+  ASSERT_TRUE(fs::is_regular_file(shared + bundle.RevisionCode() +
+                                  "/Test Setup.app/Contents/Library/instance.dat"));
+
+  auto run = Run({"OVERRIDECACHE=" + shared, "UNINSTALL=1", "REMOVE=TRUE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_FALSE(fs::exists(shared + bundle.RevisionCode()));
+  EXPECT_TRUE(other.Untouched());
+  EXPECT_TRUE(loose.Untouched());
+  EXPECT_FALSE(fs::exists(Redirect()));
+}
+
+// A remove by a user who cannot empty the revision folder (root left a folder with a file in
+// it) moves what is left to "~0", the next one to "~1"; the product counts as removed.
+TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideToTheNextFreeName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a folder the user cannot empty";
+  for (const char* aside : {"~0", "~1"}) {
+    SCOPED_TRACE(aside);
+    fs::remove(out);
+    auto run = bundle.StartAsNobody(
+        {"/s", "TARGET=" + parent + "/Product", "OUT=" + out, "PRODUCT=" + bundle.ProductCode()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
+    const std::string locked = RevisionFolder() + "locked/";
+    testing_support::WriteTextFile(locked + "root.txt", "root's");
+    ::chmod(locked.c_str(), 0755);
+
+    // Started as nobody without opening the folders again (that would free the locked one).
+    fs::remove(out);
+    run = bundle.StartProgram(
+        "/usr/bin/setpriv",
+        {"--reuid=nobody", "--regid=nogroup", "--clear-groups", bundle.Executable(),
+         "/l=" + bundle.TracePath(), "/s", "TARGET=" + parent + "/Product", "OUT=" + out,
+         "PRODUCT=" + bundle.ProductCode(), "UNINSTALL=1", "REMOVE=TRUE"},
+        true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "COMPLETE");
+    EXPECT_EQ(Written().at(2), "FALSE");
+    EXPECT_FALSE(fs::exists(RevisionFolder()));
+    EXPECT_EQ(ReadTextFile(CacheRoot() + aside + "/locked/root.txt"), "root's");
+    EXPECT_FALSE(fs::exists(Redirect()));
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class NativeInstall : public testing::Test {
     fs::create_directories(bundle.SourceFolder() + "/data/docs");
     WriteTextFile(bundle.SourceFolder() + "/data/docs/b.txt", "b from the setup");
     WriteTextFile(bundle.SourceFolder() + "/data/c.txt", std::string(300 * 1024, 'c'));
-    bundle.Build();
+    bundle.Build({"--sources-marker"});  // a queued repair needs its sources
     fs::create_directories(parent);
   }
 
@@ -51,6 +51,11 @@ class NativeInstall : public testing::Test {
   }
   std::string Result() const { return fs::exists(out) ? ReadTextFile(out) : ""; }
   std::string Target() const { return parent + "/Product"; }
+  // The engine cache of a privileged run; an ordinary user's lies below its home folder.
+  std::string CacheRoot() const {
+    return ::geteuid() == 0 ? bundle.MachineRoot() + "/usr/local/share/"
+                            : bundle.HomeFolder() + "/.local/share/";
+  }
   std::vector<std::string> LogFiles() const {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(bundle.Root()))
@@ -119,17 +124,33 @@ TEST_F(NativeInstall, AFullDiskEndsTheInstallAndLeavesTheVolumeAsItWas) {
   EXPECT_EQ(FolderSnapshot(parent), before);
 }
 
+// A repair that fails (ABORTONERROR is TRUE by default) takes back its own changes, at once
+// or queued: the installed files, the installed copy and its logs stay as the install left them.
 TEST_F(NativeInstall, FailedRepairKeepsTheFirstInstall) {
-  ASSERT_EQ(Run().exitCode, 0);
-  WriteTextFile(Target() + "/a.txt", "changed since");  // the repair replaces it, then fails
-  const auto installed = FolderSnapshot(parent);
-  auto run = Run(
-      {"FAIL=1", "NATIVE_ERROR=ABORT", "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
-  EXPECT_EQ(run.exitCode, 16) << run.output;
-  EXPECT_EQ(FolderSnapshot(parent), installed);
-  // What the first run recorded is still there to uninstall.
-  ASSERT_EQ(Run({"UNINSTALL=1"}).exitCode, 0);
-  EXPECT_FALSE(fs::exists(Target()));
+  for (const char* delayed : {"FALSE", "TRUE"}) {
+    SCOPED_TRACE(std::string("DELAYUNTIL_APPLYCHANGES=") + delayed);
+    const std::string queued = std::string("DELAYUNTIL_APPLYCHANGES=") + delayed;
+    ASSERT_EQ(Run({queued}).exitCode, 0);
+    WriteTextFile(Target() + "/a.txt", "changed since");  // the repair replaces it, then fails
+    const auto installed = FolderSnapshot(parent);
+    const auto cache = FolderSnapshot(CacheRoot());
+    ASSERT_FALSE(cache.empty());
+    fs::remove(out);
+    fs::remove(bundle.TracePath());
+    auto run = Run({queued, "FAIL=1", "NATIVE_ERROR=ABORT", "NATIVE_OVERWRITE=ALWAYS",
+                    "NATIVE_OVERWRITE_OLDER=TRUE"});
+    if (std::string(delayed) == "FALSE") {
+      EXPECT_EQ(run.exitCode, 16) << run.output;
+    } else {
+      EXPECT_EQ(Result(), "CANCEL\n") << run.output;
+      EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE ROLLBACK>"));
+    }
+    EXPECT_EQ(FolderSnapshot(parent), installed);
+    EXPECT_EQ(FolderSnapshot(CacheRoot()), cache);
+    // What the first run recorded is still there to uninstall.
+    ASSERT_EQ(Run({"UNINSTALL=1", "REMOVE=TRUE"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(Target()));
+  }
 }
 
 TEST_F(NativeInstall, AnOrdinaryUserWhoCannotWriteTheCacheStillRollsBack) {

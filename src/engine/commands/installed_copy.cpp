@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/engine_globals.h"
@@ -54,6 +58,18 @@ InstalledBundleSources SourcesOf(const ScriptRun& run) {
   return from;
 }
 
+// Whether the path lies in the folder, links and "." or ".." resolved as far as they exist.
+bool LiesIn(const std::string& path, const std::string& folder) {
+  std::error_code error;
+  const auto inner = std::filesystem::weakly_canonical(path, error);
+  if (error) return false;
+  const auto outer = std::filesystem::weakly_canonical(folder, error);
+  if (error) return false;
+  const auto [end, at] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  // A trailing "/" of the folder leaves an empty last element.
+  return end == outer.end() || (std::next(end) == outer.end() && end->empty());
+}
+
 }  // namespace
 
 std::string InstalledCacheRoot(const ScriptRun& run) {
@@ -95,17 +111,22 @@ void RemoveInstalledCopy(ScriptRun& run) {
     if (ReadRedirectFolder(db.productCode, allUsers) == revisionFolder)
       redirects.push_back(RedirectFilePath(db.productCode, allUsers));
   NativeLogControl& logs = GetNativeLogControl();
-  const bool held = logs.HoldOwnNativeLogs();
+  const bool keepLogs = !utils::SameText(GetVariable("NATIVE_ENGINE"), "TRUE") ||
+                        !GetVariable("NATIVE_LOGGING").empty();
+  // The remove undid the product's files: logs that lay inside the copy go with it, so that a
+  // removed product leaves nothing in the engine cache.
+  const std::string base = logs.GetNativeLogBase();
+  const bool logsInCopy = LiesIn(base, revisionFolder);
+  const bool held = keepLogs && !logsInCopy && logs.HoldOwnNativeLogs();
   // The web build's marker goes with the rest of the folder.
   const std::string movedTo = RemoveRevisionFolder(root, db.revisionCode);
   if (!movedTo.empty())
     WriteSetupLog("    Revision folder kept what it could not delete, moved aside: \"" + movedTo +
                   "\"");
   run.stateSaveSuppressed = true;
-  // Without the engine nothing was undone: the records must outlive the copy.
-  if (held && (!utils::SameText(GetVariable("NATIVE_ENGINE"), "TRUE") ||
-               !GetVariable("NATIVE_LOGGING").empty()))
-    logs.SaveHeldNativeLogs();
+  if (held) logs.SaveHeldNativeLogs();
+  if (keepLogs && logsInCopy)
+    WriteSetupLog("    Undo logs removed with the revision folder: \"" + base + "\"");
   // A redirect that names the removed revision would lead the next run to nothing.
   for (const std::string& redirect : redirects) ::unlink(redirect.c_str());
   utils::NoteFileChange();

@@ -170,8 +170,11 @@ void FeatureLists::AppendLoaded(Snapshot loaded, bool keepSizes) {
   for (auto& name : loaded.hidden) hidden_.Append(std::move(name));
   for (auto& name : loaded.locked) locked_.Append(std::move(name));
   if (keepSizes) return;
+  // The size table outlives ClearComponents: a state file loaded again (a bootstrap rerun) or
+  // saved from a table that already held its pairs would otherwise double the table with every
+  // run. A name already listed keeps its entry, the one a look-up finds first anyway.
   for (size_t i = 0; i + 1 < loaded.sizes.size(); i += 2)
-    AppendComponentSize(loaded.sizes[i], loaded.sizes[i + 1]);
+    if (!SizeEntry(loaded.sizes[i])) AppendComponentSize(loaded.sizes[i], loaded.sizes[i + 1]);
 }
 
 void FeatureLists::MergeLoaded(Snapshot loaded) {

@@ -144,6 +144,26 @@ TEST_F(StateFileTest, FullSaveThenLoadGivesTheSameModelAndVariables) {
   EXPECT_FALSE(loaded.GetComponentState("Program\\Help"));
 }
 
+// Loading a state file into a model whose size table already lists its features (the table
+// outlives ClearComponents) keeps one pair per name, so saving and loading again, run after
+// run, does not let the file grow.
+TEST_F(StateFileTest, LoadingAgainAddsNoSecondSizePair) {
+  BuildInstallation();
+  model.SetSizeTable({"Program", "4096", "Extras", "10"});
+  SaveStateFile(model, path, false, true, StateFileFacts{"x64", true});
+  const std::string saved = ReadTextFile(path);
+  for (int run = 0; run < 3; ++run) {
+    model.ClearComponents();
+    ASSERT_EQ(LoadStateFile(model, path, false, false).outcome, Outcome::kLoaded);
+    ASSERT_EQ(LoadStateFile(model, path, false, false).outcome, Outcome::kLoaded);
+    model.ClearComponents();
+    ASSERT_EQ(LoadStateFile(model, path, false, false).outcome, Outcome::kLoaded);
+    SaveStateFile(model, path, false, true, StateFileFacts{"x64", true});
+  }
+  EXPECT_EQ(model.SizeTable(), (std::vector<std::string>{"Program", "4096", "Extras", "10"}));
+  EXPECT_EQ(ReadTextFile(path), saved);
+}
+
 // A line break in a one-line value would shift every later line of the file.
 TEST_F(StateFileTest, KeyValuesWithLineBreaksStayOnTheirLine) {
   BuildInstallation();
