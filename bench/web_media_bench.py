@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Web media blocks through the real zeltstub (run by hand, never by CTest).
 
-    bench/web_media_bench.py <release build folder> [files] [rounds]
+    bench/web_media_bench.py <release build folder> [files] [rounds] [web,offline]
 
 A block "Part1" of `files` files (default 10,000) of 4-36 KiB of random bytes (about 200 MB),
 packed by 7zz (-mx=1) and served by an nginx of the bench's own on 127.0.0.1 (stopped at the end).
@@ -101,6 +101,7 @@ def main():
     build = sys.argv[1]
     files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["web", "offline"]
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     nginx = None
     try:
@@ -146,12 +147,14 @@ def main():
         side_by_side = ("mkdir -p %(s)s && curl -s -o %(s)s/Part1.7zip %(u)s && "
                         "7zz x -y -o%(s)s/x %(s)s/Part1.7zip >/dev/null" % {"s": side, "u": url})
         cases = [
-            ("Web block", "curl -o, then 7zz x", lambda: timed(["sh", "-c", side_by_side]),
-             lambda: ours([])),
-            ("OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
+            ("web", "Web block", "curl -o, then 7zz x",
+             lambda: timed(["sh", "-c", side_by_side]), lambda: ours([])),
+            ("offline", "OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
              lambda: ours(["USEOFFLINE=1"])),
         ]
-        for title, base_name, base, run in cases:
+        for case, title, base_name, base, run in cases:
+            if case not in chosen:
+                continue
             times, pairs = interleaved(rounds, clean, base, run, base_name)
             report("%s, %d files (medians of %d interleaved rounds; %.1f MiB/s for zeltstub):" %
                    (title, files, rounds, total / 1048576 / statistics.median(times["zeltstub /s"])),

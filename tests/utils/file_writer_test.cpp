@@ -13,6 +13,7 @@
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 
 namespace {
 
@@ -185,6 +186,38 @@ TEST(ReplaceFileContentsTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) 
   }
   EXPECT_EQ(ReadTextFile(file), kOld);
   EXPECT_TRUE(OtherEntries(volume.Path(), {"user.txt", "filler"}).empty());
+}
+
+// Files written for a later sync are whole at once; reaching the point syncs them (one by one,
+// or through their file system when there are many) and reports what it cannot sync.
+TEST(SyncPointTest, DeferredWritesAreWholeAndTheSyncReportsWhatIsGone) {
+  TempDir dir;
+  for (const int files : {3, 40}) {
+    SCOPED_TRACE(files);
+    const std::string folder = dir / std::to_string(files);
+    fs::create_directories(folder);
+    WriteTextFile(folder + "/source", "copied");
+    WriteTextFile(folder + "/0", kOld);
+    utils::SyncPoint point;
+    std::vector<std::string> names = {"source", "copy"};
+    for (int i = 0; i < files; ++i) {
+      names.push_back(std::to_string(i));
+      utils::ReplaceFileWith(
+          folder + "/" + names.back(), [](int fd) { ASSERT_TRUE(utils::WriteAll(fd, "new")); },
+          0644, &point);
+    }
+    ASSERT_TRUE(utils::CopyFileEx(folder + "/source", folder + "/copy", true, &point));
+    EXPECT_EQ(ReadTextFile(folder + "/0"), "new");
+    EXPECT_EQ(ReadTextFile(folder + "/copy"), "copied");
+    EXPECT_EQ(OtherEntries(folder, names), std::vector<std::string>{});
+    point.Reach();
+
+    utils::ReplaceFileWith(
+        folder + "/0", [](int fd) { utils::WriteAll(fd, "again"); }, 0644, &point);
+    for (int i = 1; i < files; ++i) point.Add(folder + "/" + std::to_string(i));
+    fs::remove_all(folder);
+    EXPECT_THROW(point.Reach(), utils::IoError);
+  }
 }
 
 TEST(AppendWriterTest, AppendsAcrossOpensAndRefusesWhatIsNotARegularFile) {
