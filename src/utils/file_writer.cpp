@@ -139,6 +139,9 @@ void Replace(const std::string& path, const std::function<void(int fd)>& fill,
     Fail("Cannot write", path, errno);
   }
 
+  // Only a new file waits for the sync point: a file that is replaced keeps its old content
+  // until the new one is on the disk, whatever happens before the point is reached.
+  if (existed) later = nullptr;
   std::string temporary;
   UniqueFd fd = CreateTemporary(target, existed ? 0600 : rules.newFileMode, temporary);
   try {

@@ -42,7 +42,8 @@ class SyncPoint {
 
 // As ReplaceFileContents, with the new content written by fill to the temporary file's
 // descriptor (a copy, or a copy patched in place). fill raises IoError when it fails. Given a
-// SyncPoint, the file and its folder are not synced here but added to it.
+// SyncPoint, a new file (nothing was at the path) and its folder are not synced here but added
+// to it; a file that is replaced is synced here all the same.
 void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
                      mode_t newFileMode = 0644, SyncPoint* later = nullptr);
 
