@@ -184,6 +184,13 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
   Replace(path, fill, ReplaceRules{newFileMode, false}, later);
 }
 
+size_t SyncFilesTogether(const std::vector<int>& fds) {
+  for (const int fd : fds) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (size_t i = 0; i < fds.size(); ++i)
+    if (::fsync(fds[i]) != 0) return i;
+  return fds.size();
+}
+
 void SyncPoint::Reach() {
   const std::vector<std::string> files = std::move(files_);
   files_.clear();
@@ -197,17 +204,16 @@ void SyncPoint::Reach() {
     firstFiles.push_back(file);
   }
   if (files.size() <= kFilesSyncedOneByOne) {
-    // All writes started first: the blocks of every file are then placed in one journal
-    // transaction, which the first fsync commits, instead of one commit per file.
-    std::vector<UniqueFd> fds;
+    std::vector<UniqueFd> open;
+    std::vector<int> fds;
     for (const std::string& file : files) {
-      fds.emplace_back(
+      open.emplace_back(
           ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-      if (!fds.back().valid()) Fail("Cannot flush", file, errno);
-      (void)::sync_file_range(fds.back().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+      if (!open.back().valid()) Fail("Cannot flush", file, errno);
+      fds.push_back(open.back().get());
     }
-    for (size_t i = 0; i < files.size(); ++i)
-      if (::fsync(fds[i].get()) != 0) Fail("Cannot flush", files[i], errno);
+    const size_t failed = SyncFilesTogether(fds);
+    if (failed < files.size()) Fail("Cannot flush", files[failed], errno);
     for (size_t i = 0; i < folders.size(); ++i) SyncFolder(folders[i], firstFiles[i]);
     return;
   }

@@ -25,6 +25,11 @@ bool WriteAll(int fd, std::string_view bytes);
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          mode_t newFileMode = 0644);
 
+// Syncs the open files (fsync) together: every write is started first, so that one journal
+// commit covers them all instead of one commit each.
+// Answers the index of the first file that could not be synced (errno set), or fds.size().
+size_t SyncFilesTogether(const std::vector<int>& fds);
+
 // Files written without a sync of their own, made durable together at one point: before
 // whatever says that the set is complete (a marker, a redirect) is written. A sync may cost a
 // journal commit of its own, so a few files are synced one by one with their folders, more by

@@ -16,6 +16,7 @@
 #include "utils/comma_text.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
 
@@ -390,9 +391,12 @@ std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
   if (!fds_[0].valid() && !base_.empty() && utils::IsFolder(utils::FolderPartOf(base_)))
     NativeLogFilesExist(base_, true);
   // Synced only when records came since the last sync: each sync may cost a journal commit.
-  if (pendingSync_)
+  if (pendingSync_) {
+    std::vector<int> open;
     for (auto& fd : fds_)
-      if (fd.valid()) ::fdatasync(fd.get());
+      if (fd.valid()) open.push_back(fd.get());
+    utils::SyncFilesTogether(open);
+  }
   pendingSync_ = false;
   return createdLevels_.empty() ? std::string() : utils::FolderPartOf(base_);
 }
