@@ -21,8 +21,8 @@ import sys
 import tempfile
 import time
 
-from native_install_bench import (Runtime, build_bundle, fresh, interleaved, load, timed,
-                                  write_tree)
+from native_install_bench import (Runtime, build_bundle, forget_redirect, fresh, interleaved, load,
+                                  timed, write_tree)
 
 SCRIPT = [
     "If\tUSEOFFLINE\t5\t\tFALSE",
@@ -163,6 +163,7 @@ def main():
     finally:
         if nginx:
             nginx.stop()
+        forget_redirect(work)
         fresh(work) if not os.environ.get("BENCH_KEEP") else print("kept", work)
 
 
