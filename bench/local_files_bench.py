@@ -18,8 +18,8 @@ import subprocess
 import sys
 import tempfile
 
-from native_install_bench import (Runtime, build_bundle, fresh, interleaved, load, timed,
-                                  write_tree)
+from native_install_bench import (Runtime, build_bundle, forget_redirect, fresh, interleaved, load,
+                                  timed, write_tree)
 
 SCRIPT = [
     "If\tCOPY\t5\t\tFALSE",
@@ -109,6 +109,7 @@ def main():
                    (case.capitalize(), files, total / 1048576, rounds), total, times, pairs)
         print(load())
     finally:
+        forget_redirect(work)
         fresh(work)
 
 

@@ -32,6 +32,9 @@ SCRIPT = [
 ]
 
 
+PRODUCT_CODE = "{B3C4D5E6-0000-4000-8000-000000000001}"
+
+
 def write_tree(folder, files, sizes, per_folder=100, prefix=""):
     """files random files of sizes(i) bytes below folder, per_folder to a sub-folder (0: flat);
     answers their names relative to folder."""
@@ -103,6 +106,26 @@ def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
 
 
+def forget_redirect(work):
+    """Removes the redirect file a run of the bench product wrote (as root below /etc, else below
+    the user's configuration folder) when it names a folder below work, and its folders when
+    nothing else is left in them."""
+    roots = ["/etc", os.environ.get("XDG_CONFIG_HOME") or os.path.expanduser("~/.config")]
+    for root in roots:
+        folder = os.path.join(root, "Drovenpalk/Quorvandelle/Ident.Cache")
+        path = os.path.join(folder, PRODUCT_CODE)
+        try:
+            with open(path) as redirect:
+                if not redirect.readline().startswith(work.rstrip("/") + "/"):
+                    continue
+            os.remove(path)
+            for level in range(3):
+                os.rmdir(folder)
+                folder = os.path.dirname(folder)
+        except OSError:
+            pass
+
+
 def load():
     return "load average %.1f %.1f %.1f" % os.getloadavg()
 
@@ -167,6 +190,7 @@ def throughput(build, files):
                     calls += int(parts[3])
         print("  sync calls of one run (strace -c): %d" % calls)
     finally:
+        forget_redirect(work)
         fresh(work)
 
 
@@ -196,6 +220,7 @@ def scaling(build):
             print(line)
             previous = (rollback, uninstall)
         finally:
+            forget_redirect(work)
             fresh(work)
 
 

@@ -21,8 +21,8 @@ import sys
 import tempfile
 import time
 
-from native_install_bench import (PRODUCT_CODE, Runtime, build_bundle, fresh, interleaved,
-                                  load, timed, write_tree)
+from native_install_bench import (Runtime, build_bundle, forget_redirect, fresh, interleaved, load,
+                                  timed, write_tree)
 
 # The web case measures the acquisition alone: without "Apply Changes", whose installed-bundle
 # copy is another bench's (and writes the redirect file below /etc when run as root).
@@ -106,11 +106,6 @@ def main():
     chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["web", "offline"]
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     nginx = None
-    # "Apply Changes" of the OFFLINE case writes the product's redirect file (below /etc when
-    # run as root); the bench takes away what it wrote.
-    redirect = os.path.join("/etc" if os.getuid() == 0 else os.path.expanduser("~/.config"),
-                            "Drovenpalk/Quorvandelle/Ident.Cache", PRODUCT_CODE)
-    redirect_before = os.path.exists(redirect)
     try:
         print(load())
         rng = random.Random(7)
@@ -159,8 +154,8 @@ def main():
             ("offline", "OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
              lambda: ours(["USEOFFLINE=1"])),
         ]
-        for key, title, base_name, base, run in cases:
-            if key not in chosen:
+        for case, title, base_name, base, run in cases:
+            if case not in chosen:
                 continue
             times, pairs = interleaved(rounds, clean, base, run, base_name)
             report("%s, %d files (medians of %d interleaved rounds; %.1f MiB/s for zeltstub):" %
@@ -170,8 +165,7 @@ def main():
     finally:
         if nginx:
             nginx.stop()
-        if not redirect_before and os.path.exists(redirect):
-            os.remove(redirect)
+        forget_redirect(work)
         fresh(work) if not os.environ.get("BENCH_KEEP") else print("kept", work)
 
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
@@ -25,13 +25,30 @@ bool StatOf(const std::string& path, struct stat& info) { return ::stat(path.c_s
 }  // namespace
 
 bool CopyOpenFile(int from, int to) {
-  std::vector<char> buffer(1 << 20);
+  // The kernel copies without a trip through this process where it can. A first answer of 0
+  // may also come from a file whose size the kernel does not know (/proc): reads then decide.
+  bool copied = false;
   for (;;) {
-    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    if (n > 0) {
+      copied = true;
+      continue;
+    }
+    if (n == 0 && copied) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+        errno != EBADF)
+      return false;
+    break;
+  }
+  constexpr size_t kBuffer = 256 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBuffer);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer.get(), kBuffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!WriteAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
+    if (!WriteAll(to, std::string_view(buffer.get(), static_cast<size_t>(n)))) return false;
   }
 }
 
@@ -82,11 +99,14 @@ bool IsExecutableFile(const std::string& path) {
   return StatOf(path, info) && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists) {
+bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists,
+                SyncPoint* later) {
   FileChangeScope noteChange;
   try {
-    if (SameFile(source, target)) return true;
-    if (failIfExists && EntryExists(target)) return false;
+    // Nothing at the target (the usual case) cannot be the source: one look decides both.
+    const bool targetThere = EntryExists(target);
+    if ((targetThere || source == target) && SameFile(source, target)) return true;
+    if (failIfExists && targetThere) return false;
     if (IsFifo(source)) return false;
     UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
@@ -98,18 +118,19 @@ bool CopyFileEx(const std::string& source, const std::string& target, bool failI
       }
     };
     if (!failIfExists) {
-      ReplaceFileWith(target, copyInto, 0666);
+      ReplaceFileWith(target, copyInto, 0666, later);
       return true;
     }
     UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (!out.valid()) return false;
     try {
       copyInto(out.get());
-      if (::fsync(out.get()) != 0 || !out.Close()) throw IoError("close");
+      if ((later == nullptr && ::fsync(out.get()) != 0) || !out.Close()) throw IoError("close");
     } catch (const IoError&) {
       ::unlink(target.c_str());
       return false;
     }
+    if (later != nullptr) later->Add(target);
     return true;
   } catch (...) {
     return false;

@@ -11,6 +11,8 @@
 // say they raise, they answer false instead of raising.
 namespace utils {
 
+class SyncPoint;
+
 // True when a file (not a folder) of that name exists, links followed. Otherwise, with
 // tryOpen, true exactly when the path can be opened read-only (a readable folder qualifies).
 bool FileExistsEx(const std::string& name, bool tryOpen);
@@ -35,11 +37,13 @@ bool IsExecutableFile(const std::string& path);
 // the same file (same text, or same device and inode). Answers false when failIfExists and the
 // target exists, when the source is a named pipe or not a regular file, and when the copy fails.
 // An existing target is replaced whole through a temporary file, so a failed copy leaves it as
-// it was; a target that the failed copy created is removed again.
-bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists);
+// it was; a target that the failed copy created is removed again. Given a SyncPoint, a new
+// copy is not synced on its own but added to it (one that replaces a file is synced at once).
+bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists,
+                SyncPoint* later = nullptr);
 
-// Copies what remains to be read from one open file into another (both positions move on).
-// Answers false with errno set when a read or write fails.
+// Copies what remains to be read from one open file into another (both positions move on),
+// inside the kernel where it can. Answers false with errno set when a read or write fails.
 bool CopyOpenFile(int from, int to);
 
 // Gives target the permission bits (with set-id and sticky bits) of source; nothing happens when

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
@@ -67,14 +69,23 @@ UniqueFd CreateTemporary(const std::string& target, mode_t mode, std::string& na
   Fail("Cannot create a temporary file for", target, EEXIST);
 }
 
-void SyncFolder(const std::string& folder, const std::string& target) {
+UniqueFd OpenFolderOf(const std::string& folder, const std::string& target) {
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) Fail("Cannot open the folder of", target, errno);
+  return fd;
+}
+
+void SyncFolder(const std::string& folder, const std::string& target) {
+  UniqueFd fd = OpenFolderOf(folder, target);
   // Some file systems cannot sync a folder at all; the rename is then as durable as it gets.
   if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) {
     Fail("Cannot flush the folder of", target, errno);
   }
 }
+
+// Up to this many files a SyncPoint syncs one by one (each may cost a journal commit, about a
+// millisecond on a disk here); past it one sync of the file system costs less.
+constexpr size_t kFilesSyncedOneByOne = 16;
 
 }  // namespace
 
@@ -110,7 +121,7 @@ std::function<void(int)> WriterOf(const std::string& path, std::string_view byte
 }
 
 void Replace(const std::string& path, const std::function<void(int fd)>& fill,
-             const ReplaceRules& rules) {
+             const ReplaceRules& rules, SyncPoint* later = nullptr) {
   FileChangeScope noteChange;
   if (path.empty()) throw IoError("Cannot write a file without a name");
   struct stat old {};
@@ -128,6 +139,9 @@ void Replace(const std::string& path, const std::function<void(int fd)>& fill,
     Fail("Cannot write", path, errno);
   }
 
+  // Only a new file waits for the sync point: a file that is replaced keeps its old content
+  // until the new one is on the disk, whatever happens before the point is reached.
+  if (existed) later = nullptr;
   std::string temporary;
   UniqueFd fd = CreateTemporary(target, existed ? 0600 : rules.newFileMode, temporary);
   try {
@@ -146,14 +160,17 @@ void Replace(const std::string& path, const std::function<void(int fd)>& fill,
     if (rules.ownedFile && ::fchmod(fd.get(), rules.newFileMode) != 0)
       Fail("Cannot set the mode of", path, errno);
     fill(fd.get());
-    if (::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
+    if (later == nullptr && ::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
     if (!fd.Close()) Fail("Cannot write", path, errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) Fail("Cannot replace", path, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
-  SyncFolder(FolderOf(target), path);
+  if (later != nullptr)
+    later->Add(target);
+  else
+    SyncFolder(FolderOf(target), path);
 }
 
 }  // namespace
@@ -163,8 +180,52 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
 }
 
 void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
-                     mode_t newFileMode) {
-  Replace(path, fill, ReplaceRules{newFileMode, false});
+                     mode_t newFileMode, SyncPoint* later) {
+  Replace(path, fill, ReplaceRules{newFileMode, false}, later);
+}
+
+size_t SyncFilesTogether(const std::vector<int>& fds) {
+  for (const int fd : fds) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (size_t i = 0; i < fds.size(); ++i)
+    if (::fsync(fds[i]) != 0) return i;
+  return fds.size();
+}
+
+void SyncPoint::Reach() {
+  const std::vector<std::string> files = std::move(files_);
+  files_.clear();
+  std::vector<std::string> folders;  // each with the first file written to it
+  std::vector<std::string> firstFiles;
+  std::unordered_set<std::string> seen;
+  for (const std::string& file : files) {
+    std::string folder = FolderOf(file);
+    if (!seen.insert(folder).second) continue;
+    folders.push_back(std::move(folder));
+    firstFiles.push_back(file);
+  }
+  if (files.size() <= kFilesSyncedOneByOne) {
+    std::vector<UniqueFd> open;
+    std::vector<int> fds;
+    for (const std::string& file : files) {
+      open.emplace_back(
+          ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+      if (!open.back().valid()) Fail("Cannot flush", file, errno);
+      fds.push_back(open.back().get());
+    }
+    const size_t failed = SyncFilesTogether(fds);
+    if (failed < files.size()) Fail("Cannot flush", files[failed], errno);
+    for (size_t i = 0; i < folders.size(); ++i) SyncFolder(folders[i], firstFiles[i]);
+    return;
+  }
+  std::vector<dev_t> synced;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    UniqueFd fd = OpenFolderOf(folders[i], firstFiles[i]);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) Fail("Cannot open the folder of", firstFiles[i], errno);
+    if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end()) continue;
+    if (::syncfs(fd.get()) != 0) Fail("Cannot flush", firstFiles[i], errno);
+    synced.push_back(info.st_dev);
+  }
 }
 
 void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode) {

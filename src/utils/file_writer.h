@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "utils/unique_fd.h"
 
@@ -24,10 +25,32 @@ bool WriteAll(int fd, std::string_view bytes);
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          mode_t newFileMode = 0644);
 
+// Syncs the open files (fsync) together: every write is started first, so that one journal
+// commit covers them all instead of one commit each.
+// Answers the index of the first file that could not be synced (errno set), or fds.size().
+size_t SyncFilesTogether(const std::vector<int>& fds);
+
+// Files written without a sync of their own, made durable together at one point: before
+// whatever says that the set is complete (a marker, a redirect) is written. A sync may cost a
+// journal commit of its own, so a few files are synced one by one with their folders, more by
+// one sync of each file system that holds them.
+class SyncPoint {
+ public:
+  void Add(const std::string& file) { files_.push_back(file); }
+  // Makes every file added since the last call, and its entry in its folder, durable; raises
+  // IoError naming what could not be synced (a write the disk refused late).
+  void Reach();
+
+ private:
+  std::vector<std::string> files_;
+};
+
 // As ReplaceFileContents, with the new content written by fill to the temporary file's
-// descriptor (a copy, or a copy patched in place). fill raises IoError when it fails.
+// descriptor (a copy, or a copy patched in place). fill raises IoError when it fails. Given a
+// SyncPoint, a new file (nothing was at the path) and its folder are not synced here but added
+// to it; a file that is replaced is synced here all the same.
 void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
-                     mode_t newFileMode = 0644);
+                     mode_t newFileMode = 0644, SyncPoint* later = nullptr);
 
 // As ReplaceFileContents, for a file the runtime owns (the state file, the redirect file,
 // ".par", instance.dat): a link at the path is refused with IoError, never followed, so that a

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -191,17 +192,31 @@ TEST_F(InstalledProduct, AnUninstallWithoutRemoveKeepsTheCopy) {
   EXPECT_TRUE(fs::exists(Redirect()));
 }
 
-// A copy that cannot be written completely is never named as installed.
-TEST_F(InstalledProduct, AFullCacheGivesErrorAndNeitherInstanceFileNorRedirect) {
+// A copy that cannot be written completely is never named as installed: on a full cache, and
+// when a file fails in the middle of the copy, after the first ones were written (they are
+// synced only at its end).
+TEST_F(InstalledProduct, ACopyThatFailsGivesErrorAndNeitherInstanceFileNorRedirect) {
   testing_support::SmallVolume volume(256);
-  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
-  auto run = Run({"OVERRIDECACHE=" + volume.Path() + "/"});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Written().at(0), "ERROR");
-  EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("Engine cache not updated")));
-  EXPECT_FALSE(fs::exists(volume.Path() + "/" + bundle.RevisionCode() +
-                          "/Test Setup.app/Contents/Library/instance.dat"));
-  EXPECT_FALSE(fs::exists(Redirect()));
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full cache" : "failure in the middle");
+    if (full && !volume.Mounted()) {
+      std::cout << "[ SKIPPED  ] " << volume.WhyNot() << "\n";
+      continue;
+    }
+    const std::string copy =
+        full ? volume.Path() + "/" + bundle.RevisionCode() + "/Test Setup.app/Contents/" : Copy();
+    // A folder where the archiver's copy goes: every file before it is written.
+    if (!full) fs::create_directories(copy + "Library/zelt.lib/in the way");
+    auto run = full ? Run({"OVERRIDECACHE=" + volume.Path() + "/"}) : Run();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Written().at(0), "ERROR");
+    EXPECT_THAT(bundle.TraceLines(), testing::Contains(HasSubstr("Engine cache not updated")));
+    if (!full) {
+      EXPECT_TRUE(fs::is_regular_file(copy + "Library/setup.png"));
+    }
+    EXPECT_FALSE(fs::exists(copy + "Library/instance.dat"));
+    EXPECT_FALSE(fs::exists(Redirect()));
+  }
 }
 
 }  // namespace

@@ -89,6 +89,15 @@ TEST_F(FileOpsTest, CopyContentsAndModificationTimeButNotPermissions) {
   EXPECT_EQ(ModeOf(target), 0750u);
 }
 
+// The kernel copies inside the file system; a file whose size it does not know (its first
+// answer is "nothing to copy") is read instead, so its copy is still whole.
+TEST_F(FileOpsTest, AFileOfUnknownSizeIsCopiedWhole) {
+  const std::string target = dir / "version";
+  ASSERT_TRUE(utils::CopyFileEx("/proc/version", target, true));
+  EXPECT_FALSE(ReadTextFile(target).empty());
+  EXPECT_EQ(ReadTextFile(target), ReadTextFile("/proc/version"));
+}
+
 TEST_F(FileOpsTest, CopyRefusals) {
   EXPECT_FALSE(utils::CopyFileEx(fifo, dir / "from-pipe", false));  // would block otherwise
   EXPECT_FALSE(utils::CopyFileEx(folder, dir / "from-folder", false));

@@ -13,6 +13,7 @@
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 
 namespace {
 
@@ -185,6 +186,41 @@ TEST(ReplaceFileContentsTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) 
   }
   EXPECT_EQ(ReadTextFile(file), kOld);
   EXPECT_TRUE(OtherEntries(volume.Path(), {"user.txt", "filler"}).empty());
+}
+
+// New files written for a later sync are whole at once; reaching the point syncs them (one by
+// one, or through their file system when there are many) and reports what it cannot sync. A
+// file that is replaced is synced at once: its old content is never at stake.
+TEST(SyncPointTest, NewFilesWaitForThePointWhichReportsWhatIsGone) {
+  TempDir dir;
+  const auto write = [](const std::string& path, utils::SyncPoint& point) {
+    utils::ReplaceFileWith(
+        path, [](int fd) { ASSERT_TRUE(utils::WriteAll(fd, "new")); }, 0644, &point);
+  };
+  for (const int files : {3, 40}) {
+    SCOPED_TRACE(files);
+    const std::string folder = dir / std::to_string(files);
+    fs::create_directories(folder);
+    WriteTextFile(folder + "/source", "copied");
+    utils::SyncPoint point;
+    std::vector<std::string> names = {"source", "copy"};
+    for (int i = 0; i < files; ++i) {
+      names.push_back(std::to_string(i));
+      write(folder + "/" + names.back(), point);
+    }
+    ASSERT_TRUE(utils::CopyFileEx(folder + "/source", folder + "/copy", true, &point));
+    EXPECT_EQ(ReadTextFile(folder + "/0"), "new");
+    EXPECT_EQ(ReadTextFile(folder + "/copy"), "copied");
+    EXPECT_EQ(OtherEntries(folder, names), std::vector<std::string>{});
+    point.Reach();
+
+    write(folder + "/0", point);  // replaced: not left to the point
+    fs::remove(folder + "/0");
+    point.Reach();
+    for (int i = 1; i < files; ++i) write(folder + "/new" + std::to_string(i), point);
+    fs::remove_all(folder);
+    EXPECT_THROW(point.Reach(), utils::IoError);
+  }
 }
 
 TEST(AppendWriterTest, AppendsAcrossOpensAndRefusesWhatIsNotARegularFile) {

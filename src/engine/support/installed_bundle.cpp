@@ -25,13 +25,14 @@ constexpr const char* kBundleName = "/MacOS/zeltstub";
 }
 
 // Copies the file (replacing an old copy, never writing through a link) and gives the copy
-// the mode of modeFrom when one is named.
-void CopyInto(const std::string& from, const std::string& to, const std::string& modeFrom = "") {
+// the mode of modeFrom when one is named. The copy is made durable at the written point.
+void CopyInto(utils::SyncPoint& written, const std::string& from, const std::string& to,
+              const std::string& modeFrom = "") {
   struct stat entry {};
   if (::lstat(to.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
     throw utils::IoError("Refusing to write through the link \"" + to + "\"");
   errno = 0;
-  if (!utils::CopyFileEx(from, to, false)) {
+  if (!utils::CopyFileEx(from, to, false, &written)) {
     const int error = errno;
     if (!utils::IsRegularFile(from))
       throw utils::IoError("Missing from the setup: \"" + from + "\"");
@@ -72,16 +73,21 @@ std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::
     utils::ReplaceOwnedFile(revision + from.webMarker, "", 0644);
   }
 
+  // The files are synced together at the end (one journal commit instead of one per file),
+  // before the caller writes anything that names the copy as installed.
+  utils::SyncPoint written;
   const std::string contents = utils::IncludeDelimiterIfAny(from.contents);
-  CopyInto(from.executableCopy.value_or(from.runningExecutable),
+  CopyInto(written, from.executableCopy.value_or(from.runningExecutable),
            bundle + "MacOS/" + utils::FileNameOf(from.runningExecutable), from.runningExecutable);
-  CopyInto(contents + "Resources/zeltstub.icns", bundle + "Resources/zeltstub.icns");
-  for (const char* name : {"Info.plist", "PkgInfo"}) CopyInto(contents + name, bundle + name);
+  CopyInto(written, contents + "Resources/zeltstub.icns", bundle + "Resources/zeltstub.icns");
+  for (const char* name : {"Info.plist", "PkgInfo"})
+    CopyInto(written, contents + name, bundle + name);
   for (const char* name : {"zeltstub.res", "setup.png"})
-    CopyInto(contents + "Library/" + name, bundle + "Library/" + name);
-  CopyInto(contents + "Library/zelt.lib", bundle + "Library/zelt.lib", from.archiver);
+    CopyInto(written, contents + "Library/" + name, bundle + "Library/" + name);
+  CopyInto(written, contents + "Library/zelt.lib", bundle + "Library/zelt.lib", from.archiver);
   const std::string moduleFile = module + ui::kWindowModuleFile;
-  CopyInto(contents + moduleFile, bundle + moduleFile, contents + moduleFile);
+  CopyInto(written, contents + moduleFile, bundle + moduleFile, contents + moduleFile);
+  written.Reach();
   return bundle;
 }
 

@@ -1,8 +1,11 @@
 #include "native/install/local_file_copy.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -48,16 +51,23 @@ std::string LinkText(const std::string& path, int& error) {
   return text;
 }
 
-// A link copied as a link with the same text; what is in the way is put aside first.
-int PlaceLinkCopy(const std::string& source, const std::string& target) {
+// A link made at target with the text of the link at source; never over anything. 0 or an
+// errno.
+int MakeLinkCopy(const std::string& source, const std::string& target) {
   int error = 0;
   const std::string text = LinkText(source, error);
   if (error != 0) return error;
+  return ::symlink(text.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// A link copied as a link with the same text; what is in the way is put aside first.
+int PlaceLinkCopy(const std::string& source, const std::string& target) {
+  if (HasLineBreak(target)) return EINVAL;  // the record would span two lines
   std::string backup;
-  if ((error = PutAside(target, backup)) != 0) return error;
+  if (const int error = PutAside(target, backup)) return error;
   UndoLog().LogNativeAction("Create File", target);
-  if (::symlink(text.c_str(), target.c_str()) == 0) return 0;
-  error = errno;
+  const int error = MakeLinkCopy(source, target);
+  if (error == 0) return 0;
   UndoLog().DropLastNativeLogEntry();
   PutBack(target, backup);
   return error;
@@ -65,6 +75,7 @@ int PlaceLinkCopy(const std::string& source, const std::string& target) {
 
 // The move is recorded before it is made, so a rollback can bring the file back.
 int PlaceMove(const std::string& source, const std::string& target) {
+  if (HasLineBreak(source) || HasLineBreak(target)) return EINVAL;  // as PlaceLinkCopy
   std::string backup;
   if (const int error = PutAside(target, backup)) return error;
   UndoLog().LogMove(target, source);
@@ -76,6 +87,11 @@ int PlaceMove(const std::string& source, const std::string& target) {
   PutBack(target, backup);
   return error;
 }
+
+// One file found and where it goes.
+struct Placing {
+  std::string file, folder, target;
+};
 
 class LocalFileCopier {
  public:
@@ -92,25 +108,102 @@ class LocalFileCopier {
     newName_ = HasWildcard(mask_) || HasWildcard(fields[5]) ? std::string() : fields[5];
   }
 
+  // The files go in batches whose records are written together; then each is placed at once
+  // where its target is free (the creation or rename itself refuses anything in the way, so the
+  // target is looked up once). A file with something in its way, or whose quick placement fails
+  // otherwise, goes the general way, which decides, asks and reports.
   bool Run() {
     const std::string text = source_ + mask_ + " -> " + target_;
     if (!thread_.DelayedRun && !AdvanceNativeProgress(thread_, kCopyMoveWeight, text)) return false;
     utils::PathList found;
     utils::SearchFilesInto(found, source_, mask_, recursive_, utils::kFolderAttribute, ';', ';',
                            noFollow_);
-    for (const auto& file : found)
-      if (!PlaceOne(file)) return false;
+    for (size_t next = 0; next < found.size();) {
+      std::vector<Placing> batch;
+      while (next + batch.size() < found.size() && batch.size() < batchLimit_) {
+        Placing placing = PlacingOf(found[next + batch.size()]);
+        if (HasLineBreak(placing.file) || HasLineBreak(placing.target)) break;
+        batch.push_back(std::move(placing));
+      }
+      if (batch.empty()) {
+        if (!PlaceOne(PlacingOf(found[next++]))) return false;
+        continue;
+      }
+      size_t placed = 0;
+      if (!PlaceBatch(batch, placed)) return false;
+      next += placed;
+      if (placed == batch.size()) continue;
+      if (!PlaceOne(batch[placed])) return false;  // the general way for the one that failed
+      ++next;
+    }
     Trace("< " + text + " >");
     return true;
   }
 
  private:
-  bool PlaceOne(const std::string& file) {
+  static constexpr size_t kRecordBatch = 256;
+
+  Placing PlacingOf(const std::string& file) const {
     std::string relative = utils::IncludeDelimiterIfAny(utils::FolderPartOf(file));
     relative = relative.size() >= source_.size() ? relative.substr(source_.size()) : "";
     const std::string folder = utils::IncludeDelimiterIfAny(target_ + relative);
+    return {file, folder, folder + (newName_.empty() ? utils::FileNameOf(file) : newName_)};
+  }
+
+  bool EnsureFolder(const std::string& folder) {
+    if (folder == knownFolder_) return true;
     if (!utils::IsFolder(folder) && !NativeCreateFolder(thread_, folder)) return false;
-    const std::string target = folder + (newName_.empty() ? utils::FileNameOf(file) : newName_);
+    knownFolder_ = folder;
+    return true;
+  }
+
+  // Records the batch (after the folders, whose records come first), then places its files in
+  // turn; placed counts those done. The first that fails stops the batch: the records from its
+  // own on are taken out again (none of their changes was made), and the next batch starts
+  // small again, so a failure that repeats costs one record per file, not a batch.
+  bool PlaceBatch(const std::vector<Placing>& batch, size_t& placed) {
+    for (const auto& placing : batch)
+      if (!EnsureFolder(placing.folder)) return false;
+    if (copy_) {
+      std::vector<std::string> targets;
+      for (const auto& placing : batch) targets.push_back(placing.target);
+      UndoLog().LogCreatedFiles(targets);
+    } else {
+      std::vector<std::pair<std::string, std::string>> moves;
+      for (const auto& placing : batch) moves.emplace_back(placing.target, placing.file);
+      UndoLog().LogMoves(moves);
+    }
+    bool stopped = false;
+    for (placed = 0; placed < batch.size(); ++placed) {
+      const Placing& placing = batch[placed];
+      if (!AdvanceNativeProgress(thread_, 0, placing.target)) {
+        stopped = true;
+        break;
+      }
+      if (PlaceOnFreeTarget(placing) != 0) break;
+      Trace("< " + placing.file + " -> " + placing.target + " >");
+    }
+    UndoLog().DropLastNativeLogEntries(batch.size() - placed);
+    batchLimit_ = placed == batch.size() ? std::min(batchLimit_ * 2, kRecordBatch) : 1;
+    return !stopped;
+  }
+
+  // Places the file where nothing is at its target; anything there answers EEXIST.
+  int PlaceOnFreeTarget(const Placing& placing) const {
+    if (!copy_) {
+      return ::renameat2(AT_FDCWD, placing.file.c_str(), AT_FDCWD, placing.target.c_str(),
+                         RENAME_NOREPLACE) == 0
+                 ? 0
+                 : errno;
+    }
+    const int error = CopyOntoFreeTarget(thread_, placing.file, placing.target, false, false);
+    return error == ELOOP ? MakeLinkCopy(placing.file, placing.target) : error;
+  }
+
+  bool PlaceOne(const Placing& placing) {
+    const std::string& file = placing.file;
+    const std::string& target = placing.target;
+    if (!EnsureFolder(placing.folder)) return false;
     if (SameFile(file, target)) {
       Trace("< " + file + " is its own target >");
       return true;
@@ -141,8 +234,9 @@ class LocalFileCopier {
   }
 
   NativeThread& thread_;
-  std::string source_, mask_, target_, newName_;
+  std::string source_, mask_, target_, newName_, knownFolder_;
   bool copy_ = true, noFollow_ = false, recursive_ = false;
+  size_t batchLimit_ = kRecordBatch;
 };
 
 }  // namespace

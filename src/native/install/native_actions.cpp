@@ -13,11 +13,11 @@
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/install/delete_files_action.h"
+#include "native/install/edit_ini_action.h"
 #include "native/install/file_type_action.h"
 #include "native/install/link_action.h"
 #include "native/install/local_file_copy.h"
-#include "native/install/delete_files_action.h"
-#include "native/install/edit_ini_action.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 #include "native/install/shortcut_action.h"
@@ -34,10 +34,6 @@ constexpr size_t kCopyChunk = 8 * 1024 * 1024;
 constexpr const char* kNewHeader = "NEWHEADER";
 
 void Trace(const std::string& line) { engine::WriteSetupLog("        " + line); }
-
-bool HasLineBreak(const std::string& path) {
-  return path.find_first_of("\r\n") != std::string::npos;
-}
 
 struct stat StatOf(const std::string& path, bool& exists) {
   struct stat info {};
@@ -145,8 +141,11 @@ struct Source {
   struct stat info {};
 };
 
-int OpenSource(const std::string& source, Source& opened) {
-  opened.fd.Reset(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+// A link is followed, unless followLinks is false: a link then answers ELOOP. Never blocks on a
+// named pipe, which answers EINVAL as everything else that is not a regular file.
+int OpenSource(const std::string& source, Source& opened, bool followLinks = true) {
+  const int links = followLinks ? 0 : O_NOFOLLOW;
+  opened.fd.Reset(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | links));
   if (!opened.fd.valid() || ::fstat(opened.fd.get(), &opened.info) != 0) return errno;
   return S_ISREG(opened.info.st_mode) ? 0 : EINVAL;
 }
@@ -295,12 +294,9 @@ class FileInstaller {
   bool InstallFresh(const FilePair& file, size_t record) {
     // The copied size is added only after success, so a failure has no progress to take back.
     if (!AdvanceNativeProgress(thread_, 0, file.target)) return false;
-    Source from;
-    bool created = false;
-    int error = OpenSource(file.source, from);
-    if (error == 0) error = CreateCopy(thread_, from, file.target, signedMedia_, created);
-    if (error == 0) {
-      AdvanceNativeProgress(thread_, from.info.st_size, "$IGNORE$");
+    std::int64_t bytes = 0;
+    if (CopyOntoFreeTarget(thread_, file.source, file.target, true, signedMedia_, &bytes) == 0) {
+      AdvanceNativeProgress(thread_, bytes, "$IGNORE$");
       Trace("< " + file.target + " >");
       return true;
     }
@@ -354,6 +350,10 @@ class FileInstaller {
 
 }  // namespace
 
+bool HasLineBreak(const std::string& path) {
+  return path.find_first_of("\r\n") != std::string::npos;
+}
+
 std::string BackupNameFor(const std::string& target) {
   static std::atomic<std::uint64_t> counter{std::random_device{}()};
   std::string name = utils::FileNameOf(target);
@@ -389,6 +389,16 @@ void PutBack(const std::string& target, const std::string& backup) {
 
 int PlaceCopyOf(NativeThread& thread, const std::string& source, const std::string& target) {
   return PlaceCopy(thread, source, target, true, false);
+}
+
+int CopyOntoFreeTarget(NativeThread& thread, const std::string& source, const std::string& target,
+                       bool followLinks, bool signedMedia, std::int64_t* copiedBytes) {
+  Source from;
+  if (const int error = OpenSource(source, from, followLinks)) return error;
+  bool created = false;
+  const int error = CreateCopy(thread, from, target, signedMedia, created);
+  if (error == 0 && copiedBytes) *copiedBytes = from.info.st_size;
+  return error;
 }
 
 bool ProcessNativeAction(NativeThread& thread) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace native {
@@ -19,6 +20,9 @@ bool RunNativeActionWith(NativeThread& thread, const std::string& action,
 // Runs "Create Folder" for the path as a nested action; the caller's action is kept.
 bool NativeCreateFolder(NativeThread& thread, const std::string& path);
 
+// A path no undo record can hold: its line breaks would split the record across lines.
+bool HasLineBreak(const std::string& path);
+
 // A free name beside the target for the file it replaces.
 std::string BackupNameFor(const std::string& target);
 
@@ -37,5 +41,12 @@ void PutBack(const std::string& target, const std::string& backup);
 
 // CopyFileLogged's placement: 0 or the errno of the failure, which took every step back.
 int PlaceCopyOf(NativeThread& thread, const std::string& source, const std::string& target);
+
+// Creates target, free when its record was written, as a copy of source with its mode and
+// times: never over or through anything that appeared there since (that answers EEXIST). A
+// link as source is followed, unless followLinks is false (it then answers ELOOP). 0 or an
+// errno; a failure leaves nothing at target. copiedBytes, when given, gets the size copied.
+int CopyOntoFreeTarget(NativeThread& thread, const std::string& source, const std::string& target,
+                       bool followLinks, bool signedMedia, std::int64_t* copiedBytes = nullptr);
 
 }  // namespace native

@@ -16,6 +16,7 @@
 #include "utils/comma_text.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
 
@@ -236,9 +237,21 @@ void NativeUndoLog::LogBackup(const std::string& target, const std::string& back
   Append({kRestoreFileAction, utils::ToCommaText(items), "0", bitness_});
 }
 
+UndoRecord NativeUndoLog::MoveRecord(const std::string& target, const std::string& source) const {
+  return {kMoveBackAction, utils::ToCommaText({target, source}), "1024", bitness_};
+}
+
 void NativeUndoLog::LogMove(const std::string& target, const std::string& source) {
   if (loggingOff_) return;
-  Append({kMoveBackAction, utils::ToCommaText({target, source}), "1024", bitness_});
+  Append(MoveRecord(target, source));
+}
+
+size_t NativeUndoLog::LogMoves(const std::vector<std::pair<std::string, std::string>>& moves) {
+  if (loggingOff_ || moves.empty()) return kNoRecord;
+  std::vector<UndoRecord> records;
+  records.reserve(moves.size());
+  for (const auto& [target, source] : moves) records.push_back(MoveRecord(target, source));
+  return AppendAll(records);
 }
 
 void NativeUndoLog::OpenFiles() {
@@ -290,13 +303,14 @@ void NativeUndoLog::CloseFiles() {
 
 void NativeUndoLog::Append(const UndoRecord& record) { AppendAll({record}); }
 
-void NativeUndoLog::AppendAll(const std::vector<UndoRecord>& records) {
-  if (records.empty()) return;
+size_t NativeUndoLog::AppendAll(const std::vector<UndoRecord>& records) {
+  const size_t first = records_.size();
+  if (records.empty()) return first;
   if (openBase_ != base_ || (!fds_[0].valid() && !memoryOnly_)) OpenFiles();
   if (memoryOnly_) {
     records_.insert(records_.end(), records.begin(), records.end());
     recordBytes_.resize(records_.size());
-    return;
+    return first;
   }
   // One write per file for the whole batch: every record is in the kernel before any of the
   // changes it describes is made.
@@ -316,6 +330,7 @@ void NativeUndoLog::AppendAll(const std::vector<UndoRecord>& records) {
   records_.insert(records_.end(), records.begin(), records.end());
   recordBytes_.insert(recordBytes_.end(), bytes.begin(), bytes.end());
   pendingSync_ = true;
+  return first;
 }
 
 size_t NativeUndoLog::LogCreatedFiles(const std::vector<std::string>& targets) {
@@ -329,9 +344,7 @@ size_t NativeUndoLog::LogCreatedFiles(const std::vector<std::string>& targets) {
   for (const auto& target : targets)
     records.push_back(
         {row->undoAction, utils::ToCommaText({target}), std::to_string(row->weight), bitness_});
-  const size_t first = records_.size();
-  AppendAll(records);
-  return first;
+  return AppendAll(records);
 }
 
 void NativeUndoLog::VoidRecord(size_t index) {
@@ -352,16 +365,25 @@ void NativeUndoLog::VoidRecord(size_t index) {
   pendingSync_ = true;
 }
 
-void NativeUndoLog::DropLastNativeLogEntry() {
-  if (loggingOff_ || records_.empty()) return;
+void NativeUndoLog::DropLastNativeLogEntries(size_t count) {
+  if (!loggingOff_ && count > 0 && !records_.empty()) CutLastRecords(count);
+}
+
+bool NativeUndoLog::CutLastRecords(size_t count) {
+  const size_t keep = records_.size() - std::min(count, records_.size());
+  bool nothingLeft = true;
   for (size_t i = 0; i < 4; ++i) {
+    std::int64_t cut = 0;
+    for (size_t r = keep; r < records_.size(); ++r) cut += recordBytes_[r][i];
     struct stat info {};
-    if (fds_[i].valid() && ::fstat(fds_[i].get(), &info) == 0)
-      (void)::ftruncate(fds_[i].get(), info.st_size - recordBytes_.back()[i]);
+    if (!fds_[i].valid() || ::fstat(fds_[i].get(), &info) != 0) continue;
+    (void)::ftruncate(fds_[i].get(), info.st_size - cut);
+    nothingLeft = nothingLeft && info.st_size - cut == 0;
   }
-  records_.pop_back();
-  recordBytes_.pop_back();
+  records_.resize(keep);
+  recordBytes_.resize(keep);
   pendingSync_ = true;
+  return nothingLeft;
 }
 
 std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
@@ -371,28 +393,18 @@ std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
   if (!fds_[0].valid() && !base_.empty() && utils::IsFolder(utils::FolderPartOf(base_)))
     NativeLogFilesExist(base_, true);
   // Synced only when records came since the last sync: each sync may cost a journal commit.
-  if (pendingSync_)
+  if (pendingSync_) {
+    std::vector<int> open;
     for (auto& fd : fds_)
-      if (fd.valid()) ::fdatasync(fd.get());
+      if (fd.valid()) open.push_back(fd.get());
+    utils::SyncFilesTogether(open);
+  }
   pendingSync_ = false;
   return createdLevels_.empty() ? std::string() : utils::FolderPartOf(base_);
 }
 
 void NativeUndoLog::RemoveRunRecords(size_t count) {
-  count = std::min(count, records_.size());
-  std::array<std::int64_t, 4> cut{};
-  for (size_t r = 0; r < count; ++r)
-    for (size_t i = 0; i < 4; ++i) cut[i] += recordBytes_[records_.size() - 1 - r][i];
-  bool nothingLeft = true;
-  for (size_t i = 0; i < 4; ++i) {
-    struct stat info {};
-    if (!fds_[i].valid() || ::fstat(fds_[i].get(), &info) != 0) continue;
-    (void)::ftruncate(fds_[i].get(), info.st_size - cut[i]);
-    nothingLeft = nothingLeft && info.st_size - cut[i] == 0;
-  }
-  records_.resize(records_.size() - count);
-  recordBytes_.resize(recordBytes_.size() - count);
-  pendingSync_ = true;
+  const bool nothingLeft = CutLastRecords(count);
   if (createdLevels_.empty() || !nothingLeft || !records_.empty()) return;
   CloseFiles();
   for (const auto& file : LogFiles(base_)) ::unlink(file.c_str());

@@ -99,11 +99,15 @@ class NativeUndoLog {
   // Records "Create File" for each target in one write per file; answers the index of the
   // first record in RunRecords() (kNoRecord when nothing was recorded).
   size_t LogCreatedFiles(const std::vector<std::string>& targets);
+  // As LogMove for each (target, source), in one write per file; answers as LogCreatedFiles.
+  size_t LogMoves(const std::vector<std::pair<std::string, std::string>>& moves);
   // A batch record whose file was not made after all: voided in place (its line stays, so the
   // four files stay aligned), as it may no longer be the last one.
   void VoidRecord(size_t index);
   // Takes the last record of this run out again (its change failed).
-  void DropLastNativeLogEntry();
+  void DropLastNativeLogEntry() { DropLastNativeLogEntries(1); }
+  // Takes the last count records of this run out again (none of their changes was made).
+  void DropLastNativeLogEntries(size_t count);
   // Syncs the files at the base (switching to it first); when its folder exists the four files
   // are there afterwards. Answers the folder the log had to create this run, or empty.
   std::string FlushNativeLog(const std::string& base);
@@ -122,7 +126,12 @@ class NativeUndoLog {
 
  private:
   void Append(const UndoRecord& record);
-  void AppendAll(const std::vector<UndoRecord>& records);
+  // Appends the records in one write per file; answers the index of the first.
+  size_t AppendAll(const std::vector<UndoRecord>& records);
+  UndoRecord MoveRecord(const std::string& target, const std::string& source) const;
+  // Cuts the last count records from the files and from memory; answers whether the files are
+  // empty afterwards.
+  bool CutLastRecords(size_t count);
   void OpenFiles();
   void CloseFiles();
   void KeepInMemory(const std::string& why);

@@ -10,6 +10,7 @@
 #include "engine/hosts/progress_display.h"
 #include "native/media/media_progress.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/folder_walk.h"
 #include "utils/path_text.h"
 #include "utils/runtime_messages.h"
@@ -59,27 +60,33 @@ void TCopyMedia::Execute() {
     FileList list(from.size());
     utils::WalkFolderTree(from, list);
     const auto count = static_cast<std::int64_t>(list.files.size());
+    // The copies are synced together once all are written: the block's marker, written after
+    // this run succeeds, never names files that a crash could still take back.
+    utils::SyncPoint written;
+    std::string madeFolder;
     for (std::int64_t i = 0; i < count; ++i) {
       const std::int64_t percent = ProgressPercent(i, count);
       engine::ReportThreadProgress("$IGNORE$", percent, 100, 0);
       if (run_->StopRequested()) return;
       const std::string& relative = list.files[static_cast<std::size_t>(i)];
       const std::string folder = to + relative.substr(0, relative.rfind('/') + 1);
-      if (!utils::ForceDirectories(folder)) return;
+      if (folder != madeFolder && !utils::ForceDirectories(folder)) return;
+      madeFolder = folder;
       engine::ReportThreadProgress(utils::FileNameOf(relative) + ", " + std::to_string(percent) +
                                        utils::RuntimeMessage(utils::msgPercentComplete),
                                    percent, 100, 0);
       const std::string target = to + relative;
       if (Exists(target)) continue;
-      if (!utils::CopyFileEx(from + relative, target, true)) return;
+      if (!utils::CopyFileEx(from + relative, target, true, &written)) return;
       utils::CopyFileMode(target, from + relative);
     }
     if (!run_->CopyMediaCopyWebLock.empty() &&
         !utils::CopyFileEx(run_->CopyMediaSetupArchive,
                            utils::IncludeDelimiterIfAny(run_->CopyMediaCopyWebLock) +
                                utils::FileNameOf(run_->CopyMediaSetupArchive),
-                           false))
+                           false, &written))
       return;
+    written.Reach();
     result_ = true;
   } catch (const std::exception&) {
     result_ = false;

@@ -12,7 +12,8 @@ class TCopyMedia {
   explicit TCopyMedia(std::shared_ptr<CopyMediaRun> run) : run_(std::move(run)) {}
   // Copies each file below the source's "OFFLINE/" that the data folder's "OFFLINE/" tree does
   // not hold yet, with its permission bits; a file that cannot be copied, or a stop request,
-  // fails the run. Then the setup archive goes to COPYWEBLOCK when that is set.
+  // fails the run. Then the setup archive goes to COPYWEBLOCK when that is set. The run
+  // succeeds only once all the copies are synced to the disk (together, at the end).
   void Execute();
   void CopyMediaDone();  // main thread
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -95,6 +97,44 @@ TEST_F(CopyMoveLocalFilesTest, AnUninstallKeepsTheMovesDeletionAndRemovesCopies)
   EXPECT_FALSE(fs::exists(dir / "dst-move/a.txt"));
   EXPECT_EQ(ReadTextFile(dir / "src-copy/a.txt"), "alpha");
   EXPECT_FALSE(fs::exists(dir / "src-move/a.txt"));
+}
+
+// Many files go in batches whose records are written together. Targets in the way and a source
+// that cannot be copied (a named pipe, which must not block the copy) come somewhere in the
+// middle: those files go the general way, the batch's records from there on are taken out, and
+// the logs keep exactly one record per change, so a rollback leaves just the user's files.
+TEST_F(CopyMoveLocalFilesTest, BatchesWithFilesInTheWayKeepExactRecordsForARollback) {
+  for (const bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "copy" : "move");
+    StartRun();
+    const std::string src = dir / (copy ? "src-copy" : "src-move");
+    const std::string dst = dir / (copy ? "dst-copy" : "dst-move");
+    constexpr int kFiles = 700;
+    for (int i = 0; i < kFiles; ++i)
+      WriteTextFile(src + "/f" + std::to_string(i), "file " + std::to_string(i));
+    ASSERT_EQ(::mkfifo((src + "/pipe").c_str(), 0644), 0);
+    for (const int user : {3, 300, 650}) WriteTextFile(dst + "/f" + std::to_string(user), "user");
+
+    ASSERT_TRUE(Run({src, "*", dst, copy ? "TRUE" : "FALSE", "FALSE", ""}));
+    for (int i = 0; i < kFiles; ++i)
+      ASSERT_EQ(ReadTextFile(dst + "/f" + std::to_string(i)), "file " + std::to_string(i)) << i;
+    EXPECT_EQ(fs::is_fifo(dst + "/pipe"), !copy);
+    EXPECT_EQ(fs::exists(src + "/f0"), copy);
+    std::string expected;
+    for (const auto& record : native::UndoLog().RunRecords()) expected += record.data + "\n";
+    EXPECT_EQ(ReadTextFile(base + ".native.data.log"), expected);
+
+    ASSERT_TRUE(native::ProcessNativeUninstall(thread, false));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dst)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"f3", "f300", "f650"}));
+    EXPECT_EQ(ReadTextFile(dst + "/f300"), "user");
+    for (int i = 0; i < kFiles; ++i)
+      ASSERT_EQ(ReadTextFile(src + "/f" + std::to_string(i)), "file " + std::to_string(i)) << i;
+    EXPECT_TRUE(fs::is_fifo(src + "/pipe"));
+    EXPECT_EQ(fs::file_size(base + ".native.elements.log"), 0u);
+  }
 }
 
 TEST_F(CopyMoveLocalFilesTest, NewNameAndFilesThatStayWhereTheyAre) {
