@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +17,7 @@ namespace stub {
 namespace {
 
 struct CleanUpState {
+  std::atomic<bool> ending{false};
   std::mutex lock;
   std::string supportFolder;
   std::string file;
@@ -36,6 +38,7 @@ sigset_t ExitSignals() {
 }
 
 [[noreturn]] void CleanUpAndExit(int signal) {
+  State().ending.store(true);
   // The grace of a worker's stop, then SIGKILL: a child that ignores SIGTERM must not run on
   // after the run, in a group of its own where no terminal signal reaches it.
   utils::EndRunningChildren();
@@ -60,6 +63,13 @@ void EndRunOnExitSignals() {
     }
     CleanUpAndExit(signal);
   }).detach();
+}
+
+void WaitIfEndingOnSignal() {
+  if (!State().ending.load()) return;
+  // The signal thread ends the process once its clean-up is done (its waits are bounded); the
+  // run's own end must not win the race with an exit code of its own.
+  for (;;) ::pause();
 }
 
 void SetSupportFolderForCleanUp(const std::string& folder) {

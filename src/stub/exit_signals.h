@@ -8,11 +8,15 @@ namespace stub {
 // (SIGTERM, and SIGKILL for those still running after the grace of utils::EndRunningChildren),
 // the folders of utils::ScopedExitCleanUpFolder, its support folder (with the payload) and the
 // database copy are removed, the instance lock
-// file is deleted, and the
-// process exits with 128 plus the signal's number (130, 143, 129). The signals are taken by a
-// thread of their own, so the clean-up is ordinary code. Call once, on the main thread, before
-// any other thread exists: every later thread inherits the blocked signals.
+// file is deleted, and the process exits with 128 plus the signal's number (130, 143, 129). The
+// signals are taken by a thread of their own, so the clean-up is ordinary code. Call once, on the
+// main thread, before any other thread exists: every later thread inherits the blocked signals.
 void EndRunOnExitSignals();
+
+// Called where the run ends on its own: when an exit signal's clean-up has begun (the run may
+// end because that clean-up ended its child), waits for it, so the process always ends with the
+// signal's exit code and never removes or finalises what the clean-up still uses.
+void WaitIfEndingOnSignal();
 
 // The support folder that the clean-up removes; empty for none.
 void SetSupportFolderForCleanUp(const std::string& folder);

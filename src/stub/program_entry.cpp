@@ -12,6 +12,7 @@
 #include "native/lifecycle/boot_strap.h"
 #include "native/media/native_media_host.h"
 #include "native/workers/native_worker_host.h"
+#include "stub/exit_signals.h"
 #include "stub/screen_prompt_wiring.h"
 #include "stub/setup_main.h"
 #include "ui/window_module.h"
@@ -53,9 +54,11 @@ int ProgramEntry(int argc, char** argv) {
     native::ScopedInstalledProductBootstrap bootstrap;
     ScopedScreenPrompts screenPrompts;
     exitCode = SetupMain();
+    WaitIfEndingOnSignal();
     EndAtOnceIfWorkersRun(ProcessExitStatus(exitCode));
     engine::EngineFinalization();
   } catch (const std::exception& e) {
+    WaitIfEndingOnSignal();
     std::cerr << "zeltstub: " << e.what() << std::endl;
   }
   return ProcessExitStatus(exitCode);
