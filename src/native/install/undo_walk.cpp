@@ -19,6 +19,7 @@
 #include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
+#include "native/install/paced_progress.h"
 #include "native/install/undo_log.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
@@ -90,6 +91,11 @@ bool IsFolderAt(const std::string& path) {
 
 int ErrorOf(int result) { return result == 0 || errno == ENOENT ? 0 : errno; }
 
+// The trace line of a path walked; built only when a log keeps it (once per file of a remove).
+void TraceWalked(const std::string& path) {
+  if (engine::TraceLogWanted()) engine::WriteSetupLog("          < " + path + " >");
+}
+
 enum class Step { kWalked, kSkipped, kStop };
 
 // Removes one file or link (never what a link points to).
@@ -98,7 +104,7 @@ Step RemoveEntry(NativeThread& thread, const std::string& path) {
       thread, path, [&] { return ErrorOf(::unlink(path.c_str())); },
       [&] { return !SomethingAt(path); });
   if (outcome.aborted) return Step::kStop;
-  if (outcome.done) engine::WriteSetupLog("          < " + path + " >");
+  if (outcome.done) TraceWalked(path);
   return Step::kWalked;
 }
 
@@ -110,7 +116,7 @@ Step RemoveFolderLevels(NativeThread& thread, const std::vector<std::string>& le
         [&] { return !SomethingAt(level); });
     if (outcome.aborted) return Step::kStop;
     if (!outcome.done) break;
-    engine::WriteSetupLog("          < " + level + " >");
+    TraceWalked(level);
   }
   return Step::kWalked;
 }
@@ -126,7 +132,7 @@ Step RestoreBackup(NativeThread& thread, const std::string& target, const std::s
       thread, target, [&] { return ErrorOf(::rename(backup.c_str(), target.c_str())); },
       [&] { return !SomethingAt(backup); });
   if (outcome.aborted) return Step::kStop;
-  if (outcome.done) engine::WriteSetupLog("          < " + target + " >");
+  if (outcome.done) TraceWalked(target);
   return Step::kWalked;
 }
 
@@ -173,11 +179,13 @@ Step RemoveIniEntry(NativeThread& thread, std::vector<std::string> items, std::s
   return Step::kWalked;
 }
 
-Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstall) {
-  engine::WriteSetupLog("        <" + record.action + ">");
+Step UndoOneRecord(NativeThread& thread, PacedProgress& progress, const UndoRecord& record,
+                   bool uninstall) {
+  const bool traced = engine::TraceLogWanted();
+  if (traced) engine::WriteSetupLog("        <" + record.action + ">");
   Native().NativeBitness = record.bitness;
   const std::vector<std::string> items = utils::FromCommaText(record.data);
-  engine::WriteSetupLog("        < " + utils::ToCommaText(items) + " >");
+  if (traced) engine::WriteSetupLog("        < " + utils::ToCommaText(items) + " >");
   const bool safe = std::all_of(items.begin(), items.end(), IsSafeUndoPath);
   const std::string& action = record.action;
   const bool pathAction = action == "Delete File" || action == "Delete Link" ||
@@ -199,10 +207,9 @@ Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstal
     step = RemoveIniEntry(thread, items, shown);
   }
   if (step == Step::kStop) return step;
-  if (step == Step::kWalked && !AdvanceNativeProgress(thread, WeightOf(record.weight), shown) &&
-      uninstall)
+  if (step == Step::kWalked && !progress.Advance(WeightOf(record.weight), shown) && uninstall)
     return Step::kStop;
-  engine::WriteSetupLog("        </" + action + ">");
+  if (traced) engine::WriteSetupLog("        </" + action + ">");
   return step;
 }
 
@@ -245,15 +252,17 @@ bool RollBackThisRun(NativeThread& thread) {
   std::int64_t total = 0;
   for (const auto& record : records) total += WeightOf(record.weight);
   ProgressFrame frame(total);
+  PacedProgress progress(thread, total);
   size_t walked = 0;
   bool complete = true;
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (UndoOneRecord(thread, *it, false) == Step::kStop) {
+    if (UndoOneRecord(thread, progress, *it, false) == Step::kStop) {
       complete = false;
       break;
     }
     ++walked;
   }
+  progress.Finish();
   log.RemoveRunRecords(walked);
   return complete;
 }
@@ -311,6 +320,7 @@ bool UninstallAll(NativeThread& thread) {
     }
   }
   ProgressFrame frame(total);
+  PacedProgress progress(thread, total);
   std::array<ReverseLineReader, 4> readers = {
       ReverseLineReader(fds[0].get()), ReverseLineReader(fds[1].get()),
       ReverseLineReader(fds[2].get()), ReverseLineReader(fds[3].get())};
@@ -319,8 +329,12 @@ bool UninstallAll(NativeThread& thread) {
     if (i + 1 == count)  // the first lines: a reader skips a byte-order mark
       for (std::string* field : {&record.action, &record.data, &record.weight, &record.bitness})
         if (field->rfind("\xEF\xBB\xBF", 0) == 0) field->erase(0, 3);
-    if (UndoOneRecord(thread, record, true) == Step::kStop) return false;
+    if (UndoOneRecord(thread, progress, record, true) == Step::kStop) {
+      progress.Finish();
+      return false;
+    }
   }
+  progress.Finish();
   return true;
 }
 
