@@ -1,5 +1,7 @@
 #include "native/install/paced_progress.h"
 
+#include <exception>
+
 #include "engine/support/tick_count.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
@@ -8,6 +10,14 @@ namespace native {
 
 PacedProgress::PacedProgress(NativeThread& thread, std::int64_t total, std::uint32_t interval)
     : thread_(thread), total_(total), interval_(interval), reportedAt_(engine::TickCount()) {}
+
+PacedProgress::~PacedProgress() {
+  try {
+    Finish();
+  } catch (const std::exception&) {
+    // The walk is ending on an error of its own; a report that fails now changes nothing.
+  }
+}
 
 std::int64_t PacedProgress::PercentOf(std::int64_t position) const {
   if (total_ <= 0) return 0;

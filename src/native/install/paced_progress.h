@@ -17,12 +17,14 @@ class PacedProgress {
   static constexpr std::uint32_t kInterval = 50;
 
   PacedProgress(NativeThread& thread, std::int64_t total, std::uint32_t interval = kInterval);
+  ~PacedProgress();
   PacedProgress(const PacedProgress&) = delete;
   PacedProgress& operator=(const PacedProgress&) = delete;
 
   // One step of `weight` with its text; false when a stop was requested.
   bool Advance(std::int64_t weight, const std::string& text);
-  // Reports the steps not reported yet; the walk calls it however it ends.
+  // Reports the steps not reported yet; done at the latest when it goes away, so the last step
+  // is reported however the walk ends.
   void Finish();
 
  private:

@@ -302,7 +302,6 @@ bool RollBackThisRun(NativeThread& thread) {
     }
     ++walked;
   }
-  progress.Finish();
   log.RemoveRunRecords(walked);
   return complete;
 }
@@ -374,12 +373,8 @@ bool UninstallAll(NativeThread& thread) {
     if (i + 1 == count)  // the first lines: a reader skips a byte-order mark
       for (std::string* field : {&record.action, &record.data, &record.weight, &record.bitness})
         if (field->rfind("\xEF\xBB\xBF", 0) == 0) field->erase(0, 3);
-    if (UndoOneRecord(thread, progress, folder, record, true) == Step::kStop) {
-      progress.Finish();
-      return false;
-    }
+    if (UndoOneRecord(thread, progress, folder, record, true) == Step::kStop) return false;
   }
-  progress.Finish();
   return true;
 }
 

@@ -68,7 +68,7 @@ TEST_F(PacedProgressTest, AWalkReportsAsItGoesAndAlwaysItsLastRecord) {
 }
 
 // Steps too small to move the percentage: reported once the interval has passed, the rest at
-// the end; a stop request is answered at every step, reported or not.
+// the end (once); a stop request is answered at every step, reported or not.
 TEST_F(PacedProgressTest, SmallStepsReportAfterTheIntervalAndAtTheEnd) {
   const std::int64_t total = 1000000000;
   StartFrame(total);
@@ -76,27 +76,29 @@ TEST_F(PacedProgressTest, SmallStepsReportAfterTheIntervalAndAtTheEnd) {
     native::PacedProgress slow(thread, total, 60000);
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(slow.Advance(1, "s" + std::to_string(i)));
     EXPECT_TRUE(recorder.reports.empty());
-    slow.Finish();
-    slow.Finish();
-    EXPECT_EQ(recorder.reports, std::vector<std::string>{"s999 1000/1000000000"});
-  }
+  }  // a walk that ends without Finish (an error thrown) still reports its last step
+  EXPECT_EQ(recorder.reports, std::vector<std::string>{"s999 1000/1000000000"});
   recorder.reports.clear();
+  size_t reported = 0;
   {
     native::PacedProgress paced(thread, total, 20);
     EXPECT_TRUE(paced.Advance(0, "a"));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_TRUE(paced.Advance(2, "b"));
     ASSERT_FALSE(recorder.reports.empty());
-    EXPECT_EQ(recorder.reports.back(), "b 1002/1000000000") << "a weightless step counts too";
+    EXPECT_EQ(recorder.reports.back(), "b 1002/1000000000");
     paced.Finish();
     EXPECT_EQ(recorder.reports.back(), "b 1002/1000000000");
     const size_t before = recorder.reports.size();
     thread.RequestStop();
     EXPECT_FALSE(paced.Advance(1, "c"));
     paced.Finish();
+    paced.Finish();
     EXPECT_EQ(recorder.reports.size(), before + 1);
     EXPECT_EQ(recorder.reports.back(), "c 1003/1000000000");
+    reported = recorder.reports.size();
   }
+  EXPECT_EQ(recorder.reports.size(), reported) << "nothing left to report when it goes away";
 }
 
 }  // namespace
