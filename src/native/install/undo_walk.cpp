@@ -381,17 +381,22 @@ bool UninstallAll(NativeThread& thread) {
 }  // namespace
 
 bool IsSafeUndoPath(const std::string& path) {
-  if (path.empty() || path[0] != '/' || path.find_first_of("\r\n") != std::string::npos)
-    return false;
-  if (path.find_first_not_of('/') == std::string::npos) return false;
-  size_t start = 0;
-  while (start < path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
+  if (path.empty() || path[0] != '/') return false;
+  // One pass over the characters (it runs once a file of a remove): line breaks, a ".." level,
+  // and whether anything but "/" comes.
+  bool named = false;
+  size_t levelStart = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    const char c = i < path.size() ? path[i] : '/';
+    if (c == '\r' || c == '\n') return false;
+    if (c != '/') {
+      named = true;
+      continue;
+    }
+    if (i - levelStart == 2 && path[levelStart] == '.' && path[levelStart + 1] == '.') return false;
+    levelStart = i + 1;
   }
-  return true;
+  return named;
 }
 
 bool ProcessNativeUninstall(NativeThread& thread, bool uninstall) {
