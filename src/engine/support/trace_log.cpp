@@ -1,6 +1,7 @@
 #include "engine/support/trace_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <mutex>
 
@@ -20,6 +21,8 @@ struct TraceLogState {
   // returns (a killed run keeps it), without an open and a close per line.
   utils::AppendWriter writer;
   std::string openName;
+  // Whether a name is set, readable without the lock: a hot loop skips building its lines.
+  std::atomic<bool> named{false};
 };
 
 void CloseWriter(TraceLogState& s) {
@@ -66,12 +69,15 @@ void SetLogFileName(const std::string& path) {
   std::lock_guard<std::mutex> hold(State().lock);
   if (path != State().fileName) CloseWriter(State());
   State().fileName = path;
+  State().named.store(!path.empty(), std::memory_order_relaxed);
 }
 
 std::string LogFileName() {
   std::lock_guard<std::mutex> hold(State().lock);
   return State().fileName;
 }
+
+bool TraceLogWanted() { return State().named.load(std::memory_order_relaxed); }
 
 void WriteSetupLog(std::string_view line) { AppendToLog(line); }
 
@@ -87,6 +93,7 @@ void ResetTraceLog() {
   std::lock_guard<std::mutex> hold(State().lock);
   CloseWriter(State());
   State().fileName.clear();
+  State().named.store(false, std::memory_order_relaxed);
   State().firstWrite = true;
 }
 

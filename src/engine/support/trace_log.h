@@ -12,6 +12,9 @@ namespace engine {
 void SetLogFileName(const std::string& path);
 std::string LogFileName();
 
+// Whether a log is named, so that a loop over many items can skip building lines nobody keeps.
+bool TraceLogWanted();
+
 // Appends line + LF. The first write of a run empties the file; a later write to a file that
 // does not exist yet (LOGGED changed) creates it. Only a regular file is written (never through
 // a link). A failed write is dropped: the trace log never ends a setup.

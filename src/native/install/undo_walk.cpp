@@ -19,6 +19,7 @@
 #include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
+#include "native/install/paced_progress.h"
 #include "native/install/undo_log.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
@@ -42,16 +43,21 @@ class ReverseLineReader {
     if (position_ > 0 && ::pread(fd_, &last, 1, position_ - 1) == 1 && last == '\n') --position_;
   }
 
-  // The next line from the end; the caller asks only as often as the file has lines.
-  std::string Next() {
+  // The next line from the end, into `line` (its storage reused); the caller asks only as
+  // often as the file has lines.
+  void Next(std::string& line) {
     for (;;) {
       const size_t end = pending_.rfind('\n');
       if (end != std::string::npos) {
-        std::string line = pending_.substr(end + 1);
+        line.assign(pending_, end + 1);
         pending_.resize(end);
-        return line;
+        return;
       }
-      if (position_ == 0) return std::exchange(pending_, std::string());
+      if (position_ == 0) {
+        line.swap(pending_);
+        pending_.clear();
+        return;
+      }
       const std::int64_t start = std::max<std::int64_t>(0, position_ - kChunk);
       std::string block(static_cast<size_t>(position_ - start), '\0');
       ssize_t n = ::pread(fd_, block.data(), block.size(), start);
@@ -90,15 +96,53 @@ bool IsFolderAt(const std::string& path) {
 
 int ErrorOf(int result) { return result == 0 || errno == ENOENT ? 0 : errno; }
 
+// The trace line of a path walked; built only when a log keeps it (once per file of a remove).
+void TraceWalked(const std::string& path) {
+  if (engine::TraceLogWanted()) engine::WriteSetupLog("          < " + path + " >");
+}
+
+// The folder of the file removed last, kept open: the files of one folder follow each other in
+// the logs, and removing each relative to its open folder spares the kernel the walk down the
+// whole path for every file. The walk forgets it after any record that is not a file's removal
+// (that may change folders); a removal that fails through it is tried by the whole path.
+class OpenFolder {
+ public:
+  // Removes the file or link at `path`; answers as ErrorOf does.
+  int Unlink(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    if (slash == std::string::npos || name.empty() || name == "." || name == "..")
+      return Plain(path);
+    const std::string_view folder = std::string_view(path).substr(0, slash == 0 ? 1 : slash);
+    if (!fd_.valid() || folder != name_) {
+      fd_.Reset(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      name_ = fd_.valid() ? std::string(folder) : std::string();
+    }
+    if (fd_.valid() && ::unlinkat(fd_.get(), path.c_str() + slash + 1, 0) == 0) return 0;
+    Forget();
+    return Plain(path);
+  }
+  void Forget() {
+    fd_.Reset();
+    name_.clear();
+  }
+
+ private:
+  static int Plain(const std::string& path) { return ErrorOf(::unlink(path.c_str())); }
+
+  utils::UniqueFd fd_;
+  std::string name_;
+};
+
 enum class Step { kWalked, kSkipped, kStop };
 
-// Removes one file or link (never what a link points to).
-Step RemoveEntry(NativeThread& thread, const std::string& path) {
+// Removes one file or link (never what a link points to), through `folder` when given.
+Step RemoveEntry(NativeThread& thread, const std::string& path, OpenFolder* folder = nullptr) {
   RetryOutcome outcome = RunRetryLoop(
-      thread, path, [&] { return ErrorOf(::unlink(path.c_str())); },
+      thread, path, [&] { return folder ? folder->Unlink(path) : ErrorOf(::unlink(path.c_str())); },
       [&] { return !SomethingAt(path); });
   if (outcome.aborted) return Step::kStop;
-  if (outcome.done) engine::WriteSetupLog("          < " + path + " >");
+  if (outcome.done) TraceWalked(path);
   return Step::kWalked;
 }
 
@@ -110,7 +154,7 @@ Step RemoveFolderLevels(NativeThread& thread, const std::vector<std::string>& le
         [&] { return !SomethingAt(level); });
     if (outcome.aborted) return Step::kStop;
     if (!outcome.done) break;
-    engine::WriteSetupLog("          < " + level + " >");
+    TraceWalked(level);
   }
   return Step::kWalked;
 }
@@ -126,7 +170,7 @@ Step RestoreBackup(NativeThread& thread, const std::string& target, const std::s
       thread, target, [&] { return ErrorOf(::rename(backup.c_str(), target.c_str())); },
       [&] { return !SomethingAt(backup); });
   if (outcome.aborted) return Step::kStop;
-  if (outcome.done) engine::WriteSetupLog("          < " + target + " >");
+  if (outcome.done) TraceWalked(target);
   return Step::kWalked;
 }
 
@@ -173,22 +217,25 @@ Step RemoveIniEntry(NativeThread& thread, std::vector<std::string> items, std::s
   return Step::kWalked;
 }
 
-Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstall) {
-  engine::WriteSetupLog("        <" + record.action + ">");
+Step UndoOneRecord(NativeThread& thread, PacedProgress& progress, OpenFolder& folder,
+                   const UndoRecord& record, bool uninstall) {
+  const bool traced = engine::TraceLogWanted();
+  if (traced) engine::WriteSetupLog("        <" + record.action + ">");
   Native().NativeBitness = record.bitness;
   const std::vector<std::string> items = utils::FromCommaText(record.data);
-  engine::WriteSetupLog("        < " + utils::ToCommaText(items) + " >");
+  if (traced) engine::WriteSetupLog("        < " + utils::ToCommaText(items) + " >");
   const bool safe = std::all_of(items.begin(), items.end(), IsSafeUndoPath);
   const std::string& action = record.action;
   const bool pathAction = action == "Delete File" || action == "Delete Link" ||
                           action == "Delete Folder" || action == kRestoreFileAction ||
                           action == kMoveBackAction;
+  if (action != "Delete File" && action != "Delete Link") folder.Forget();
   Step step = Step::kSkipped;
   std::string shown = items.empty() ? std::string() : items[0];
   if (pathAction && (!safe || items.empty())) {
     engine::WriteSetupLog("          < Skipped, not a path the walk acts on >");
   } else if (action == "Delete File" || action == "Delete Link") {
-    step = RemoveEntry(thread, items[0]);
+    step = RemoveEntry(thread, items[0], &folder);
   } else if (action == "Delete Folder") {
     step = RemoveFolderLevels(thread, items);
   } else if (action == kRestoreFileAction && items.size() <= 2) {
@@ -199,10 +246,9 @@ Step UndoOneRecord(NativeThread& thread, const UndoRecord& record, bool uninstal
     step = RemoveIniEntry(thread, items, shown);
   }
   if (step == Step::kStop) return step;
-  if (step == Step::kWalked && !AdvanceNativeProgress(thread, WeightOf(record.weight), shown) &&
-      uninstall)
+  if (step == Step::kWalked && !progress.Advance(WeightOf(record.weight), shown) && uninstall)
     return Step::kStop;
-  engine::WriteSetupLog("        </" + action + ">");
+  if (traced) engine::WriteSetupLog("        </" + action + ">");
   return step;
 }
 
@@ -245,10 +291,12 @@ bool RollBackThisRun(NativeThread& thread) {
   std::int64_t total = 0;
   for (const auto& record : records) total += WeightOf(record.weight);
   ProgressFrame frame(total);
+  PacedProgress progress(thread, total);
+  OpenFolder folder;
   size_t walked = 0;
   bool complete = true;
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (UndoOneRecord(thread, *it, false) == Step::kStop) {
+    if (UndoOneRecord(thread, progress, folder, *it, false) == Step::kStop) {
       complete = false;
       break;
     }
@@ -311,15 +359,21 @@ bool UninstallAll(NativeThread& thread) {
     }
   }
   ProgressFrame frame(total);
+  PacedProgress progress(thread, total);
+  OpenFolder folder;
   std::array<ReverseLineReader, 4> readers = {
       ReverseLineReader(fds[0].get()), ReverseLineReader(fds[1].get()),
       ReverseLineReader(fds[2].get()), ReverseLineReader(fds[3].get())};
+  UndoRecord record;
   for (std::uint64_t i = 0; i < count; ++i) {
-    UndoRecord record{readers[0].Next(), readers[1].Next(), readers[2].Next(), readers[3].Next()};
+    readers[0].Next(record.action);
+    readers[1].Next(record.data);
+    readers[2].Next(record.weight);
+    readers[3].Next(record.bitness);
     if (i + 1 == count)  // the first lines: a reader skips a byte-order mark
       for (std::string* field : {&record.action, &record.data, &record.weight, &record.bitness})
         if (field->rfind("\xEF\xBB\xBF", 0) == 0) field->erase(0, 3);
-    if (UndoOneRecord(thread, record, true) == Step::kStop) return false;
+    if (UndoOneRecord(thread, progress, folder, record, true) == Step::kStop) return false;
   }
   return true;
 }
@@ -327,17 +381,22 @@ bool UninstallAll(NativeThread& thread) {
 }  // namespace
 
 bool IsSafeUndoPath(const std::string& path) {
-  if (path.empty() || path[0] != '/' || path.find_first_of("\r\n") != std::string::npos)
-    return false;
-  if (path.find_first_not_of('/') == std::string::npos) return false;
-  size_t start = 0;
-  while (start < path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
+  if (path.empty() || path[0] != '/') return false;
+  // One pass over the characters (it runs once a file of a remove): line breaks, a ".." level,
+  // and whether anything but "/" comes.
+  bool named = false;
+  size_t levelStart = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    const char c = i < path.size() ? path[i] : '/';
+    if (c == '\r' || c == '\n') return false;
+    if (c != '/') {
+      named = true;
+      continue;
+    }
+    if (i - levelStart == 2 && path[levelStart] == '.' && path[levelStart + 1] == '.') return false;
+    levelStart = i + 1;
   }
-  return true;
+  return named;
 }
 
 bool ProcessNativeUninstall(NativeThread& thread, bool uninstall) {

@@ -12,6 +12,7 @@
 #include "native/install/native_processors.h"
 #include "native/install/native_prompts.h"
 #include "native/install/native_thread.h"
+#include "support/progress_recorder.h"
 #include "support/temp_dir.h"
 #include "ui/event_loop.h"
 
@@ -209,19 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "PROMPT"}),
     [](const auto& param) { return param.param.name; });
 
-class ProgressRecorder : public engine::ProgressDisplay {
- public:
-  void UpdateProgressDialog(const std::string&, std::int64_t, std::int64_t, std::int64_t,
-                            bool) override {}
-  void ReportThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
-                            std::int64_t) override {
-    reports.push_back(text + " " + std::to_string(progress) + "/" + std::to_string(maximum));
-  }
-  std::vector<std::string> reports;
-};
-
 TEST_F(ProcessorTest, ProgressRunsBackwardsDuringRollbackAndStopsOnRequest) {
-  ProgressRecorder progress;
+  testing_support::ProgressRecorder progress;
   engine::ScopedProgressDisplay display(progress);
   native::Native().NativeProgressTotal = 4096;
   engine::SetVariable("NATIVE_PROGRESS", "0", "");

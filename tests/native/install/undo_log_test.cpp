@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "native/install/undo_walk.h"
 #include "support/temp_dir.h"
 #include "utils/comma_text.h"
 
@@ -173,6 +174,17 @@ TEST(UndoLogLists, EqualizeCutsAllToTheShortest) {
   EXPECT_EQ(a.size(), 2u);
   EXPECT_EQ(d.size(), 2u);
   EXPECT_FALSE(native::EqualizeNativeLogLists(a, b, c, d));
+}
+
+// The paths the walk acts on: absolute, naming something below "/", no ".." level, no line break.
+TEST(UndoWalkPaths, OnlyAbsolutePathsBelowTheRootWithoutParentLevels) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/a/b.txt", true}, {"/a//b/", true},  {"/a/./b", true}, {"/a/..b", true},
+      {"/a/b..", true},   {"/...", true},    {"", false},      {"a/b", false},
+      {"/", false},       {"///", false},    {"/..", false},   {"/a/../b", false},
+      {"/a/..", false},   {"/a/../", false}, {"/a\nb", false}, {"/a\rb", false},
+  };
+  for (const auto& [path, safe] : cases) EXPECT_EQ(native::IsSafeUndoPath(path), safe) << path;
 }
 
 }  // namespace
