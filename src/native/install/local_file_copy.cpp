@@ -13,6 +13,7 @@
 #include "native/install/native_actions.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
+#include "native/install/paced_progress.h"
 #include "native/install/undo_log.h"
 #include "utils/file_move.h"
 #include "utils/file_ops.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr std::int64_t kCopyMoveWeight = 1048576;
 
 void Trace(const std::string& line) { engine::WriteSetupLog("        " + line); }
+
+// The per-file line, built only when a log keeps it.
+void TracePlaced(const std::string& file, const std::string& target) {
+  if (engine::TraceLogWanted()) Trace("< " + file + " -> " + target + " >");
+}
 
 bool Lstat(const std::string& path, struct stat& info) { return ::lstat(path.c_str(), &info) == 0; }
 
@@ -136,6 +142,7 @@ class LocalFileCopier {
       if (!PlaceOne(batch[placed])) return false;  // the general way for the one that failed
       ++next;
     }
+    progress_.Finish();
     Trace("< " + text + " >");
     return true;
   }
@@ -176,12 +183,12 @@ class LocalFileCopier {
     bool stopped = false;
     for (placed = 0; placed < batch.size(); ++placed) {
       const Placing& placing = batch[placed];
-      if (!AdvanceNativeProgress(thread_, 0, placing.target)) {
+      if (!progress_.Advance(0, placing.target)) {
         stopped = true;
         break;
       }
       if (PlaceOnFreeTarget(placing) != 0) break;
-      Trace("< " + placing.file + " -> " + placing.target + " >");
+      TracePlaced(placing.file, placing.target);
     }
     UndoLog().DropLastNativeLogEntries(batch.size() - placed);
     batchLimit_ = placed == batch.size() ? std::min(batchLimit_ * 2, kRecordBatch) : 1;
@@ -201,6 +208,7 @@ class LocalFileCopier {
   }
 
   bool PlaceOne(const Placing& placing) {
+    progress_.Finish();  // its own reports come after the batch's
     const std::string& file = placing.file;
     const std::string& target = placing.target;
     if (!EnsureFolder(placing.folder)) return false;
@@ -234,6 +242,8 @@ class LocalFileCopier {
   }
 
   NativeThread& thread_;
+  // Per file only the text changes: a report per file would cost more than a small file's copy.
+  PacedProgress progress_{thread_, 0};
   std::string source_, mask_, target_, newName_, knownFolder_;
   bool copy_ = true, noFollow_ = false, recursive_ = false;
   size_t batchLimit_ = kRecordBatch;
