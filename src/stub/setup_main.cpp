@@ -144,14 +144,25 @@ Extraction ExtractSetupArchive(const Paths& paths) {
   return Extraction::Done;
 }
 
+// A small payload unpacks in a few milliseconds: starting the threads would cost more than
+// reading beside the archiver wins.
+bool WorthReadingWhileUnpacking(const std::string& archive) {
+  constexpr std::uintmax_t kSmallPayload = 64 * 1024;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(archive, ec);
+  return !ec && size >= kSmallPayload;
+}
+
 std::string DatabasePath() { return engine::Globals().supportFolder + SetupBundleName() + ".msi"; }
 
 // Copies the database out of the support folder (owner-only) and reads it: as the archiver
 // unpacked it, or anew when that read did not see the whole file. Only the first way answers
 // the parameter store too.
-engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy, DatabaseReadWhileUnpacking& early,
+engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy,
+                                   std::optional<DatabaseReadWhileUnpacking>& early,
                                    std::optional<engine::ParameterStore>& parameters) {
-  std::optional<DatabaseAndParameters> read = early.TakeAfterSuccess();
+  std::optional<DatabaseAndParameters> read;
+  if (early) read = early->TakeAfterSuccess();
   WriteSetupLog("    <StubData>");
   if (read) {
     WriteSetupLog("    </StubData>");
@@ -193,7 +204,9 @@ int RelaunchAsAdministrator() {
 // with the exit code already set (payload missing or broken).
 bool RunProtectedSection(const Paths& paths, bool relaunched) {
   DatabaseCopy copy(paths.databaseCopyPath);
-  DatabaseReadWhileUnpacking early(DatabasePath(), copy.Path());
+  std::optional<DatabaseReadWhileUnpacking> early;
+  if (WorthReadingWhileUnpacking(paths.resourceArchivePath))
+    early.emplace(DatabasePath(), copy.Path());
   switch (ExtractSetupArchive(paths)) {
     case Extraction::PayloadMissing:
       engine::SetExitCode(kExitPayloadMissing);
