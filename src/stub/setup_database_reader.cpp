@@ -253,10 +253,14 @@ void CheckCodesArePlainNames(const engine::SetupDatabase& db, std::string_view o
   }
 }
 
-DatabaseFile ParseLines(LineCursor& cursor, std::string_view origin) {
+DatabaseFile ParseLines(LineCursor& cursor, std::string_view origin,
+                        const ItemsReadHook& afterItem = nullptr) {
   DatabaseFile file;
   ItemReader reader(cursor, origin);
-  for (const auto& item : kDatabaseItems) reader.Read(item, file);
+  for (const auto& item : kDatabaseItems) {
+    reader.Read(item, file);
+    if (afterItem) afterItem(item.number, file);
+  }
   CheckCodesArePlainNames(file.data, origin);
   return file;
 }
@@ -268,9 +272,10 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
   return ParseLines(cursor, origin);
 }
 
-DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin) {
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
+                                const ItemsReadHook& afterItem) {
   LineCursor cursor(read);
-  return ParseLines(cursor, origin);
+  return ParseLines(cursor, origin, afterItem);
 }
 
 engine::SetupDatabase ReadSetupDatabase(const std::string& path) {

@@ -27,8 +27,13 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
 // Puts at most size bytes of the database into buffer and answers how many; 0 at its end.
 using DatabasePieceReader = std::function<size_t(char* buffer, size_t size)>;
 
+// Called after each item is read with the item's number (item 8's rows each once) and the file
+// read so far; it may take the items read until then out of the file.
+using ItemsReadHook = std::function<void(int itemNumber, DatabaseFile& file)>;
+
 // The same for a database read a piece at a time: a long script's database is never held
 // whole beside the lists read from it.
-DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin);
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
+                                const ItemsReadHook& afterItem = nullptr);
 
 }  // namespace stub

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
@@ -14,6 +15,7 @@
 #include "engine/variables/compiler_variables.h"
 #include "native/archive_tool.h"
 #include "stub/command_line.h"
+#include "stub/database_while_unpacking.h"
 #include "stub/dialog_hosts.h"
 #include "stub/dialog_preload.h"
 #include "stub/exit_signals.h"
@@ -142,27 +144,38 @@ Extraction ExtractSetupArchive(const Paths& paths) {
   return Extraction::Done;
 }
 
-// Copies the database out of the support folder (owner-only) and reads it from there.
-engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy) {
+// A small payload unpacks in a few milliseconds: starting the threads would cost more than
+// reading beside the archiver wins.
+bool WorthReadingWhileUnpacking(const std::string& archive) {
+  constexpr std::uintmax_t kSmallPayload = 64 * 1024;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(archive, ec);
+  return !ec && size >= kSmallPayload;
+}
+
+std::string DatabasePath() { return engine::Globals().supportFolder + SetupBundleName() + ".msi"; }
+
+// Copies the database out of the support folder (owner-only) and reads it: as the archiver
+// unpacked it, or anew when that read did not see the whole file. Only the first way answers
+// the parameter store too.
+engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy,
+                                   std::optional<DatabaseReadWhileUnpacking>& early,
+                                   std::optional<engine::ParameterStore>& parameters) {
+  std::optional<DatabaseAndParameters> read;
+  if (early) read = early->TakeAfterSuccess();
   WriteSetupLog("    <StubData>");
-  utils::RegularFileReader original(engine::Globals().supportFolder + SetupBundleName() + ".msi",
-                                    kDatabaseReadLimit);
+  if (read) {
+    WriteSetupLog("    </StubData>");
+    WriteSetupLog("    <GlobalLists>");
+    parameters = std::move(read->parameters);
+    return std::move(read->database);
+  }
+  utils::RegularFileReader original(DatabasePath(), kDatabaseReadLimit);
   utils::NewPrivateFile copied(copy.Path());
   WriteSetupLog("    </StubData>");
   WriteSetupLog("    <GlobalLists>");
-  // The copy holds exactly the bytes parsed: each piece is written as it is read, so the
-  // database is never read a second time nor held whole in memory.
-  const DatabasePieceReader read = [&](char* buffer, size_t size) {
-    const size_t n = original.Read(buffer, size);
-    copied.Write(std::string_view(buffer, n));
-    return n;
-  };
-  DatabaseFile file = ParseSetupDatabase(read, copy.Path());
-  char rest[4096];  // whatever follows the last item is copied too
-  while (read(rest, sizeof rest) > 0) {
-  }
-  copied.Close();
-  return std::move(file.data);
+  return ReadDatabaseWithCopy(
+      [&](char* buffer, size_t size) { return original.Read(buffer, size); }, copied, copy.Path());
 }
 
 void InstallDatabase(engine::SetupDatabase database) {
@@ -190,6 +203,10 @@ int RelaunchAsAdministrator() {
 // Steps from the payload to the end of the script. Answers false when the run must end at once
 // with the exit code already set (payload missing or broken).
 bool RunProtectedSection(const Paths& paths, bool relaunched) {
+  DatabaseCopy copy(paths.databaseCopyPath);
+  std::optional<DatabaseReadWhileUnpacking> early;
+  if (WorthReadingWhileUnpacking(paths.resourceArchivePath))
+    early.emplace(DatabasePath(), copy.Path());
   switch (ExtractSetupArchive(paths)) {
     case Extraction::PayloadMissing:
       engine::SetExitCode(kExitPayloadMissing);
@@ -200,8 +217,8 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
     case Extraction::Done:
       break;
   }
-  DatabaseCopy copy(paths.databaseCopyPath);
-  InstallDatabase(ReadDatabase(copy));
+  std::optional<engine::ParameterStore> indexed;
+  InstallDatabase(ReadDatabase(copy, early, indexed));
   auto& g = engine::Globals();
 
   if (NeedsRelaunch(relaunched)) {
@@ -214,7 +231,11 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
   bool cloakDialogLoader =
       utils::SameText(engine::ExpandCompilerVariables("#CLOAK_DIALOG_LOADER#"), "TRUE");
   engine::ParameterLists parameters;
-  parameters.emplace_back(std::move(g.database.scriptParameters), g.database.script.keys.size());
+  if (indexed) {
+    parameters.push_back(std::move(*indexed));
+  } else {
+    parameters.emplace_back(std::move(g.database.scriptParameters), g.database.script.keys.size());
+  }
   copy.Delete();
   WriteSetupLog("    </GlobalLists>");
   g.dataFolder = paths.exeFolder + "data/";

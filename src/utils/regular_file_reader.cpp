@@ -50,4 +50,11 @@ size_t RegularFileReader::Read(char* buffer, size_t size) {
   }
 }
 
+void RegularFileReader::Unread(size_t count) {
+  if (count == 0) return;
+  if (::lseek(fd_.get(), -static_cast<off_t>(count), SEEK_CUR) < 0)
+    throw IoError("Cannot read \"" + path_ + "\": " + Reason());
+  bytesRead_ -= count;
+}
+
 }  // namespace utils

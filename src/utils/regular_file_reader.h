@@ -24,6 +24,10 @@ class RegularFileReader {
   // file has grown past maxBytes while it was read.
   size_t Read(char* buffer, size_t size);
 
+  // Steps back over the last count bytes read (at most what the last Read answered), so that
+  // the next Read reads them again.
+  void Unread(size_t count);
+
   // The file's size when it was opened.
   std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
   // What the file was when it was opened (owner, mode, size): the file that is read, whatever

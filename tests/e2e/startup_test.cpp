@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "e2e/setup_bundle.h"
 #include "support/scoped_env.h"
@@ -139,6 +142,54 @@ TEST(Startup, RelativeLogPathIsTakenFromTheCurrentFolder) {
   ASSERT_EQ(utils::RunChild(child).rawStatus, 0);
   EXPECT_THAT(testing_support::ReadTextFile(bundle.Root() + "/relative.log"),
               HasSubstr("</Quorvandelle>"));
+}
+
+// A script whose payload is large enough for the database to be read while the archiver
+// unpacks it: lines of random text that do not compress, and a last line that proves every
+// line before it was read and run in order.
+std::vector<std::string> LongScript() {
+  std::vector<std::string> script = {"Set Variable\tCOUNT\t0"};
+  std::mt19937 random(26);
+  for (int line = 0; line < 3000; ++line) {
+    std::string text;
+    for (int i = 0; i < 48; ++i) text += "0123456789abcdef"[random() % 16];
+    script.push_back("Set Variable\tTEXT" + std::to_string(line % 7) + "\t" + text);
+    script.push_back("Mathematics\t$COUNT$\t1\t0\tCOUNT");
+  }
+  script.push_back("Write to Text File\t$OUTDIR$result.txt\tcount $COUNT$, $TEXT" +
+                   std::to_string(2999 % 7) + "$\tFALSE");  // the last text set
+  return script;
+}
+
+TEST(Startup, ALargePayloadIsReadWhileUnpackedWithTheSameResultsAndErrors) {
+  const std::vector<std::string> script = LongScript();
+  {
+    SCOPED_TRACE("a sound payload");
+    e2e::SetupBundle bundle(script);
+    bundle.Build();
+    ASSERT_GE(fs::file_size(bundle.LibraryFolder() + "zeltstub.res"), 64u * 1024);
+    const std::string outdir = bundle.Root() + "/output";
+    fs::create_directories(outdir);
+    auto run = bundle.Start({"/s", "OUTDIR=" + outdir + "/"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string lastText =
+        script[script.size() - 3].substr(script[script.size() - 3].rfind('\t') + 1);
+    EXPECT_EQ(testing_support::ReadTextFile(outdir + "/result.txt"),
+              "count 3000, " + lastText + "\n");
+    EXPECT_THAT(bundle.TraceLines(), ElementsAreArray(e2e::FullRunTrace()));
+    EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+  }
+  {
+    SCOPED_TRACE("the archive cut short: the archiver fails part way");
+    e2e::SetupBundle bundle(script);
+    bundle.Build();
+    const std::string archive = bundle.LibraryFolder() + "zeltstub.res";
+    fs::resize_file(archive, fs::file_size(archive) / 2);
+    auto run = bundle.Start({"/s"});
+    EXPECT_EQ(run.exitCode, 15) << run.output;
+    EXPECT_EQ(bundle.TraceLines().back(), "    <ExtractArchive>");
+    EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+  }
 }
 
 }  // namespace

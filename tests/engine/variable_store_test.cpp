@@ -61,11 +61,23 @@ TEST_F(VariableStoreTest, DeleteAndClearKeepNamesAndValuesAligned) {
   EXPECT_EQ(engine::GetVariable("B"), "B again");
   EXPECT_EQ(engine::VariableCount(), 3u);
 
+  // A name just looked up whose place another name takes after a deletion.
+  EXPECT_EQ(engine::GetVariable("c"), "value of C");
+  engine::DeleteVariable("C");
+  EXPECT_EQ(engine::GetVariable("C"), "");
+  EXPECT_EQ(engine::GetVariable("D"), "new D");
+  engine::DeleteVariable("D");
+  engine::SetVariable("d", "D again", "Set Variable Action");
+  EXPECT_EQ(engine::GetVariable("B"), "B again");
+  EXPECT_EQ(engine::GetVariable("D"), "D again");
+  EXPECT_EQ(engine::VariableCount(), 2u);
+
   engine::AddPersistedVariable("C");
   engine::ClearVariables();
   EXPECT_EQ(engine::VariableCount(), 0u);
   EXPECT_FALSE(engine::VariableExists("C"));
   EXPECT_TRUE(engine::PersistedVariables().empty());
+  EXPECT_EQ(engine::GetVariable("D"), "");
   engine::DefineVariable("C", "fresh", "Initialization");
   EXPECT_EQ(engine::GetVariable("C"), "fresh");
 }

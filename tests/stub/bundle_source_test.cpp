@@ -70,8 +70,10 @@ TEST(BundleScriptSource, ReportsBadLinesWithTheirNumber) {
        "s.txt:1: \"$dollar$\" would read back as \"$\"; write \"$\" itself"},
       {"Set Variable\tX\ta\rb\n", "s.txt:1: a carriage return inside the line"},
   };
-  for (const auto& [text, expected] : cases)
-    ExpectSourceError([&] { ParseScriptSource(text, "s.txt"); }, expected);
+  for (const auto& [text, expected] : cases) {
+    const std::string& source = text;  // a lambda may not capture a structured binding (clang)
+    ExpectSourceError([&] { ParseScriptSource(source, "s.txt"); }, expected);
+  }
 }
 
 TEST(BundleSetupConfig, ReadsEveryKeyAndFillsDefaults) {
@@ -145,8 +147,10 @@ TEST(BundleSetupConfig, ReportsBadEntriesWithTheirLine) {
       {"name = X\nheader = $\n", "c:2: a lone \"$\" cannot be stored in this list"},
       {"title = X\n", "c: the bundle name is missing (name = ...)"},
   };
-  for (const auto& [text, expected] : cases)
-    ExpectSourceError([&] { ParseSetupConfig(text, "c", "20240101"); }, expected);
+  for (const auto& [text, expected] : cases) {
+    const std::string& source = text;  // a lambda may not capture a structured binding (clang)
+    ExpectSourceError([&] { ParseSetupConfig(source, "c", "20240101"); }, expected);
+  }
 }
 
 TEST(BundleDatabaseBuilder, BuildsAScriptTheRuntimeReadsBack) {

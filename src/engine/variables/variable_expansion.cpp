@@ -263,7 +263,12 @@ std::string ExpandLocked(std::string_view text, const std::string* source, Budge
       }
       --budget.selfInsertions;
     }
-    rest.Push(*value, value);
+    // A value without "$" would be scanned without a look-up: it goes straight to the result.
+    if (value->find('$') == kNone) {
+      out += *value;
+    } else {
+      rest.Push(*value, value);
+    }
   }
   rest.MoveAll(out);
   return out;

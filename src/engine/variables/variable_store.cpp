@@ -51,6 +51,8 @@ struct Store {
   std::vector<std::string> watchedNames;  // upper-cased, of every VariableWatch made
   std::vector<std::string> persisted;     // as written, in order
   std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
+  // The slot the last look-up found: a script line reads and writes the same few names.
+  mutable size_t lastFound = 0;
 
   auto SlotNames() const {
     return [this](std::uint32_t position) { return std::string_view(slots[position].name); };
@@ -88,9 +90,15 @@ decltype(auto) WithLookupKey(std::string_view name, Use use) {
   return use(std::string_view(upper));
 }
 
+// Names are unique among the slots, so a slot of the same name is the one the index would
+// find, whatever was added or removed since.
 size_t FindSlot(const Store& store, std::string_view name) {
+  const size_t last = store.lastFound;
+  if (last < store.slots.size() && utils::SameText(store.slots[last].name, name)) return last;
   const std::uint32_t at = store.index.Find(name, store.SlotNames());
-  return at == utils::TextIndex::kNone ? kNone : at;
+  if (at == utils::TextIndex::kNone) return kNone;
+  store.lastFound = at;
+  return at;
 }
 
 // Adds a name that is not defined yet; leaves the store unchanged when memory runs out.

@@ -1,0 +1,115 @@
+#include "stub/database_while_unpacking.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace stub {
+
+engine::SetupDatabase ReadDatabaseWithCopy(const DatabasePieceReader& read,
+                                           utils::NewPrivateFile& copied,
+                                           const std::string& copyPath) {
+  const DatabasePieceReader readAndCopy = [&](char* buffer, size_t size) {
+    const size_t n = read(buffer, size);
+    copied.Write(std::string_view(buffer, n));
+    return n;
+  };
+  DatabaseFile file = ParseSetupDatabase(readAndCopy, copyPath);
+  char rest[4096];  // whatever follows the last item is copied too
+  while (readAndCopy(rest, sizeof rest) > 0) {
+  }
+  copied.Close();
+  return std::move(file.data);
+}
+
+DatabaseReadWhileUnpacking::DatabaseReadWhileUnpacking(std::string databasePath,
+                                                       std::string copyPath)
+    : copyPath_(std::move(copyPath)),
+      parsed_(databasePath, kDatabaseReadLimit),
+      copied_(databasePath, kDatabaseReadLimit) {
+  parser_ = std::thread([this] { Parse(); });
+  try {
+    copier_ = std::thread([this] { Copy(); });
+  } catch (...) {
+    WriterEnded(false);
+    parser_.join();
+    if (indexer_.joinable()) indexer_.join();
+    throw;
+  }
+}
+
+DatabaseReadWhileUnpacking::~DatabaseReadWhileUnpacking() {
+  if (!parser_.joinable()) return;
+  WriterEnded(false);
+  JoinAll();
+  if (copyWritten_) ::unlink(copyPath_.c_str());
+}
+
+void DatabaseReadWhileUnpacking::JoinAll() {
+  parser_.join();  // first: it may start the indexer
+  copier_.join();
+  if (indexer_.joinable()) indexer_.join();
+}
+
+void DatabaseReadWhileUnpacking::WriterEnded(bool succeeded) {
+  parsed_.WriterEnded(succeeded);
+  copied_.WriterEnded(succeeded);
+}
+
+void DatabaseReadWhileUnpacking::Parse() {
+  try {
+    database_ =
+        ParseSetupDatabase([this](char* buffer, size_t size) { return parsed_.Read(buffer, size); },
+                           copyPath_,
+                           [this](int item, DatabaseFile& file) {
+                             if (item == kParameterItem) IndexParameters(file);
+                           })
+            .data;
+    char rest[4096];  // up to the file's end, to see that the archiver wrote no more
+    while (parsed_.Read(rest, sizeof rest) > 0) {
+    }
+  } catch (...) {
+    database_.reset();  // the caller reads anew and reports what fails then
+  }
+}
+
+// The keys (item 2) are read before the parameters: the index is sized for them.
+void DatabaseReadWhileUnpacking::IndexParameters(DatabaseFile& file) {
+  indexer_ = std::thread([this, entries = std::move(file.data.scriptParameters),
+                          keys = file.data.script.keys.size()]() mutable {
+    try {
+      parameters_.emplace(std::move(entries), keys);
+    } catch (...) {
+      // Indexed anew by the caller, which reports what fails then.
+    }
+  });
+}
+
+void DatabaseReadWhileUnpacking::Copy() {
+  try {
+    utils::NewPrivateFile copy(copyPath_);
+    constexpr size_t kPiece = size_t{1} << 20;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    while (const size_t n = copied_.Read(buffer.get(), kPiece))
+      copy.Write(std::string_view(buffer.get(), n));
+    copy.Close();
+    copyWritten_ = true;
+  } catch (...) {
+    // The copy removed itself; the caller writes it anew.
+  }
+}
+
+std::optional<DatabaseAndParameters> DatabaseReadWhileUnpacking::TakeAfterSuccess() {
+  WriterEnded(true);
+  JoinAll();
+  // Both threads read the file the archiver left, all of it.
+  if (database_ && parameters_ && copyWritten_ && parsed_.ReadWholeFile() &&
+      copied_.ReadWholeFile())
+    return DatabaseAndParameters{std::move(*database_), std::move(*parameters_)};
+  if (copyWritten_) ::unlink(copyPath_.c_str());
+  return std::nullopt;
+}
+
+}  // namespace stub

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/script_lists.h"
+#include "engine/setup_database.h"
+#include "stub/setup_database_reader.h"
+#include "utils/file_ops.h"
+#include "utils/growing_file_reader.h"
+
+namespace stub {
+
+// Reads the database from a piece reader into its lists and writes every byte read, up to the
+// file's end, to copied, the new owner-only file at copyPath, which it closes: the database is
+// read once and never held whole in memory. Raises as ParseSetupDatabase does and when the copy
+// cannot be written.
+engine::SetupDatabase ReadDatabaseWithCopy(const DatabasePieceReader& read,
+                                           utils::NewPrivateFile& copied,
+                                           const std::string& copyPath);
+
+// The database and the parameter store made of its script parameters (which the database
+// then no longer holds).
+struct DatabaseAndParameters {
+  engine::SetupDatabase database;
+  engine::ParameterStore parameters;
+};
+
+// Reads the database into its lists on one thread and writes its owner-only copy on another
+// while the archiver is still unpacking it; a third thread indexes the script parameters as
+// soon as they are read, while the rest is. So a long script's database is read, copied and
+// indexed almost as soon as the archiver ends.
+class DatabaseReadWhileUnpacking {
+ public:
+  DatabaseReadWhileUnpacking(std::string databasePath, std::string copyPath);
+  // Tells the threads that the archiver failed, unless told otherwise, and waits for them.
+  ~DatabaseReadWhileUnpacking();
+  DatabaseReadWhileUnpacking(const DatabaseReadWhileUnpacking&) = delete;
+  DatabaseReadWhileUnpacking& operator=(const DatabaseReadWhileUnpacking&) = delete;
+
+  // After the archiver succeeded: waits for the threads and answers the database and its
+  // parameter store, with the copy written, or nothing (and no copy) when the read or the copy
+  // failed in any way or did not see the whole file as the archiver left it; the caller then reads
+  // it again from the start as usual, which also raises the usual errors.
+  std::optional<DatabaseAndParameters> TakeAfterSuccess();
+
+ private:
+  void Parse();
+  void Copy();
+  void IndexParameters(DatabaseFile& file);
+  void WriterEnded(bool succeeded);
+  void JoinAll();
+
+  std::string copyPath_;
+  utils::GrowingFileReader parsed_;
+  utils::GrowingFileReader copied_;
+  std::optional<engine::SetupDatabase> database_;
+  std::optional<engine::ParameterStore> parameters_;
+  bool copyWritten_ = false;
+  std::thread parser_;
+  std::thread copier_;
+  std::thread indexer_;  // started by the parser
+};
+
+}  // namespace stub

@@ -1,0 +1,103 @@
+#include "stub/database_while_unpacking.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "bundle-builder/database_writer.h"
+#include "support/hang_guard.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A database of many lines, so that it is written in many pieces.
+std::string LongDatabaseText() {
+  stub::DatabaseFile file;
+  file.data.productTitle = "Long";
+  for (int line = 0; line < 5000; ++line) {
+    const std::string key = "L" + std::to_string(line);
+    file.data.script.keys.push_back(key);
+    file.data.script.commands.push_back("Set Variable");
+    file.data.script.commentFlags.push_back("");
+    file.data.script.mediaBlocks.push_back("");
+    file.data.sourceLocations.push_back("script.txt*" + std::to_string(line));
+    file.data.includeLevels.push_back("0*0");
+    for (const std::string& field : {key, std::string("NAME"), "value " + std::to_string(line)})
+      file.data.scriptParameters.push_back(field);
+  }
+  return bundle::FormatSetupDatabase(file);
+}
+
+// Writes text to path a piece at a time, as the archiver does, starting a little later.
+void WriteInPieces(const std::string& path, const std::string& text) {
+  std::this_thread::sleep_for(10ms);
+  std::ofstream out(path, std::ios::binary);
+  for (size_t at = 0; at < text.size(); at += 4096) {
+    out << text.substr(at, 4096) << std::flush;
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+TEST(DatabaseReadWhileUnpacking, ReadsTheDatabaseAndWritesTheCopyWhileItIsUnpacked) {
+  testing_support::HangGuard guard(std::chrono::seconds(60), "the read while unpacking");
+  testing_support::TempDir dir;
+  const std::string text = LongDatabaseText();
+  stub::DatabaseReadWhileUnpacking early(dir / "Long.msi", dir / "copy");
+  WriteInPieces(dir / "Long.msi", text);
+  const std::optional<stub::DatabaseAndParameters> read = early.TakeAfterSuccess();
+  ASSERT_TRUE(read.has_value());
+  const engine::SetupDatabase expected = stub::ReadSetupDatabase(dir / "Long.msi");
+  EXPECT_EQ(read->database.script.keys, expected.script.keys);
+  EXPECT_EQ(read->database.sourceLocations, expected.sourceLocations);
+  EXPECT_EQ(read->database.productTitle, "Long");
+  EXPECT_EQ(read->parameters.Entries(), expected.scriptParameters);
+  EXPECT_EQ(read->parameters.IndexOf("l4999"), 3u * 4999);
+  EXPECT_EQ(testing_support::ReadTextFile(dir / "copy"), text);
+  EXPECT_EQ(std::filesystem::status(dir / "copy").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Whatever goes wrong, the caller gets nothing and no copy is left: it reads anew (a broken
+// database then raises there) or the run ends on the archiver's failure.
+TEST(DatabaseReadWhileUnpacking, LeavesNoCopyWhenTheReadCannotStandForTheFile) {
+  testing_support::HangGuard guard(std::chrono::seconds(60), "the read while unpacking");
+  testing_support::TempDir dir;
+  const std::string text = LongDatabaseText();
+  {
+    SCOPED_TRACE("archiver failed half way");
+    {
+      stub::DatabaseReadWhileUnpacking early(dir / "Long.msi", dir / "copy");
+      WriteInPieces(dir / "Long.msi", text.substr(0, text.size() / 2));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+  }
+  {
+    SCOPED_TRACE("file replaced after it was read");
+    std::filesystem::remove(dir / "Long.msi");
+    stub::DatabaseReadWhileUnpacking early(dir / "Long.msi", dir / "copy");
+    WriteInPieces(dir / "Long.msi", text);
+    while (!std::filesystem::exists(dir / "copy") ||
+           std::filesystem::file_size(dir / "copy") < text.size())
+      std::this_thread::sleep_for(1ms);
+    testing_support::WriteTextFile(dir / "other", text);
+    std::filesystem::rename(dir / "other", dir / "Long.msi");
+    EXPECT_FALSE(early.TakeAfterSuccess().has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+  }
+  {
+    SCOPED_TRACE("database broken");
+    testing_support::WriteTextFile(dir / "Broken.msi", "not a database\n");
+    stub::DatabaseReadWhileUnpacking early(dir / "Broken.msi", dir / "copy");
+    EXPECT_FALSE(early.TakeAfterSuccess().has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+  }
+}
+
+}  // namespace

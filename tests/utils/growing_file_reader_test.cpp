@@ -1,0 +1,119 @@
+#include "utils/growing_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "utils/errors.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadToEnd(utils::GrowingFileReader& reader) {
+  std::string text;
+  char buffer[7];  // small pieces: the file's pieces and the reader's never line up
+  while (const size_t n = reader.Read(buffer, sizeof buffer)) text.append(buffer, n);
+  return text;
+}
+
+void Append(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << bytes;
+}
+
+// A writer that writes in order with pauses: the reader sees every byte once and stops at the
+// end the writer left. It waits for a file created only later, and for one whose length the
+// writer set first (the zeros of the room not yet written are never handed out as its bytes).
+TEST(GrowingFileReader, ReadsWhatAWriterStillWritingAddsUpToItsEnd) {
+  for (const bool lengthSetFirst : {false, true}) {
+    SCOPED_TRACE(lengthSetFirst ? "length set first" : "created later");
+    testing_support::TempDir dir;
+    const std::string path = dir / "growing.msi";
+    std::string expected;
+    for (int piece = 0; piece < 40; ++piece) expected += "line " + std::to_string(piece) + "\n";
+    expected += std::string(5, '\0') + "after zeros\n";
+    if (lengthSetFirst) {
+      testing_support::WriteTextFile(path, "");
+      std::filesystem::resize_file(path, expected.size());
+    }
+    utils::GrowingFileReader reader(path, 1 << 20);
+    std::thread writer([&] {
+      std::this_thread::sleep_for(20ms);
+      std::fstream out(path, std::ios::binary | std::ios::out |
+                                 (lengthSetFirst ? std::ios::in : std::ios::trunc));
+      for (size_t at = 0; at < expected.size(); at += 11) {
+        out << expected.substr(at, 11) << std::flush;
+        std::this_thread::sleep_for(2ms);
+      }
+      out.close();
+      reader.WriterEnded(true);
+    });
+    const std::string read = ReadToEnd(reader);
+    writer.join();
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(reader.ReadWholeFile());
+  }
+}
+
+TEST(GrowingFileReader, AFailedWriterOrAMissingFileEndsTheReadWithAnError) {
+  testing_support::TempDir dir;
+  char buffer[16];
+  {
+    SCOPED_TRACE("writer failed while the reader waited for more");
+    testing_support::WriteTextFile(dir / "part.msi", "part");
+    utils::GrowingFileReader reader(dir / "part.msi", 1 << 20);
+    EXPECT_EQ(reader.Read(buffer, sizeof buffer), 4u);
+    std::thread writer([&] {
+      std::this_thread::sleep_for(10ms);
+      reader.WriterEnded(false);
+    });
+    EXPECT_THROW(reader.Read(buffer, sizeof buffer), utils::IoError);
+    writer.join();
+  }
+  {
+    SCOPED_TRACE("writer succeeded without writing the file");
+    utils::GrowingFileReader reader(dir / "never.msi", 1 << 20);
+    reader.WriterEnded(true);
+    EXPECT_THROW(reader.Read(buffer, sizeof buffer), utils::IoError);
+  }
+  {
+    SCOPED_TRACE("file larger than the bound");
+    testing_support::WriteTextFile(dir / "large.msi", std::string(64, 'x'));
+    utils::GrowingFileReader reader(dir / "large.msi", 32);
+    reader.WriterEnded(true);
+    EXPECT_THROW(ReadToEnd(reader), utils::IoError);
+  }
+}
+
+// The read stands for the file only while the name still leads to the bytes read.
+TEST(GrowingFileReader, AFileReplacedOrChangedAfterTheReadIsNotTheWholeFile) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "db.msi";
+  for (const std::string change : {"none", "replaced", "cut", "grown", "removed"}) {
+    SCOPED_TRACE(change);
+    testing_support::WriteTextFile(path, "the database\n");
+    utils::GrowingFileReader reader(path, 1 << 20);
+    reader.WriterEnded(true);
+    ASSERT_EQ(ReadToEnd(reader), "the database\n");
+    if (change == "replaced") {
+      testing_support::WriteTextFile(dir / "other", "the database\n");
+      ASSERT_EQ(std::rename((dir / "other").c_str(), path.c_str()), 0);
+    } else if (change == "cut") {
+      testing_support::WriteTextFile(path, "the data");
+    } else if (change == "grown") {
+      Append(path, "more\n");
+    } else if (change == "removed") {
+      std::remove(path.c_str());
+    }
+    EXPECT_EQ(reader.ReadWholeFile(), change == "none");
+  }
+}
+
+}  // namespace
