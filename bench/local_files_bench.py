@@ -9,7 +9,8 @@ each run:
   move:   "Copy/Move Local Files" (move) on the same file system against `mv -t` of the same names;
   delete: "Delete Files" of the folder's files                 against `rm` of the same names.
 Each runtime run ends with "Apply Changes" (the run's commit, which also removes the delete's
-backups). Medians of the rounds (default 5), throughput ratios and the median of the pairwise ratios.
+backups). Medians of the rounds (default 5), throughput ratios and the median of the pairwise ratios;
+also the action alone: the run less the median of runs of the same setup without an action.
 """
 import os
 import random
@@ -42,7 +43,7 @@ def same_tree(a, b, names):
                 sys.exit("%s differs after the run" % name)
 
 
-def report(title, total, times, pairs):
+def report(title, total, times, pairs, idle):
     base_name = [name for name in times if not name.startswith("zeltstub")][0]
     base = statistics.median(times[base_name])
     print(title)
@@ -50,6 +51,11 @@ def report(title, total, times, pairs):
         median = statistics.median(values)
         print("  %-34s %7.3f s  %7.1f MiB/s  %.2fx %s" %
               (name, median, total / 1048576 / median, base / median, base_name))
+    # The action alone: the run less a run of the same setup without it (start-up, payload,
+    # "Apply Changes"), which the tool does not pay.
+    alone = statistics.median(times["zeltstub /s"]) - idle
+    print("  %-34s %7.3f s  %7.1f MiB/s  %.2fx %s" %
+          ("the action alone", alone, total / 1048576 / alone, base / alone, base_name))
     print("  median of the pairwise time ratios zeltstub/%s: %.2f (%.2f to %.2f)" %
           (base_name, statistics.median(pairs), min(pairs), max(pairs)))
 
@@ -92,6 +98,12 @@ def main():
             "delete": ("rm", lambda: timed(["rm", "--"] + [os.path.join(src, n) for n in names]),
                        lambda: run(DELETE=1)),
         }
+        idle_times = []
+        for _ in range(rounds):
+            prepare(with_source=False)
+            idle_times.append(run())
+        idle = statistics.median(idle_times)
+        print("A run without the action: %.3f s (median of %d)" % (idle, rounds))
         for case, (base_name, base, ours) in cases.items():
             if case not in chosen:
                 continue
@@ -106,7 +118,7 @@ def main():
 
             times, pairs = interleaved(rounds, prepare, base, ours, base_name, check)
             report("%s of %d files, %.1f MiB (medians of %d interleaved rounds):" %
-                   (case.capitalize(), files, total / 1048576, rounds), total, times, pairs)
+                   (case.capitalize(), files, total / 1048576, rounds), total, times, pairs, idle)
         print(load())
     finally:
         forget_redirect(work)
