@@ -157,20 +157,13 @@ class LocalFileCopier {
     return {file, folder, folder + (newName_.empty() ? utils::FileNameOf(file) : newName_)};
   }
 
-  bool EnsureFolder(const std::string& folder) {
-    if (folder == knownFolder_) return true;
-    if (!utils::IsFolder(folder) && !NativeCreateFolder(thread_, folder)) return false;
-    knownFolder_ = folder;
-    return true;
-  }
-
   // Records the batch (after the folders, whose records come first), then places its files in
   // turn; placed counts those done. The first that fails stops the batch: the records from its
   // own on are taken out again (none of their changes was made), and the next batch starts
   // small again, so a failure that repeats costs one record per file, not a batch.
   bool PlaceBatch(const std::vector<Placing>& batch, size_t& placed) {
     for (const auto& placing : batch)
-      if (!EnsureFolder(placing.folder)) return false;
+      if (!folders_.Ensure(placing.folder)) return false;
     if (copy_) {
       std::vector<std::string> targets;
       for (const auto& placing : batch) targets.push_back(placing.target);
@@ -211,7 +204,7 @@ class LocalFileCopier {
     progress_.Finish();  // its own reports come after the batch's
     const std::string& file = placing.file;
     const std::string& target = placing.target;
-    if (!EnsureFolder(placing.folder)) return false;
+    if (!folders_.Ensure(placing.folder)) return false;
     if (SameFile(file, target)) {
       Trace("< " + file + " is its own target >");
       return true;
@@ -244,7 +237,8 @@ class LocalFileCopier {
   NativeThread& thread_;
   // Per file only the text changes: a report per file would cost more than a small file's copy.
   PacedProgress progress_{thread_, 0};
-  std::string source_, mask_, target_, newName_, knownFolder_;
+  TargetFolders folders_{thread_};
+  std::string source_, mask_, target_, newName_;
   bool copy_ = true, noFollow_ = false, recursive_ = false;
   size_t batchLimit_ = kRecordBatch;
 };

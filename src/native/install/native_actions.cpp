@@ -24,6 +24,7 @@
 #include "native/install/undo_log.h"
 #include "native/signed_media.h"
 #include "utils/comma_text.h"
+#include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/unique_fd.h"
 
@@ -54,17 +55,12 @@ bool UnfinishedCopy(const std::string& path) {
   return exists && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
 }
 
-bool IsFolderAt(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Creates every missing level, the shallowest first; 0 or the errno of the failing level.
 int MakeFolders(const std::string& path) {
   if (HasLineBreak(path) || path.empty()) return EINVAL;
   std::vector<std::string> levels;
   std::string current = utils::ExcludeDelimiter(path);
-  while (!current.empty() && !IsFolderAt(current)) {
+  while (!current.empty() && !utils::IsFolder(current)) {
     std::string parent = utils::ExcludeDelimiter(utils::FolderPartOf(current));
     levels.push_back(current);
     if (parent == current) break;
@@ -201,7 +197,7 @@ bool CreateFolderAction(NativeThread& thread, const std::vector<std::string>& re
   const bool recorded = UndoLog().RunRecords().size() > before;
   RetryOutcome outcome = RunRetryLoop(
       thread, path, [&] { return MakeFolders(path); },
-      [&] { return !HasLineBreak(path) && IsFolderAt(path); });
+      [&] { return !HasLineBreak(path) && utils::IsFolder(path); });
   if (outcome.done) {
     Trace("< " + path + " >");
   } else if (recorded) {
@@ -257,7 +253,7 @@ class FileInstaller {
       // The folders first: their records must come before those of the files in them.
       std::vector<std::string> targets;
       for (const auto& file : batch) {
-        if (!EnsureFolder(file.folder)) return false;
+        if (!folders_.Ensure(file.folder)) return false;
         targets.push_back(file.target);
       }
       const size_t firstRecord = noUndoAtAll_ ? kNoRecord : UndoLog().LogCreatedFiles(targets);
@@ -279,13 +275,6 @@ class FileInstaller {
   FilePair PairAt(size_t pair) const {
     const std::string folder = utils::IncludeDelimiterIfAny(targetRoot_ + list_[2 * pair + 1]);
     return {dataFolder_ + list_[2 * pair], folder, folder + utils::FileNameOf(list_[2 * pair])};
-  }
-
-  bool EnsureFolder(const std::string& folder) {
-    if (folder == knownFolder_) return true;
-    if (!IsFolderAt(folder) && !NativeCreateFolder(thread_, folder)) return false;
-    knownFolder_ = folder;
-    return true;
   }
 
   // A target that was free when its record was written: created without a look at anything
@@ -316,7 +305,7 @@ class FileInstaller {
     else if (existed && NativeOverwriteProcessor(thread_, file.source, target, copy))
       return false;  // (nothing in the way: the processor would copy without asking)
     if (!copy) return !failUnlessInstalled_;
-    if (!EnsureFolder(file.folder)) return false;
+    if (!folders_.Ensure(file.folder)) return false;
     const bool recordIt = !noUndoAtAll_ && !(noUndoForExisting_ && existed);
     RetryOutcome outcome = RunRetryLoop(
         thread_, target,
@@ -342,7 +331,8 @@ class FileInstaller {
   NativeThread& thread_;
   const std::vector<std::string>& list_ = engine::Globals().database.installFilesList;
   const std::string dataFolder_ = utils::IncludeDelimiterIfAny(engine::Globals().dataFolder);
-  std::string groupKey_, targetRoot_, knownFolder_;
+  TargetFolders folders_{thread_};
+  std::string groupKey_, targetRoot_;
   bool failUnlessInstalled_ = false, noUndoForExisting_ = false, noUndoAtAll_ = false,
        skipExisting_ = false;
   const bool signedMedia_ = IsSignedMediaBuild();  // executables come back unscrambled
@@ -427,6 +417,13 @@ bool ProcessNativeAction(NativeThread& thread) {
   }
   if (done) Trace("</" + action + ">");
   return done;
+}
+
+bool TargetFolders::Ensure(const std::string& folder) {
+  if (folder == known_) return true;
+  if (!utils::IsFolder(folder) && !NativeCreateFolder(thread_, folder)) return false;
+  known_ = folder;
+  return true;
 }
 
 bool NativeCreateFolder(NativeThread& thread, const std::string& path) {

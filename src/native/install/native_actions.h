@@ -20,6 +20,18 @@ bool RunNativeActionWith(NativeThread& thread, const std::string& action,
 // Runs "Create Folder" for the path as a nested action; the caller's action is kept.
 bool NativeCreateFolder(NativeThread& thread, const std::string& path);
 
+// The target folders of a run of files: each made through NativeCreateFolder when missing, the
+// disk looked at only when a file's folder differs from the one before.
+class TargetFolders {
+ public:
+  explicit TargetFolders(NativeThread& thread) : thread_(thread) {}
+  bool Ensure(const std::string& folder);
+
+ private:
+  NativeThread& thread_;
+  std::string known_;
+};
+
 // A path no undo record can hold: its line breaks would split the record across lines.
 bool HasLineBreak(const std::string& path);
 
