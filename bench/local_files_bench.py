@@ -19,8 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-from native_install_bench import (Runtime, build_bundle, forget_redirect, fresh, interleaved, load,
-                                  timed, write_tree)
+from native_install_bench import (Runtime, bench_arguments, build_bundle, forget_redirect, fresh,
+                                  interleaved, load, timed, write_tree)
 
 SCRIPT = [
     "If\tCOPY\t5\t\tFALSE",
@@ -61,12 +61,7 @@ def report(title, total, times, pairs, idle):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    build = sys.argv[1]
-    files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["copy", "move", "delete"]
+    build, files, rounds, chosen = bench_arguments(__doc__, ["copy", "move", "delete"])
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     try:
         print(load())

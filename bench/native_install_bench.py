@@ -130,6 +130,17 @@ def load():
     return "load average %.1f %.1f %.1f" % os.getloadavg()
 
 
+def bench_arguments(usage, cases):
+    """The release build folder, file count, rounds and chosen cases of a bench's command line
+    (`<build> [files] [rounds] [case,case]`); exits with the usage text without a build."""
+    if len(sys.argv) < 2:
+        sys.exit(usage)
+    files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else list(cases)
+    return sys.argv[1], files, rounds, chosen
+
+
 def interleaved(rounds, prepare, base, ours, base_name, check=None):
     """Times base and ours in turns, each after prepare(); check() looks at ours' result.
     Answers the times by name ("zeltstub /s" for ours) and the pairwise ratios ours/base."""

@@ -21,8 +21,8 @@ import sys
 import tempfile
 import time
 
-from native_install_bench import (Runtime, build_bundle, forget_redirect, fresh, interleaved, load,
-                                  timed, write_tree)
+from native_install_bench import (Runtime, bench_arguments, build_bundle, forget_redirect, fresh,
+                                  interleaved, load, timed, write_tree)
 
 # The web case measures the acquisition alone: without "Apply Changes", whose installed-bundle
 # copy is another bench's (and writes the redirect file below /etc when run as root).
@@ -98,12 +98,7 @@ def report(title, times, pairs):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    build = sys.argv[1]
-    files = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    chosen = sys.argv[4].split(",") if len(sys.argv) > 4 else ["web", "offline"]
+    build, files, rounds, chosen = bench_arguments(__doc__, ["web", "offline"])
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     nginx = None
     try:
