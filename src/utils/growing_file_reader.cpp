@@ -54,10 +54,12 @@ size_t GrowingFileReader::Read(char* buffer, size_t size) {
     size_t n = file_->Read(buffer, size);
     if (writer == Writer::kRunning) {
       // Zeros at the end of a piece may be room the writer has set aside but not yet written:
-      // they are read again later. A byte other than zero was written, and so was all before
-      // it, as the writer writes in order.
+      // they are read again later. Even then the bytes before them may not all be written yet
+      // (one write's bytes can show up out of order), so such a read is not trusted as whole.
+      // A writer that appends (the archiver) shows nothing before it is written.
       const size_t held = n;
       while (n > 0 && buffer[n - 1] == '\0') --n;
+      if (held > n) heldBackZeros_ = true;
       file_->Unread(held - n);
     }
     bytesRead_ += n;
@@ -68,7 +70,7 @@ size_t GrowingFileReader::Read(char* buffer, size_t size) {
 
 bool GrowingFileReader::ReadWholeFile() const {
   struct stat now {};
-  if (!file_ || ::stat(path_.c_str(), &now) != 0) return false;
+  if (!file_ || heldBackZeros_ || ::stat(path_.c_str(), &now) != 0) return false;
   const struct stat& read = file_->InfoAtOpen();
   return now.st_dev == read.st_dev && now.st_ino == read.st_ino &&
          static_cast<size_t>(now.st_size) == bytesRead_;

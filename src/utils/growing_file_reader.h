@@ -13,8 +13,9 @@ namespace utils {
 // Reads a file from its start while another process is still writing it in order (the
 // archiver unpacking it): at the end of what is written so far it waits for more, until it is
 // told that the writer has ended. Zero bytes at the end of what it finds count as not yet
-// written while the writer runs (a writer may set the file's length first). Reading and telling
-// happen on different threads.
+// written while the writer runs (a writer may set the file's length first). Such a writer's
+// bytes may show up out of order to a reader, so a read that ever held zeros back does not count
+// as the whole file. Reading and telling happen on different threads.
 class GrowingFileReader {
  public:
   GrowingFileReader(std::string path, size_t maxBytes);
@@ -29,7 +30,8 @@ class GrowingFileReader {
   size_t Read(char* buffer, size_t size);
 
   // Reading thread, after Read answered 0: whether the file at the path is still the one that
-  // was read and holds exactly the bytes read (not replaced or cut short meanwhile).
+  // was read and holds exactly the bytes read (not replaced or cut short meanwhile), and no
+  // zeros were held back while the writer ran.
   bool ReadWholeFile() const;
 
  private:
@@ -40,6 +42,7 @@ class GrowingFileReader {
   size_t maxBytes_;
   std::unique_ptr<RegularFileReader> file_;
   size_t bytesRead_ = 0;
+  bool heldBackZeros_ = false;
   std::mutex mutex_;
   std::condition_variable ended_;
   Writer writer_ = Writer::kRunning;

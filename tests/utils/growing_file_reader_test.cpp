@@ -28,38 +28,50 @@ void Append(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-// A writer that writes in order with pauses: the reader sees every byte once and stops at the
-// end the writer left. It waits for a file created only later, and for one whose length the
-// writer set first (the zeros of the room not yet written are never handed out as its bytes).
+// A writer that appends with pauses, to a file created only after the reader started: the
+// reader sees every byte once and stops at the end the writer left.
 TEST(GrowingFileReader, ReadsWhatAWriterStillWritingAddsUpToItsEnd) {
-  for (const bool lengthSetFirst : {false, true}) {
-    SCOPED_TRACE(lengthSetFirst ? "length set first" : "created later");
-    testing_support::TempDir dir;
-    const std::string path = dir / "growing.msi";
-    std::string expected;
-    for (int piece = 0; piece < 40; ++piece) expected += "line " + std::to_string(piece) + "\n";
-    expected += std::string(5, '\0') + "after zeros\n";
-    if (lengthSetFirst) {
-      testing_support::WriteTextFile(path, "");
-      std::filesystem::resize_file(path, expected.size());
+  testing_support::TempDir dir;
+  const std::string path = dir / "growing.msi";
+  std::string expected;
+  for (int piece = 0; piece < 40; ++piece) expected += "line " + std::to_string(piece) + "\n";
+  utils::GrowingFileReader reader(path, 1 << 20);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(20ms);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (size_t at = 0; at < expected.size(); at += 11) {
+      out << expected.substr(at, 11) << std::flush;
+      std::this_thread::sleep_for(2ms);
     }
-    utils::GrowingFileReader reader(path, 1 << 20);
-    std::thread writer([&] {
-      std::this_thread::sleep_for(20ms);
-      std::fstream out(path, std::ios::binary | std::ios::out |
-                                 (lengthSetFirst ? std::ios::in : std::ios::trunc));
-      for (size_t at = 0; at < expected.size(); at += 11) {
-        out << expected.substr(at, 11) << std::flush;
-        std::this_thread::sleep_for(2ms);
-      }
-      out.close();
-      reader.WriterEnded(true);
-    });
-    const std::string read = ReadToEnd(reader);
-    writer.join();
-    EXPECT_EQ(read, expected);
-    EXPECT_TRUE(reader.ReadWholeFile());
+    out.close();
+    reader.WriterEnded(true);
+  });
+  const std::string read = ReadToEnd(reader);
+  writer.join();
+  EXPECT_EQ(read, expected);
+  EXPECT_TRUE(reader.ReadWholeFile());
+}
+
+// A writer that sets the file's length first: the zeros of the room not yet written are never
+// handed out as its bytes, and as the bytes before them may show up out of order, such a read
+// never counts as the whole file (the caller reads it again once the writer has ended). Zeros
+// that are the data's own are handed out once written.
+TEST(GrowingFileReader, ZerosOfRoomNotYetWrittenAreHeldBackAndTheReadIsNotTrusted) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "growing.msi";
+  testing_support::WriteTextFile(path, "written");
+  std::filesystem::resize_file(path, 20);
+  utils::GrowingFileReader reader(path, 1 << 20);
+  char buffer[64];
+  ASSERT_EQ(reader.Read(buffer, sizeof buffer), 7u);
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(7);
+    out << std::string(3, '\0') << "then more!";
   }
+  reader.WriterEnded(true);
+  EXPECT_EQ(ReadToEnd(reader), std::string(3, '\0') + "then more!");
+  EXPECT_FALSE(reader.ReadWholeFile());
 }
 
 TEST(GrowingFileReader, AFailedWriterOrAMissingFileEndsTheReadWithAnError) {
