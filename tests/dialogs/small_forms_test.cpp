@@ -96,6 +96,15 @@ TEST_F(OnManualClock, UnansweredRetryFormsChooseByThemselvesThreeTimesThenCancel
     EXPECT_EQ(form.Form().Get("Caption"), "Retry Download?");
     EXPECT_EQ(form.Part("BitBtn2").Get("Caption"), "&Cancel");
   }
+  // The count is the process's: an answer now leaves it at zero for whatever asks next.
+  dialogs::RetryDownloadForm answeredAgain;
+  ui::MainLoop().Post([&] { answeredAgain.Part("BitBtn1").Fire("OnClick"); });
+  EXPECT_EQ(answeredAgain.ShowModal(), 1);
+  dialogs::RetryDownloadForm afterTheAnswer;
+  EXPECT_EQ(ShowWhileTimePasses(afterTheAnswer), 1);
+  dialogs::RetryDownloadForm answeredLast;
+  ui::MainLoop().Post([&] { answeredLast.Part("BitBtn1").Fire("OnClick"); });
+  EXPECT_EQ(answeredLast.ShowModal(), 1);
 }
 
 // A backend that answers the language form as a user would: it picks an item, then presses a

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -77,16 +78,17 @@ TEST(WorkerRun, AStopWakesTheSleepAndRunsTheHookOnce) {
 TEST(WorkerRun, GenerationsCountUpAndAnAbandonedRunFinishesAtOnce) {
   auto first = std::make_shared<WorkerRun>();
   auto second = std::make_shared<WorkerRun>();
-  std::atomic<bool> release{false};
-  StartWorker(first, [&] {
-    while (!release) std::this_thread::sleep_for(5ms);
+  // Shared: the abandoned thread may look at it after the test has returned.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  StartWorker(first, [release] {
+    while (!*release) std::this_thread::sleep_for(5ms);
   });
   StartWorker(second, [] {});
   EXPECT_LT(first->generation, second->generation);
   first->Abandon();
   EXPECT_TRUE(first->finished);
   EXPECT_TRUE(first->StopRequested());
-  release = true;
+  *release = true;
   PumpUntilFinished(*second);
 }
 
