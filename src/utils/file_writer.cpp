@@ -184,16 +184,29 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
   Replace(path, fill, ReplaceRules{newFileMode, false}, later);
 }
 
+void StartWritingOut(int fd) {
+  // Only a hint: whatever it could not start, the sync after it writes.
+  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 size_t SyncFilesTogether(const std::vector<int>& fds) {
-  for (const int fd : fds) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (const int fd : fds) StartWritingOut(fd);
   for (size_t i = 0; i < fds.size(); ++i)
     if (::fsync(fds[i]) != 0) return i;
   return fds.size();
 }
 
+void SyncPoint::Add(const std::string& file) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  files_.push_back(file);
+}
+
 void SyncPoint::Reach() {
-  const std::vector<std::string> files = std::move(files_);
-  files_.clear();
+  std::vector<std::string> files;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    files.swap(files_);
+  }
   std::vector<std::string> folders;  // each with the first file written to it
   std::vector<std::string> firstFiles;
   std::unordered_set<std::string> seen;

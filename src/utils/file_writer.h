@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ bool WriteAll(int fd, std::string_view bytes);
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          mode_t newFileMode = 0644);
 
+// Starts writing the open file's data to the disk without waiting for it: a sync later waits
+// only for what is left, and the disk works while the process goes on.
+void StartWritingOut(int fd);
+
 // Syncs the open files (fsync) together: every write is started first, so that one journal
 // commit covers them all instead of one commit each.
 // Answers the index of the first file that could not be synced (errno set), or fds.size().
@@ -36,12 +41,14 @@ size_t SyncFilesTogether(const std::vector<int>& fds);
 // one sync of each file system that holds them.
 class SyncPoint {
  public:
-  void Add(const std::string& file) { files_.push_back(file); }
+  // Any thread may add files.
+  void Add(const std::string& file);
   // Makes every file added since the last call, and its entry in its folder, durable; raises
   // IoError naming what could not be synced (a write the disk refused late).
   void Reach();
 
  private:
+  std::mutex mutex_;
   std::vector<std::string> files_;
 };
 
