@@ -9,7 +9,8 @@ Per round, in turn, `sync` before each run, a fresh engine cache for each runtim
   web:     a web build (a move entry for each file) whose "File Bag" line in the block acquires
            it (download, extraction by 7zz, placing) against `curl -s -o` of the archive followed by `7zz x` of it;
   offline: the same build acquiring the "OFFLINE" block (the same files beside the runtime, as
-           on a disk) against `cp -a` of that folder.
+           on a disk) against `cp -a` of that folder, then against `cp -a` followed by
+           `sync -f` of the copy (the runtime's copy is durable before its marker is written).
 Medians of the rounds (default 5) and the median of the pairwise time ratios.
 """
 import os
@@ -147,6 +148,10 @@ def main():
             ("web", "Web block", "curl -o, then 7zz x",
              lambda: timed(["sh", "-c", side_by_side]), lambda: ours([])),
             ("offline", "OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
+             lambda: ours(["USEOFFLINE=1"])),
+            # The runtime's copy is durable before its marker is written; this base is too.
+            ("offline", "OFFLINE block against a durable copy", "cp -a, then sync -f",
+             lambda: timed(["sh", "-c", 'cp -a "$0" "$1" && sync -f "$1"', offline, side]),
              lambda: ours(["USEOFFLINE=1"])),
         ]
         for case, title, base_name, base, run in cases:

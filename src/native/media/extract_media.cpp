@@ -55,6 +55,10 @@ TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
       break;
   }
   if (!MoveFolderBags(job)) return RunEnd::kFailed;
+  // A download is not needed once its files are placed. Deleted before the sync, its data that
+  // has not reached the disk yet is dropped instead of being written out with the block's.
+  if (!run_->ExtractMediaLocalCopy && !run_->StopRequested())
+    ::unlink(run_->ExtractMediaArchive.c_str());
   written.Reach();
   return RunEnd::kDone;
 }
@@ -77,7 +81,6 @@ void TExtractMedia::Execute() {
 }
 
 void TExtractMedia::ExtractMediaDone() {
-  if (result_ && !run_->ExtractMediaLocalCopy) ::unlink(run_->ExtractMediaArchive.c_str());
   run_->ExtractMediaCopyFiles = copyFiles_;
   run_->ExtractMediaRetryable = retryable_;
   run_->ExtractMediaResult = result_;
