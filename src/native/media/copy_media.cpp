@@ -90,7 +90,7 @@ class OfflineCopy {
     const std::size_t folders = folderStarts_.size() - 1;
     const std::size_t threads = std::min<std::size_t>(
         {kMostCopyThreads, std::max(1u, std::thread::hardware_concurrency()), folders});
-    std::vector<std::thread> helpers;
+    std::vector<std::jthread> helpers;  // joined however this ends
     for (std::size_t i = 1; i < threads; ++i) {
       helpersRunning_.fetch_add(1);
       try {
@@ -108,7 +108,7 @@ class OfflineCopy {
     engine::ProgressPacer pacer(Total());
     CopyFolders(&pacer);
     WaitForHelpers(pacer);
-    for (std::thread& helper : helpers) helper.join();
+    for (std::jthread& helper : helpers) helper.join();
     if (!files_.empty()) Report(files_.back(), ProgressPercent(Total() - 1, Total()));
     return !failed_.load() && !run_.StopRequested();
   }
