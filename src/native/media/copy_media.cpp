@@ -109,8 +109,9 @@ class OfflineCopy {
     CopyFolders(&pacer);
     WaitForHelpers(pacer);
     for (std::jthread& helper : helpers) helper.join();
+    if (failed_.load() || run_.StopRequested()) return false;
     if (!files_.empty()) Report(files_.back(), ProgressPercent(Total() - 1, Total()));
-    return !failed_.load() && !run_.StopRequested();
+    return true;
   }
 
  private:
@@ -149,7 +150,7 @@ class OfflineCopy {
     while (helpersRunning_.load() > 0) {
       helperEnded_.wait_for(hold, std::chrono::milliseconds(engine::ProgressPacer::kInterval));
       const auto done = static_cast<std::int64_t>(done_.load());
-      if (pacer.Due(done)) {
+      if (helpersRunning_.load() > 0 && pacer.Due(done)) {
         engine::ReportThreadProgress("$IGNORE$", ProgressPercent(done - 1, Total()), 100, 0);
         pacer.Reported(done);
       }
