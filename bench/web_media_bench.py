@@ -7,9 +7,12 @@ A block "Part1" of `files` files (default 10,000) of 4-36 KiB of random bytes (a
 packed by 7zz (-mx=1) and served by an nginx of the bench's own on 127.0.0.1 (stopped at the end).
 Per round, in turn, `sync` before each run, a fresh engine cache for each runtime run:
   web:     a web build (a move entry for each file) whose "File Bag" line in the block acquires
-           it (download, extraction by 7zz, placing) against `curl -s -o` of the archive followed by `7zz x` of it;
+           it (download, extraction by 7zz, placing) against `curl -s -o` of the archive followed by `7zz x` of it,
+           then against the same followed by the deletion of the archive and `sync -f` (the
+           runtime's placed files are durable before the block's marker is written);
   offline: the same build acquiring the "OFFLINE" block (the same files beside the runtime, as
-           on a disk) against `cp -a` of that folder.
+           on a disk) against `cp -a` of that folder, then against `cp -a` followed by
+           `sync -f` of the copy (the runtime's copy is durable before its marker is written).
 Medians of the rounds (default 5) and the median of the pairwise time ratios.
 """
 import os
@@ -143,10 +146,18 @@ def main():
 
         side_by_side = ("mkdir -p %(s)s && curl -s -o %(s)s/Part1.7zip %(u)s && "
                         "7zz x -y -o%(s)s/x %(s)s/Part1.7zip >/dev/null" % {"s": side, "u": url})
+        # The runtime's placed files are durable before the block's marker is written.
+        durable = side_by_side + " && rm %(s)s/Part1.7zip && sync -f %(s)s/x" % {"s": side}
         cases = [
             ("web", "Web block", "curl -o, then 7zz x",
              lambda: timed(["sh", "-c", side_by_side]), lambda: ours([])),
+            ("web", "Web block against durable files", "curl -o, 7zz x, rm, sync -f",
+             lambda: timed(["sh", "-c", durable]), lambda: ours([])),
             ("offline", "OFFLINE block", "cp -a", lambda: timed(["cp", "-a", offline, side]),
+             lambda: ours(["USEOFFLINE=1"])),
+            # The runtime's copy is durable before its marker is written; this base is too.
+            ("offline", "OFFLINE block against a durable copy", "cp -a, then sync -f",
+             lambda: timed(["sh", "-c", 'cp -a "$0" "$1" && sync -f "$1"', offline, side]),
              lambda: ours(["USEOFFLINE=1"])),
         ]
         for case, title, base_name, base, run in cases:

@@ -125,7 +125,9 @@ bool CopyFileEx(const std::string& source, const std::string& target, bool failI
     if (!out.valid()) return false;
     try {
       copyInto(out.get());
-      if ((later == nullptr && ::fsync(out.get()) != 0) || !out.Close()) throw IoError("close");
+      if (later == nullptr && ::fsync(out.get()) != 0) throw IoError("sync");
+      if (later != nullptr) StartWritingOut(out.get());  // the point then waits for less
+      if (!out.Close()) throw IoError("close");
     } catch (const IoError&) {
       ::unlink(target.c_str());
       return false;

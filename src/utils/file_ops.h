@@ -38,7 +38,8 @@ bool IsExecutableFile(const std::string& path);
 // target exists, when the source is a named pipe or not a regular file, and when the copy fails.
 // An existing target is replaced whole through a temporary file, so a failed copy leaves it as
 // it was; a target that the failed copy created is removed again. Given a SyncPoint, a new
-// copy is not synced on its own but added to it (one that replaces a file is synced at once).
+// copy is not synced on its own but added to it, its writes to the disk started (one that
+// replaces a file is synced at once).
 bool CopyFileEx(const std::string& source, const std::string& target, bool failIfExists,
                 SyncPoint* later = nullptr);
 

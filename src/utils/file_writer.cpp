@@ -16,6 +16,7 @@
 #include "utils/errors.h"
 #include "utils/file_change_count.h"
 #include "utils/file_ops.h"
+#include "utils/folder_walk.h"
 
 namespace utils {
 namespace {
@@ -184,48 +185,97 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
   Replace(path, fill, ReplaceRules{newFileMode, false}, later);
 }
 
+void StartWritingOut(int fd) {
+  // Only a hint: whatever it could not start, the sync after it writes.
+  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 size_t SyncFilesTogether(const std::vector<int>& fds) {
-  for (const int fd : fds) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (const int fd : fds) StartWritingOut(fd);
   for (size_t i = 0; i < fds.size(); ++i)
     if (::fsync(fds[i]) != 0) return i;
   return fds.size();
 }
 
-void SyncPoint::Reach() {
-  const std::vector<std::string> files = std::move(files_);
-  files_.clear();
-  std::vector<std::string> folders;  // each with the first file written to it
-  std::vector<std::string> firstFiles;
-  std::unordered_set<std::string> seen;
-  for (const std::string& file : files) {
-    std::string folder = FolderOf(file);
-    if (!seen.insert(folder).second) continue;
-    folders.push_back(std::move(folder));
-    firstFiles.push_back(file);
+void SyncPoint::Add(const std::string& path) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  paths_.push_back(path);
+}
+
+namespace {
+
+// The files and folders below a folder; a link counts as an entry of its folder only (the
+// folder's own sync covers it).
+class TreeEntries : public FolderVisitor {
+ public:
+  bool ShouldEnter(const WalkedFolder&, const FolderEntry& entry) override { return !entry.isLink; }
+  bool Visit(const WalkedFolder& folder, const FolderEntry& entry, SubFolderWalk) override {
+    if (!entry.isLink) paths.push_back(folder.path + entry.name);
+    return true;
   }
-  if (files.size() <= kFilesSyncedOneByOne) {
-    std::vector<UniqueFd> open;
-    std::vector<int> fds;
-    for (const std::string& file : files) {
-      open.emplace_back(
-          ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-      if (!open.back().valid()) Fail("Cannot flush", file, errno);
-      fds.push_back(open.back().get());
-    }
-    const size_t failed = SyncFilesTogether(fds);
-    if (failed < files.size()) Fail("Cannot flush", files[failed], errno);
-    for (size_t i = 0; i < folders.size(); ++i) SyncFolder(folders[i], firstFiles[i]);
-    return;
+  std::vector<std::string> paths;
+};
+
+// Syncs each file or folder and the folders that hold them; false (nothing raised) when one of
+// them may not be opened by this process (a mode that denies its owner reading).
+bool SyncOneByOne(const std::vector<std::string>& paths, const std::vector<std::string>& folders,
+                  const std::vector<std::string>& firstPaths) {
+  std::vector<UniqueFd> open;
+  std::vector<int> fds;
+  for (const std::string& path : paths) {
+    open.emplace_back(
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!open.back().valid() && errno == EACCES) return false;
+    if (!open.back().valid()) Fail("Cannot flush", path, errno);
+    fds.push_back(open.back().get());
   }
+  const size_t failed = SyncFilesTogether(fds);
+  if (failed < paths.size()) Fail("Cannot flush", paths[failed], errno);
+  for (size_t i = 0; i < folders.size(); ++i) SyncFolder(folders[i], firstPaths[i]);
+  return true;
+}
+
+void SyncFileSystemsOf(const std::vector<std::string>& folders,
+                       const std::vector<std::string>& firstPaths) {
   std::vector<dev_t> synced;
   for (size_t i = 0; i < folders.size(); ++i) {
-    UniqueFd fd = OpenFolderOf(folders[i], firstFiles[i]);
+    UniqueFd fd = OpenFolderOf(folders[i], firstPaths[i]);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) Fail("Cannot open the folder of", firstFiles[i], errno);
+    if (::fstat(fd.get(), &info) != 0) Fail("Cannot open the folder of", firstPaths[i], errno);
     if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end()) continue;
-    if (::syncfs(fd.get()) != 0) Fail("Cannot flush", firstFiles[i], errno);
+    if (::syncfs(fd.get()) != 0) Fail("Cannot flush", firstPaths[i], errno);
     synced.push_back(info.st_dev);
   }
+}
+
+}  // namespace
+
+void SyncPoint::AddTree(const std::string& folder) {
+  TreeEntries tree;
+  WalkFolderTree(folder, tree);
+  const std::lock_guard<std::mutex> hold(mutex_);
+  paths_.push_back(folder);
+  paths_.insert(paths_.end(), tree.paths.begin(), tree.paths.end());
+}
+
+void SyncPoint::Reach() {
+  std::vector<std::string> paths;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    paths.swap(paths_);
+  }
+  std::vector<std::string> folders;  // each with the first path added in it
+  std::vector<std::string> firstPaths;
+  std::unordered_set<std::string> seen;
+  for (const std::string& path : paths) {
+    std::string folder = FolderOf(path);
+    if (!seen.insert(folder).second) continue;
+    folders.push_back(std::move(folder));
+    firstPaths.push_back(path);
+  }
+  // A file its owner may not read cannot be synced on its own: its file system is, instead.
+  if (paths.size() <= kFilesSyncedOneByOne && SyncOneByOne(paths, folders, firstPaths)) return;
+  SyncFileSystemsOf(folders, firstPaths);
 }
 
 void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,24 +26,33 @@ bool WriteAll(int fd, std::string_view bytes);
 void ReplaceFileContents(const std::string& path, std::string_view bytes,
                          mode_t newFileMode = 0644);
 
+// Starts writing the open file's data to the disk without waiting for it: a sync later waits
+// only for what is left, and the disk works while the process goes on.
+void StartWritingOut(int fd);
+
 // Syncs the open files (fsync) together: every write is started first, so that one journal
 // commit covers them all instead of one commit each.
 // Answers the index of the first file that could not be synced (errno set), or fds.size().
 size_t SyncFilesTogether(const std::vector<int>& fds);
 
-// Files written without a sync of their own, made durable together at one point: before
-// whatever says that the set is complete (a marker, a redirect) is written. A sync may cost a
-// journal commit of its own, so a few files are synced one by one with their folders, more by
-// one sync of each file system that holds them.
+// Files and folders written without a sync of their own, made durable together at one point:
+// before whatever says that the set is complete (a marker, a redirect) is written. A sync may
+// cost a journal commit of its own, so a few paths are synced one by one with their folders,
+// more (or a file its owner may not read) by one sync of each file system that holds them.
 class SyncPoint {
  public:
-  void Add(const std::string& file) { files_.push_back(file); }
-  // Makes every file added since the last call, and its entry in its folder, durable; raises
-  // IoError naming what could not be synced (a write the disk refused late).
+  // A file or folder (given without a trailing "/") whose content and entry in its folder must
+  // be durable at the point. Any thread may add.
+  void Add(const std::string& path);
+  // A folder and everything below it (a tree moved or copied in whole).
+  void AddTree(const std::string& folder);
+  // Makes everything added since the last call durable; raises IoError naming what could not
+  // be synced (something gone, or a write the disk refused late).
   void Reach();
 
  private:
-  std::vector<std::string> files_;
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
 };
 
 // As ReplaceFileContents, with the new content written by fill to the temporary file's

@@ -223,6 +223,47 @@ TEST(SyncPointTest, NewFilesWaitForThePointWhichReportsWhatIsGone) {
   }
 }
 
+// A tree reaches the point with every file and folder in it (a link in it is not followed); a
+// file its owner may not read (an archive's mode 0111 tool) cannot be opened to sync it, so its
+// file system is synced instead of failing the point.
+TEST(SyncPointTest, TreesGoWholeAndFilesTheOwnerMayNotReadStillSync) {
+  TempDir dir;
+  WriteTextFile(dir / "tree/top.txt", "top");
+  WriteTextFile(dir / "tree/sub/deep.txt", "deep");
+  fs::create_symlink("/nonexistent", dir / "tree/sub/link");
+  utils::SyncPoint point;
+  point.AddTree(dir / "tree");
+  point.Reach();
+  point.AddTree(dir / "tree");
+  fs::remove(dir / "tree/sub/deep.txt");
+  try {
+    point.Reach();
+    FAIL() << "a file of the tree went missing unnoticed";
+  } catch (const utils::IoError& error) {
+    EXPECT_NE(std::string(error.what()).find("deep.txt"), std::string::npos) << error.what();
+  }
+
+  const std::string tool = dir / "locked/tool";
+  WriteTextFile(tool, "tool");
+  ::chmod(tool.c_str(), 0111);
+  const auto syncs = [tool] {
+    utils::SyncPoint alone;
+    alone.Add(tool);
+    try {
+      alone.Reach();
+      return true;
+    } catch (const utils::IoError&) {
+      return false;
+    }
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(syncs());
+    return;
+  }
+  testing_support::GiveToNobody(dir.Path());
+  EXPECT_TRUE(testing_support::RunAsNobody(syncs));
+}
+
 TEST(AppendWriterTest, AppendsAcrossOpensAndRefusesWhatIsNotARegularFile) {
   TempDir dir;
   const std::string log = dir / "undo.log";

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/support/progress_pacer.h"
+
 namespace native {
 
 class NativeThread;
@@ -14,9 +16,8 @@ class NativeThread;
 // position and the text of the last step) is what a report per step leaves.
 class PacedProgress {
  public:
-  static constexpr std::uint32_t kInterval = 50;
-
-  PacedProgress(NativeThread& thread, std::int64_t total, std::uint32_t interval = kInterval);
+  PacedProgress(NativeThread& thread, std::int64_t total,
+                std::uint32_t interval = engine::ProgressPacer::kInterval);
   ~PacedProgress();
   PacedProgress(const PacedProgress&) = delete;
   PacedProgress& operator=(const PacedProgress&) = delete;
@@ -28,18 +29,14 @@ class PacedProgress {
   void Finish();
 
  private:
-  std::int64_t PercentOf(std::int64_t position) const;
   bool Report();
 
   NativeThread& thread_;
-  std::int64_t total_;
-  std::uint32_t interval_;
+  engine::ProgressPacer pacer_;
   std::int64_t position_ = 0;  // the walk's own, pending weight included
   std::int64_t pending_ = 0;   // weight not reported yet
   bool unreported_ = false;    // a step not reported yet (its weight may be 0)
   std::string text_;           // the text of the last step
-  std::int64_t reportedPercent_ = 0;
-  std::uint32_t reportedAt_;
 };
 
 }  // namespace native

@@ -10,6 +10,7 @@
 #include "native/media/media_placement.h"
 #include "native/media/media_progress.h"
 #include "utils/file_ops.h"
+#include "utils/file_writer.h"
 #include "utils/path_text.h"
 
 namespace native {
@@ -41,6 +42,10 @@ TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
   job.destination = utils::IncludeDelimiterIfAny(run_->ExtractMediaDestination);
   job.moves = &run_->ExtractMediaFileMoves;
   job.copyFiles = copyFiles_;
+  // What is placed is synced before the run succeeds: the block's marker, written after it,
+  // never names files that a crash could still take back.
+  utils::SyncPoint written;
+  job.written = &written;
   switch (PlaceMediaFiles(job)) {
     case PlacementOutcome::kRestartInCopyMode:
       return RunEnd::kRestart;
@@ -49,7 +54,13 @@ TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
     case PlacementOutcome::kPlaced:
       break;
   }
-  return MoveFolderBags(job) ? RunEnd::kDone : RunEnd::kFailed;
+  if (!MoveFolderBags(job)) return RunEnd::kFailed;
+  // A download is not needed once its files are placed. Deleted before the sync, its data that
+  // has not reached the disk yet is dropped instead of being written out with the block's.
+  if (!run_->ExtractMediaLocalCopy && !run_->StopRequested())
+    ::unlink(run_->ExtractMediaArchive.c_str());
+  written.Reach();
+  return RunEnd::kDone;
 }
 
 void TExtractMedia::Execute() {
@@ -70,7 +81,6 @@ void TExtractMedia::Execute() {
 }
 
 void TExtractMedia::ExtractMediaDone() {
-  if (result_ && !run_->ExtractMediaLocalCopy) ::unlink(run_->ExtractMediaArchive.c_str());
   run_->ExtractMediaCopyFiles = copyFiles_;
   run_->ExtractMediaRetryable = retryable_;
   run_->ExtractMediaResult = result_;

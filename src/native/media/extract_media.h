@@ -15,10 +15,11 @@ class TExtractMedia {
  public:
   explicit TExtractMedia(std::shared_ptr<ExtractMediaRun> run) : run_(std::move(run)) {}
   // Extracts into a private folder beside the data folder (removed whenever a run ends), copies
-  // the archive to COPYWEBLOCK, places the files, moves the folder bags. A failed rename
-  // restarts the whole run placing by copies.
+  // the archive to COPYWEBLOCK, places the files, moves the folder bags, deletes a download (not
+  // a local archive), and succeeds only once what it placed is durable (synced together at the
+  // end). A failed rename restarts the whole run placing by copies.
   void Execute();
-  void ExtractMediaDone();  // main thread: a placed download is deleted, then the results
+  void ExtractMediaDone();  // main thread: the results
 
  private:
   enum class RunEnd { kDone, kFailed, kRestart };

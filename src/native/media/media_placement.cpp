@@ -146,6 +146,8 @@ class Placement {
           !MoveFolderTo(job_.extracted + "/" + group.source, group.target))
         continue;
       placed_.insert(group.entries.begin(), group.entries.end());
+      AddMadeFolders(moves[group.entries.front() + 2]);
+      for (const std::string& name : group.names) Written(group.target + "/" + name);
     }
   }
 
@@ -194,6 +196,7 @@ class Placement {
     if (madeFolders_.count(folder) == 0) {
       if (!utils::ForceDirectories(folder)) return false;
       madeFolders_.insert(folder);
+      AddMadeFolders(subFolder);
     }
     const std::string target = utils::IncludeDelimiterIfAny(folder) + utils::FileNameOf(file);
     const std::string relative = SourceOf(file);
@@ -201,7 +204,8 @@ class Placement {
     try {
       if (job_.copyFiles) {
         ::unlink(target.c_str());
-        if (!sources_.IsPlainFileBelow(relative) || !utils::CopyFileEx(source, target, false))
+        if (!sources_.IsPlainFileBelow(relative) ||
+            !utils::CopyFileEx(source, target, false, job_.written))
           return false;
         utils::CopyFileMode(target, source);
         return true;
@@ -213,9 +217,24 @@ class Placement {
       // there makes it fail all the same.
       utils::MoveFileAcrossVolumes(source, target);
       moved_.emplace_back(source, target);
+      Written(target);
       return true;
     } catch (const std::exception&) {
       return false;
+    }
+  }
+
+  void Written(const std::string& path) {
+    if (job_.written != nullptr) job_.written->Add(path);
+  }
+
+  // Each level of a sub-folder of the data folder (it may have been made just now): its entry
+  // must last as long as the files in it.
+  void AddMadeFolders(const std::string& subFolder) {
+    const std::string relative = utils::ExcludeDelimiter(subFolder);
+    for (std::size_t end = 0; end != std::string::npos && !relative.empty();) {
+      end = relative.find('/', end + 1);
+      Written(job_.destination + relative.substr(0, end));
     }
   }
 
@@ -253,8 +272,9 @@ bool MoveFolderBags(const PlacementJob& job) {
     const std::string name = it->path().filename();
     std::error_code kind;
     if (name.rfind("FileBag", 0) != 0 || it->is_symlink(kind) || !it->is_directory(kind)) continue;
-    if (!CopyOrMoveFolderTree(it->path(), job.destination + job.archiveName + "/" + name, true))
-      return false;
+    const std::string target = job.destination + job.archiveName + "/" + name;
+    if (!CopyOrMoveFolderTree(it->path(), target, true)) return false;
+    if (job.written != nullptr) job.written->AddTree(target);
   }
   return !error || error == std::errc::no_such_file_or_directory;
 }

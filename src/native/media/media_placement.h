@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "utils/file_writer.h"
+
 // Placing the files of an extracted media block into the data folder, as the setup database's
 // move entries say (triplets: archive name, file inside the archive's top folder, target
 // sub-folder of the data folder).
@@ -20,6 +22,9 @@ struct PlacementJob {
   std::string destination;  // the data folder, with a trailing "/"
   const std::vector<std::string>* moves = nullptr;
   bool copyFiles = false;
+  // Gets every file and folder placed (and every folder made for them): the block is complete
+  // only once they are durable.
+  utils::SyncPoint* written = nullptr;
 };
 
 // Places the files of the job's archive, in list order. Move mode renames each file (a file
@@ -30,7 +35,8 @@ struct PlacementJob {
 PlacementOutcome PlaceMediaFiles(const PlacementJob& job);
 
 // Moves the folder bags (sub-folders "FileBag..." of the archive's top folder) to the data
-// folder + archive name + "/" + bag name; answers false at the first that cannot be moved.
+// folder + archive name + "/" + bag name, each whole to the job's sync point; answers false at
+// the first that cannot be moved.
 bool MoveFolderBags(const PlacementJob& job);
 
 }  // namespace native

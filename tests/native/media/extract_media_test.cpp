@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,7 +18,9 @@
 #include "native/media/delete_media.h"
 #include "native/media/media_progress.h"
 #include "native/media/media_worker_wait.h"
+#include "support/dirty_pages.h"
 #include "support/file_mode.h"
+#include "support/progress_recorder.h"
 #include "support/run_worker.h"
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
@@ -183,6 +186,45 @@ TEST_F(MediaWorkerTest, PlacesIntoADataFolderOnAnotherFileSystem) {
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(volume.Path()).parent_path()),
                           fs::directory_iterator{}),
             1);  // the mount point alone: no extraction folder left beside it
+}
+
+// A block is marked complete once its worker succeeds, so by then everything it placed must be
+// on the disk, whether moved, copied, moved as a whole folder or as a folder bag; the OFFLINE
+// copy's files too (40 here: synced through their file system).
+TEST_F(MediaWorkerTest, WhatIsPlacedIsOnTheDiskWhenTheRunSucceeds) {
+  if (!testing_support::UnwrittenPagesShowIn(dir_.Path()))
+    GTEST_SKIP() << "unwritten pages cannot be told apart here (not root, or a memory file system)";
+  const std::vector<std::string> placed = {"bin/one.txt", "copy/one.txt", "two.bin", "lib/a.txt",
+                                           "Part1/FileBag3/x.txt"};
+  const std::string archive = BlockArchive();
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy mode" : "move mode");
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    auto run = ExtractRun(archive);
+    run->ExtractMediaLocalCopy = true;
+    run->ExtractMediaCopyFiles = copy;
+    RunToEnd(run, native::StartExtractMedia);
+    ASSERT_TRUE(run->ExtractMediaResult);
+    ExpectPlaced();
+    for (const std::string& file : placed)
+      EXPECT_EQ(testing_support::HasUnwrittenPages(data_ + file), false) << file;
+  }
+
+  const std::string setup = dir_ / "setup/";
+  for (int i = 0; i < 40; ++i)
+    WriteTextFile(setup + "OFFLINE/d" + std::to_string(i % 4) + "/f" + std::to_string(i),
+                  std::string(5000, 'o'));
+  auto offline = std::make_shared<native::CopyMediaRun>();
+  offline->CopyMediaSource = setup;
+  offline->CopyMediaDestination = data_;
+  RunToEnd(offline, native::StartCopyMedia);
+  ASSERT_TRUE(offline->CopyMediaResult);
+  for (int i = 0; i < 40; ++i) {
+    const std::string file = data_ + "OFFLINE/d" + std::to_string(i % 4) + "/f" + std::to_string(i);
+    EXPECT_EQ(ReadTextFile(file), std::string(5000, 'o'));
+    EXPECT_EQ(testing_support::HasUnwrittenPages(file), false) << file;
+  }
 }
 
 TEST_F(MediaWorkerTest, PasswordArchivesOpenOnlyWithTheirPassword) {
@@ -358,6 +400,41 @@ TEST_F(MediaWorkerTest, OfflineCopyTakesOnlyMissingFilesWithTheirModes) {
   missing->CopyMediaDestination = data_;
   RunToEnd(missing, native::StartCopyMedia);
   EXPECT_FALSE(missing->CopyMediaResult);
+}
+
+// 600 files in six folders (copied on several threads): progress while the copy runs, far less
+// often than once a file, the last report for the list's last file at 100%. A stop asked for
+// before the copy starts copies nothing.
+TEST_F(MediaWorkerTest, OfflineCopyReportsAtABoundedRateAndStops) {
+  const std::string setup = dir_ / "setup/";
+  for (int i = 0; i < 600; ++i)
+    WriteTextFile(setup + "OFFLINE/d" + std::to_string(i % 6) + "/f" + std::to_string(i), "o");
+  const auto copyRun = [&] {
+    auto run = std::make_shared<native::CopyMediaRun>();
+    run->CopyMediaSource = setup;
+    run->CopyMediaDestination = data_;
+    return run;
+  };
+  auto stopped = copyRun();
+  stopped->RequestStop();
+  RunToEnd(stopped, native::StartCopyMedia);
+  EXPECT_FALSE(stopped->CopyMediaResult);
+  EXPECT_FALSE(fs::exists(data_ + "OFFLINE"));
+
+  testing_support::ProgressRecorder recorder;
+  const engine::ScopedProgressDisplay display(recorder);
+  auto run = copyRun();
+  RunToEnd(run, native::StartCopyMedia);
+  EXPECT_TRUE(run->CopyMediaResult);
+  for (int i = 0; i < 600; ++i)
+    EXPECT_TRUE(fs::exists(data_ + "OFFLINE/d" + std::to_string(i % 6) + "/f" + std::to_string(i)));
+  ASSERT_GE(recorder.reports.size(), 3u);
+  EXPECT_LT(recorder.reports.size(), 200u) << "not one a file";
+  EXPECT_TRUE(std::is_sorted(recorder.positions.begin(), recorder.positions.end()));
+  EXPECT_EQ(recorder.positions.back(), 100);
+  EXPECT_NE(recorder.reports.back().find(", 100% complete 100/100"), std::string::npos)
+      << recorder.reports.back();
+  EXPECT_EQ(recorder.reports.back().rfind("f", 0), 0u) << recorder.reports.back();
 }
 
 TEST(MediaWorkers, TheDeleteWorkerOnlyReportsThePairedResult) {
