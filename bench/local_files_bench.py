@@ -2,6 +2,7 @@
 """Copy, move and delete of local files through the real zeltstub (run by hand, never by CTest).
 
     bench/local_files_bench.py <release build folder> [files] [rounds] [copy,move,delete]
+                               [--vs <other release build folder>]
 
 One folder of `files` files (default 10,000) of 4-64 KiB, then per round, in turn, `sync` before
 each run:
@@ -10,7 +11,8 @@ each run:
   delete: "Delete Files" of the folder's files                 against `rm` of the same names.
 Each runtime run ends with "Apply Changes" (the run's commit, which also removes the delete's
 backups). Medians of the rounds (default 5), throughput ratios and the median of the pairwise ratios;
-also the action alone: the run less the median of runs of the same setup without an action.
+also the action alone: the run less the median of runs of the same setup without an action. With
+--vs, the other build's runtime runs in the same rounds ("zeltstub /s --vs").
 """
 import os
 import random
@@ -19,8 +21,9 @@ import subprocess
 import sys
 import tempfile
 
-from native_install_bench import (Runtime, bench_arguments, build_bundle, forget_redirect, fresh,
-                                  interleaved, load, timed, write_tree)
+from native_install_bench import (VS_NAME, Runtime, bench_arguments, build_bundle,
+                                  forget_redirect, fresh, interleaved, load, timed, vs_build,
+                                  write_tree)
 
 SCRIPT = [
     "If\tCOPY\t5\t\tFALSE",
@@ -43,7 +46,7 @@ def same_tree(a, b, names):
                 sys.exit("%s differs after the run" % name)
 
 
-def report(title, total, times, pairs, idle):
+def report(title, total, times, pairs, idles):
     base_name = [name for name in times if not name.startswith("zeltstub")][0]
     base = statistics.median(times[base_name])
     print(title)
@@ -53,20 +56,25 @@ def report(title, total, times, pairs, idle):
               (name, median, total / 1048576 / median, base / median, base_name))
     # The action alone: the run less a run of the same setup without it (start-up, payload,
     # "Apply Changes"), which the tool does not pay.
-    alone = statistics.median(times["zeltstub /s"]) - idle
-    print("  %-34s %7.3f s  %7.1f MiB/s  %.2fx %s" %
-          ("the action alone", alone, total / 1048576 / alone, base / alone, base_name))
+    for name, idle in idles.items():
+        alone = statistics.median(times[name]) - idle
+        print("  %-34s %7.3f s  %7.1f MiB/s  %.2fx %s" %
+              ("the action alone" + name[len("zeltstub /s"):], alone, total / 1048576 / alone,
+               base / alone, base_name))
     print("  median of the pairwise time ratios zeltstub/%s: %.2f (%.2f to %.2f)" %
           (base_name, statistics.median(pairs), min(pairs), max(pairs)))
 
 
 def main():
+    vs = vs_build()
     build, files, rounds, chosen = bench_arguments(__doc__, ["copy", "move", "delete"])
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     try:
         print(load())
-        exe = build_bundle(build, work, SCRIPT, [])
-        runtime = Runtime(exe, work)
+        runtimes = {"zeltstub /s": Runtime(build_bundle(build, work, SCRIPT, []), work)}
+        if vs:
+            vs_work = os.path.join(work, "vs")
+            runtimes[VS_NAME] = Runtime(build_bundle(vs, vs_work, SCRIPT, []), vs_work)
         rng = random.Random(7)
         master = os.path.join(work, "master")
         names = write_tree(master, files, lambda i: rng.randint(4, 64) * 1024, per_folder=0)
@@ -82,9 +90,9 @@ def main():
                 subprocess.run(["cp", "-a", master, src], check=True)
             subprocess.run(["sync"])
 
-        def run(**flags):
+        def run(name="zeltstub /s", **flags):
             extra = ["SRC=" + src, "DST=" + dst] + ["%s=1" % flag for flag in flags]
-            return runtime.run(work + "/unused", extra, cache=cache)
+            return runtimes[name].run(work + "/unused", extra, cache=cache)
 
         cases = {
             "copy": ("cp -a", lambda: timed(["cp", "-a", src, dst]), lambda: run(COPY=1)),
@@ -93,12 +101,14 @@ def main():
             "delete": ("rm", lambda: timed(["rm", "--"] + [os.path.join(src, n) for n in names]),
                        lambda: run(DELETE=1)),
         }
-        idle_times = []
+        idle_times = {name: [] for name in runtimes}
         for _ in range(rounds):
-            prepare(with_source=False)
-            idle_times.append(run())
-        idle = statistics.median(idle_times)
-        print("A run without the action: %.3f s (median of %d)" % (idle, rounds))
+            for name in runtimes:
+                prepare(with_source=False)
+                idle_times[name].append(run(name))
+        idles = {name: statistics.median(times) for name, times in idle_times.items()}
+        for name, idle in idles.items():
+            print("A run without the action (%s): %.3f s (median of %d)" % (name, idle, rounds))
         for case, (base_name, base, ours) in cases.items():
             if case not in chosen:
                 continue
@@ -111,9 +121,13 @@ def main():
                 if case == "delete" and os.listdir(src):
                     sys.exit("the delete left files behind")
 
-            times, pairs = interleaved(rounds, prepare, base, ours, base_name, check)
+            other = None
+            if vs:
+                flag = {"copy": "COPY", "move": "MOVE", "delete": "DELETE"}[case]
+                other = lambda: run(VS_NAME, **{flag: 1})
+            times, pairs = interleaved(rounds, prepare, base, ours, base_name, check, other)
             report("%s of %d files, %.1f MiB (medians of %d interleaved rounds):" %
-                   (case.capitalize(), files, total / 1048576, rounds), total, times, pairs, idle)
+                   (case.capitalize(), files, total / 1048576, rounds), total, times, pairs, idles)
         print(load())
     finally:
         forget_redirect(work)

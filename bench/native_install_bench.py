@@ -2,10 +2,12 @@
 """Native engine figures through the real zeltstub (run by hand, never by CTest).
 
     bench/native_install_bench.py <release build folder> [throughput|scaling|all] [files]
+                                  [--vs <other release build folder>]
 
 throughput: one "Install Files" of `files` files (default 5,000) of 4-64 KiB, silent, against
     `cp -a` of the same tree on the same file system: medians of 5 interleaved rounds, without
-    and with a trace log; then the fsync-type calls of one run counted with strace -c.
+    and with a trace log (and the --vs build's runtime in the same rounds); then the fsync-type
+    calls of one run counted with strace -c.
 scaling: rollback and uninstall of 1,000, 10,000 and 100,000 records (small files), against
     `rm -rf` of the installed tree; the growth per 10x.
 """
@@ -32,7 +34,6 @@ SCRIPT = [
 ]
 
 
-PRODUCT_CODE = "{B3C4D5E6-0000-4000-8000-000000000001}"
 
 
 def write_tree(folder, files, sizes, per_folder=100, prefix=""):
@@ -50,7 +51,9 @@ def write_tree(folder, files, sizes, per_folder=100, prefix=""):
     return names
 
 
-PRODUCT_CODE = "{B3C4D5E6-0000-4000-8000-000000000001}"
+# One product code per bench process: a redirect file that another bench left for the same code
+# (the runs are root's and the file lies below /etc) would turn these runs into maintenance runs.
+PRODUCT_CODE = "{B3C4D5E6-0000-4000-8000-%012d}" % (os.getpid() % 10**12)
 
 
 def build_bundle(build, work, script, conf, product=PRODUCT_CODE,
@@ -75,7 +78,7 @@ def make_bundle(build, work, files, sizes):
     names = write_tree(data, files, sizes)
     conf = ["install_files.2 = missing.bin"]
     conf += ["install_files.1 = %s | %s" % (name, os.path.dirname(name)) for name in names]
-    return data, build_bundle(build, work, SCRIPT, conf)
+    return data, build_bundle(build, work, SCRIPT, conf), conf
 
 
 def timed(command, env=None, expect=0):
@@ -141,32 +144,60 @@ def bench_arguments(usage, cases):
     return sys.argv[1], files, rounds, chosen
 
 
-def interleaved(rounds, prepare, base, ours, base_name, check=None):
-    """Times base and ours in turns, each after prepare(); check() looks at ours' result.
-    Answers the times by name ("zeltstub /s" for ours) and the pairwise ratios ours/base."""
+def vs_build():
+    """The build folder after "--vs" on the command line (taken out of sys.argv), or None: its
+    runtime runs in the same rounds as "zeltstub /s --vs" (a "before" beside the "after")."""
+    if "--vs" not in sys.argv:
+        return None
+    at = sys.argv.index("--vs")
+    if at + 1 >= len(sys.argv):
+        sys.exit("--vs needs a build folder")
+    build = sys.argv[at + 1]
+    del sys.argv[at:at + 2]
+    return build
+
+
+VS_NAME = "zeltstub /s --vs"
+
+
+def interleaved(rounds, prepare, base, ours, base_name, check=None, other=None):
+    """Times base and ours (and other, the --vs build's run, when given) in turns, each after
+    prepare(); check() looks at ours' and other's result. Answers the times by name
+    ("zeltstub /s" for ours, VS_NAME for other) and the pairwise ratios ours/base."""
     times = {base_name: [], "zeltstub /s": []}
+    runs = [("zeltstub /s", ours)]
+    if other:
+        times[VS_NAME] = []
+        runs.append((VS_NAME, other))
     pairs = []
     for _ in range(rounds):
         prepare()
         base_time = base()
-        prepare()
-        our_time = ours()
-        if check:
-            check()
         times[base_name].append(base_time)
-        times["zeltstub /s"].append(our_time)
-        pairs.append(our_time / base_time)
+        for name, run in runs:
+            prepare()
+            times[name].append(run())
+            if check:
+                check()
+        pairs.append(times["zeltstub /s"][-1] / base_time)
     return times, pairs
 
 
-def throughput(build, files):
+def throughput(build, files, vs=None):
     work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
     try:
         rng = random.Random(7)
-        data, exe = make_bundle(build, work, files, lambda i: rng.randint(4, 64) * 1024)
+        data, exe, conf = make_bundle(build, work, files, lambda i: rng.randint(4, 64) * 1024)
         total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(data) for f in fs)
         runtime = Runtime(exe, work)
         rows = {"cp -a": [], "zeltstub /s": [], "zeltstub /s with trace log": []}
+        runtimes = {"zeltstub /s": runtime, "zeltstub /s with trace log": runtime}
+        if vs:
+            vs_work = os.path.join(work, "vs")
+            shutil.copytree(os.path.join(work, "source"), os.path.join(vs_work, "source"))
+            runtimes[VS_NAME] = Runtime(build_bundle(vs, vs_work, SCRIPT, conf), vs_work)
+            rows[VS_NAME] = []
+        print(load())
         for round_ in range(5):
             for index, name in enumerate(rows):
                 target = os.path.join(work, "target")
@@ -176,10 +207,11 @@ def throughput(build, files):
                 if name == "cp -a":
                     rows[name].append(timed(["cp", "-a", data, target]))
                 else:
-                    rows[name].append(runtime.run(target, log="trace" in name, cache=cache))
+                    rows[name].append(runtimes[name].run(target, log="trace" in name, cache=cache))
                 fresh(cache)
         print("Install of %d files, %.1f MiB (medians of 5 interleaved rounds):" %
               (files, total / 1048576))
+        print(load())
         base = statistics.median(rows["cp -a"])
         for name, times in rows.items():
             median = statistics.median(times)
@@ -211,7 +243,7 @@ def scaling(build):
     for files in (1000, 10000, 100000):
         work = tempfile.mkdtemp(prefix="zelt-bench-", dir=os.environ.get("BENCH_DIR"))
         try:
-            _, exe = make_bundle(build, work, files, lambda i: 16)
+            _, exe, _ = make_bundle(build, work, files, lambda i: 16)
             runtime = Runtime(exe, work)
             target = os.path.join(work, "target")
             install = runtime.run(target, cache=work + "/c1")
@@ -236,13 +268,14 @@ def scaling(build):
 
 
 def main():
+    vs = vs_build()
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build = sys.argv[1]
     what = sys.argv[2] if len(sys.argv) > 2 else "all"
     files = int(sys.argv[3]) if len(sys.argv) > 3 else 5000
     if what in ("throughput", "all"):
-        throughput(build, files)
+        throughput(build, files, vs)
     if what in ("scaling", "all"):
         scaling(build)
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -218,6 +219,14 @@ void PrefillInput(const ChildCommand& child, UniqueFd& input) {
   input.Reset();
 }
 
+// The parent's ends of a started child's streams: non-blocking; an input with nothing to write
+// is closed at once.
+void FinishStreams(Streams& streams) {
+  if (streams.input.valid()) SetNonBlocking(streams.input.get());
+  if (streams.output.valid()) SetNonBlocking(streams.output.get());
+  if (streams.input.valid() && streams.inputText.empty()) streams.input.Reset();
+}
+
 // The intermediate of a detached start: starts the real child, hands its id over, ends.
 [[noreturn]] void RunIntermediate(const Launch& launch, int pidPipe) {
   const pid_t pid = ::fork();
@@ -226,6 +235,58 @@ void PrefillInput(const ChildCommand& child, UniqueFd& input) {
   ssize_t ignored = ::write(pidPipe, &pid, sizeof pid);
   (void)ignored;
   ::_exit(0);
+}
+
+// A child of this process, started by posix_spawn: the kernel shares the runtime's memory with
+// it until its exec instead of copying the page tables of the whole process (a fork), which
+// costs about a millisecond and then a fault for each page the runtime writes. Answers the
+// child's id; a child that cannot be started raises (its working folder or its exec failing).
+pid_t SpawnAttached(const ChildCommand& child, const Launch& launch) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (::posix_spawn_file_actions_init(&actions) != 0 || ::posix_spawnattr_init(&attributes) != 0)
+    StartFailure(child.executable, ErrorText(ENOMEM));
+  struct Cleanup {
+    posix_spawn_file_actions_t& actions;
+    posix_spawnattr_t& attributes;
+    ~Cleanup() {
+      ::posix_spawn_file_actions_destroy(&actions);
+      ::posix_spawnattr_destroy(&attributes);
+    }
+  } cleanup{actions, attributes};
+  int error = 0;
+  const auto check = [&error](int result) {
+    if (error == 0) error = result;
+  };
+  if (!launch.workingFolder.empty())
+    check(::posix_spawn_file_actions_addchdir_np(&actions, launch.workingFolder.c_str()));
+  const int streams[] = {launch.stdinFd, launch.stdoutFd, launch.stderrFd};
+  for (int target = 0; target < 3; ++target)
+    if (streams[target] >= 0)
+      check(::posix_spawn_file_actions_adddup2(&actions, streams[target], target));
+  check(::posix_spawn_file_actions_addclosefrom_np(&actions, 3));
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (launch.ownGroup) flags |= POSIX_SPAWN_SETPGROUP;
+  check(::posix_spawnattr_setsigmask(&attributes, &none));
+  check(::posix_spawnattr_setsigdefault(&attributes, &defaults));
+  check(::posix_spawnattr_setpgroup(&attributes, 0));
+  check(::posix_spawnattr_setflags(&attributes, flags));
+  if (error != 0) StartFailure(child.executable, ErrorText(error));
+  pid_t pid = -1;
+  char* const* environment = launch.envp.empty() ? environ : launch.envp.data();
+  error = ::posix_spawn(&pid, launch.path.c_str(), &actions, &attributes, launch.argv.data(),
+                        environment);
+  if (error == 0) return pid;
+  // The child reports one error for all its steps; a working folder it cannot enter is named.
+  if (!launch.workingFolder.empty() && ::access(launch.workingFolder.c_str(), X_OK) != 0)
+    StartFailure(child.executable, "cannot enter the working folder \"" + child.workingFolder +
+                                       "\": " + ErrorText(error));
+  StartFailure(child.executable, ErrorText(error));
 }
 
 }  // namespace
@@ -258,6 +319,14 @@ Started Spawn(const ChildCommand& child, Mode mode) {
   }
   launch.stdoutFd = childOut.get();
   launch.stderrFd = childOut.get();
+
+  if (!detached) {
+    started.pid = SpawnAttached(child, launch);
+    childIn.Reset();
+    childOut.Reset();
+    FinishStreams(started.streams);
+    return started;
+  }
 
   Pipe errors = MakePipe();
   launch.errorPipe = errors.write.get();
@@ -301,11 +370,7 @@ Started Spawn(const ChildCommand& child, Mode mode) {
     StartFailure(child.executable, stage + ErrorText(failure.error));
   }
   if (pid < 0) StartFailure(child.executable, "its id was lost");
-  if (started.streams.input.valid()) SetNonBlocking(started.streams.input.get());
-  if (started.streams.output.valid()) SetNonBlocking(started.streams.output.get());
-  if (started.streams.input.valid() && started.streams.inputText.empty()) {
-    started.streams.input.Reset();
-  }
+  FinishStreams(started.streams);
   started.pid = pid;
   return started;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include "utils/errors.h"
@@ -113,12 +114,37 @@ namespace {
 struct ReplaceRules {
   mode_t newFileMode = 0644;
   bool ownedFile = false;  // a link is refused, and the mode is newFileMode also for an old file
+  // The new bytes when known: an owned file that holds them already is left as it is.
+  std::optional<std::string_view> bytes;
 };
 
 std::function<void(int)> WriterOf(const std::string& path, std::string_view bytes) {
   return [&path, bytes](int fd) {
     if (!WriteAll(fd, bytes)) Fail("Cannot write", path, errno);
   };
+}
+
+// Whether the file found as old holds exactly bytes. Nothing is written to it then, so no write
+// of this call is left to sync (a sync would still cost the disk a cache flush).
+bool HoldsAlready(const std::string& path, const struct stat& old, std::string_view bytes) {
+  if (!S_ISREG(old.st_mode) || static_cast<size_t>(old.st_size) != bytes.size()) return false;
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  // Reading need not touch the access time, which would leave the inode to be written.
+  UniqueFd fd(::open(path.c_str(), kFlags | O_NOATIME));
+  if (!fd.valid() && errno == EPERM) fd = UniqueFd(::open(path.c_str(), kFlags));
+  struct stat now {};
+  if (!fd.valid() || ::fstat(fd.get(), &now) != 0 || now.st_ino != old.st_ino ||
+      now.st_dev != old.st_dev || now.st_size != old.st_size)
+    return false;
+  std::string held(bytes.size(), '\0');
+  size_t done = 0;
+  while (done < held.size()) {
+    const ssize_t n = ::read(fd.get(), held.data() + done, held.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return held == bytes;
 }
 
 void Replace(const std::string& path, const std::function<void(int fd)>& fill,
@@ -139,10 +165,16 @@ void Replace(const std::string& path, const std::function<void(int fd)>& fill,
   if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     Fail("Cannot write", path, errno);
   }
+  // The same state written twice in a run (at "Apply Changes" and at its end) is written once.
+  if (existed && rules.ownedFile && rules.bytes && (old.st_mode & 07777) == rules.newFileMode &&
+      HoldsAlready(target, old, *rules.bytes))
+    return;
 
-  // Only a new file waits for the sync point: a file that is replaced keeps its old content
-  // until the new one is on the disk, whatever happens before the point is reached.
-  if (existed) later = nullptr;
+  // An owned file given a point waits for it at its temporary name. Otherwise only a new file
+  // waits for the point: a file that is replaced keeps its old content until the new one is on
+  // the disk, whatever happens before the point is reached.
+  const bool renameAtPoint = later != nullptr && rules.ownedFile;
+  if (existed && !renameAtPoint) later = nullptr;
   std::string temporary;
   UniqueFd fd = CreateTemporary(target, existed ? 0600 : rules.newFileMode, temporary);
   try {
@@ -163,6 +195,10 @@ void Replace(const std::string& path, const std::function<void(int fd)>& fill,
     fill(fd.get());
     if (later == nullptr && ::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
     if (!fd.Close()) Fail("Cannot write", path, errno);
+    if (renameAtPoint) {
+      later->AddReplacement(temporary, target);
+      return;
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) Fail("Cannot replace", path, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
@@ -177,12 +213,12 @@ void Replace(const std::string& path, const std::function<void(int fd)>& fill,
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
-  Replace(path, WriterOf(path, bytes), ReplaceRules{newFileMode, false});
+  Replace(path, WriterOf(path, bytes), ReplaceRules{newFileMode, false, std::nullopt});
 }
 
 void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>& fill,
                      mode_t newFileMode, SyncPoint* later) {
-  Replace(path, fill, ReplaceRules{newFileMode, false}, later);
+  Replace(path, fill, ReplaceRules{newFileMode, false, std::nullopt}, later);
 }
 
 void StartWritingOut(int fd) {
@@ -197,12 +233,25 @@ size_t SyncFilesTogether(const std::vector<int>& fds) {
   return fds.size();
 }
 
-void SyncPoint::Add(const std::string& path) {
-  const std::lock_guard<std::mutex> hold(mutex_);
-  paths_.push_back(path);
+namespace {
+
+// The folders of the files, each once, with the first file written to it (for a message).
+void FoldersOf(const std::vector<std::string>& files, std::vector<std::string>& folders,
+               std::vector<std::string>& firstFiles) {
+  std::unordered_set<std::string> seen;
+  for (const std::string& file : files) {
+    std::string folder = FolderOf(file);
+    if (!seen.insert(folder).second) continue;
+    folders.push_back(std::move(folder));
+    firstFiles.push_back(file);
+  }
 }
 
-namespace {
+void SyncFoldersOf(const std::vector<std::string>& files) {
+  std::vector<std::string> folders, firstFiles;
+  FoldersOf(files, folders, firstFiles);
+  for (size_t i = 0; i < folders.size(); ++i) SyncFolder(folders[i], firstFiles[i]);
+}
 
 // The files and folders below a folder; a link counts as an entry of its folder only (the
 // folder's own sync covers it).
@@ -216,10 +265,9 @@ class TreeEntries : public FolderVisitor {
   std::vector<std::string> paths;
 };
 
-// Syncs each file or folder and the folders that hold them; false (nothing raised) when one of
-// them may not be opened by this process (a mode that denies its owner reading).
-bool SyncOneByOne(const std::vector<std::string>& paths, const std::vector<std::string>& folders,
-                  const std::vector<std::string>& firstPaths) {
+// Syncs a few files or folders together; false (nothing raised) when one of them may not be
+// opened by this process (a mode that denies its owner reading).
+bool SyncOneByOne(const std::vector<std::string>& paths) {
   std::vector<UniqueFd> open;
   std::vector<int> fds;
   for (const std::string& path : paths) {
@@ -231,12 +279,16 @@ bool SyncOneByOne(const std::vector<std::string>& paths, const std::vector<std::
   }
   const size_t failed = SyncFilesTogether(fds);
   if (failed < paths.size()) Fail("Cannot flush", paths[failed], errno);
-  for (size_t i = 0; i < folders.size(); ++i) SyncFolder(folders[i], firstPaths[i]);
   return true;
 }
 
-void SyncFileSystemsOf(const std::vector<std::string>& folders,
-                       const std::vector<std::string>& firstPaths) {
+// Makes the paths' data durable: a few one by one with their writes started together (answers
+// true: their folders are still to be synced), more, or a file its owner may not read, by one
+// sync of each file system that holds them (answers false: their folders went with it).
+bool SyncData(const std::vector<std::string>& paths) {
+  if (paths.size() <= kFilesSyncedOneByOne && SyncOneByOne(paths)) return true;
+  std::vector<std::string> folders, firstPaths;
+  FoldersOf(paths, folders, firstPaths);
   std::vector<dev_t> synced;
   for (size_t i = 0; i < folders.size(); ++i) {
     UniqueFd fd = OpenFolderOf(folders[i], firstPaths[i]);
@@ -246,40 +298,74 @@ void SyncFileSystemsOf(const std::vector<std::string>& folders,
     if (::syncfs(fd.get()) != 0) Fail("Cannot flush", firstPaths[i], errno);
     synced.push_back(info.st_dev);
   }
+  return false;
 }
 
 }  // namespace
+
+SyncPoint::~SyncPoint() {
+  for (const Replacement& replacement : replacements_) ::unlink(replacement.temporary.c_str());
+}
+
+void SyncPoint::Add(const std::string& path) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  files_.push_back(path);
+}
 
 void SyncPoint::AddTree(const std::string& folder) {
   TreeEntries tree;
   WalkFolderTree(folder, tree);
   const std::lock_guard<std::mutex> hold(mutex_);
-  paths_.push_back(folder);
-  paths_.insert(paths_.end(), tree.paths.begin(), tree.paths.end());
+  files_.push_back(folder);
+  files_.insert(files_.end(), tree.paths.begin(), tree.paths.end());
+}
+
+void SyncPoint::AddReplacement(const std::string& temporary, const std::string& target) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  replacements_.push_back(Replacement{temporary, target, step_});
+}
+
+void SyncPoint::Then() {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  ++step_;
 }
 
 void SyncPoint::Reach() {
-  std::vector<std::string> paths;
+  FileChangeScope noteChange;
+  std::vector<std::string> files;
+  std::vector<Replacement> pending;
   {
     const std::lock_guard<std::mutex> hold(mutex_);
-    paths.swap(paths_);
+    files.swap(files_);
+    pending.swap(replacements_);
+    step_ = 0;
   }
-  std::vector<std::string> folders;  // each with the first path added in it
-  std::vector<std::string> firstPaths;
-  std::unordered_set<std::string> seen;
-  for (const std::string& path : paths) {
-    std::string folder = FolderOf(path);
-    if (!seen.insert(folder).second) continue;
-    folders.push_back(std::move(folder));
-    firstPaths.push_back(path);
+  size_t next = 0;  // the first replacement not renamed
+  try {
+    std::vector<std::string> data = files;
+    for (const Replacement& replacement : pending) data.push_back(replacement.temporary);
+    // The new files' folders are synced with the first step's (one sync of each folder).
+    std::vector<std::string> entries = SyncData(data) ? files : std::vector<std::string>{};
+    do {
+      const size_t step = next < pending.size() ? pending[next].step : 0;
+      for (; next < pending.size() && pending[next].step == step; ++next) {
+        const Replacement& replacement = pending[next];
+        if (::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0)
+          Fail("Cannot replace", replacement.target, errno);
+        entries.push_back(replacement.target);
+      }
+      SyncFoldersOf(entries);
+      entries.clear();
+    } while (next < pending.size());
+  } catch (...) {
+    for (; next < pending.size(); ++next) ::unlink(pending[next].temporary.c_str());
+    throw;
   }
-  // A file its owner may not read cannot be synced on its own: its file system is, instead.
-  if (paths.size() <= kFilesSyncedOneByOne && SyncOneByOne(paths, folders, firstPaths)) return;
-  SyncFileSystemsOf(folders, firstPaths);
 }
 
-void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  Replace(path, WriterOf(path, bytes), ReplaceRules{mode, true});
+void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode,
+                      SyncPoint* later) {
+  Replace(path, WriterOf(path, bytes), ReplaceRules{mode, true, bytes}, later);
 }
 
 bool OwnedFoldersBelow(const std::string& root, const std::string& folders, bool create) {

@@ -39,20 +39,46 @@ size_t SyncFilesTogether(const std::vector<int>& fds);
 // before whatever says that the set is complete (a marker, a redirect) is written. A sync may
 // cost a journal commit of its own, so a few paths are synced one by one with their folders,
 // more (or a file its owner may not read) by one sync of each file system that holds them.
+//
+// A file the runtime owns may also be replaced at the point (ReplaceOwnedFile with a point): it
+// is written to a temporary name beside its target at once, synced with everything else at the
+// point, and only then renamed over the target, so a final name never holds a half-written
+// file. The renames happen in the order the files were given, in steps: Then() closes a step,
+// and a later step's files are renamed only after every earlier step's renames are durable (the
+// folders synced). A point that is never reached, or fails, renames nothing of what is left and
+// removes those temporary files.
 class SyncPoint {
  public:
+  SyncPoint() = default;
+  SyncPoint(const SyncPoint&) = delete;
+  SyncPoint& operator=(const SyncPoint&) = delete;
+  ~SyncPoint();
+
   // A file or folder (given without a trailing "/") whose content and entry in its folder must
   // be durable at the point. Any thread may add.
   void Add(const std::string& path);
   // A folder and everything below it (a tree moved or copied in whole).
   void AddTree(const std::string& folder);
-  // Makes everything added since the last call durable; raises IoError naming what could not
-  // be synced (something gone, or a write the disk refused late).
+  // The temporary file is renamed over target at the point (the writer's side of
+  // ReplaceOwnedFile).
+  void AddReplacement(const std::string& temporary, const std::string& target);
+  // What is added from here on is renamed only after the renames before are durable.
+  void Then();
+  // Makes every file added since the last call, and its entry in its folder, durable, and
+  // renames the replacements step by step; raises IoError naming what could not be synced (a
+  // write the disk refused late) or renamed.
   void Reach();
 
  private:
+  struct Replacement {
+    std::string temporary;
+    std::string target;
+    size_t step = 0;
+  };
   std::mutex mutex_;
-  std::vector<std::string> paths_;
+  std::vector<std::string> files_;
+  std::vector<Replacement> replacements_;
+  size_t step_ = 0;
 };
 
 // As ReplaceFileContents, with the new content written by fill to the temporary file's
@@ -65,8 +91,12 @@ void ReplaceFileWith(const std::string& path, const std::function<void(int fd)>&
 // As ReplaceFileContents, for a file the runtime owns (the state file, the redirect file,
 // ".par", instance.dat): a link at the path is refused with IoError, never followed, so that a
 // run with administrator rights cannot be made to replace the file a planted link names; and
-// the file gets exactly mode (the umask aside), an old file too, whose owner is kept.
-void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode);
+// the file gets exactly mode (the umask aside), an old file too, whose owner is kept. A file
+// that already holds exactly these bytes with this mode is left as it is.
+// Given a SyncPoint, the new content waits at its temporary name and is synced and renamed at
+// the point (see SyncPoint).
+void ReplaceOwnedFile(const std::string& path, std::string_view bytes, mode_t mode,
+                      SyncPoint* later = nullptr);
 
 // The folders of a file the runtime owns, below a root it trusts (the engine cache): each
 // folder of the relative path folders, appended to root as it stands, is checked in turn, and

@@ -11,6 +11,7 @@
 #include "support/small_volume.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
+#include "utils/file_writer.h"
 
 namespace {
 
@@ -35,9 +36,16 @@ class InstalledBundleTest : public ::testing::Test {
     from.archiver = archiver_;
     return from;
   }
-  std::string Install() {
-    return engine::WriteInstalledBundle(Sources(), cache_.Path() + "/", kRevision, "Test Setup");
+  // The copy, reached at its point as "Apply Changes" does.
+  static std::string Write(const engine::InstalledBundleSources& from, const std::string& cache,
+                           const std::string& revisionCode, const std::string& setupName) {
+    utils::SyncPoint written;
+    const std::string contents =
+        engine::WriteInstalledBundle(from, cache, revisionCode, setupName, written);
+    written.Reach();
+    return contents;
   }
+  std::string Install() { return Write(Sources(), cache_.Path() + "/", kRevision, "Test Setup"); }
   std::string Copy() const { return cache_ / "{REV}/Test Setup.app/Contents/"; }
 
   e2e::SetupBundle bundle_{{"Set Variable\tRAN\tTRUE"}};
@@ -81,7 +89,7 @@ TEST_F(InstalledBundleTest, ASignedBuildCopiesTheSupportFoldersProgramAndAWebBui
   from.executableCopy = tools_ / "zeltstub";
   from.webMarker = "{PRODUCT}";
   from.archiver = bundle_.LibraryFolder() + "zelt.lib";
-  engine::WriteInstalledBundle(from, cache_.Path(), kRevision, "Test Setup");
+  Write(from, cache_.Path(), kRevision, "Test Setup");
   EXPECT_EQ(ReadTextFile(Copy() + "MacOS/zeltstub"), "signed program");
   EXPECT_EQ(ModeBitsOf(Copy() + "MacOS/zeltstub"), ModeBitsOf(from.runningExecutable));
   ASSERT_TRUE(fs::is_regular_file(cache_ / "{REV}/{PRODUCT}"));
@@ -115,12 +123,9 @@ TEST_F(InstalledBundleTest, EveryFailureRaises) {
   fs::remove(cache_ / "{REV}");
 
   for (const char* code : {"", "..", "a/b"}) {
-    EXPECT_THROW(engine::WriteInstalledBundle(Sources(), cache_.Path(), code, "Test Setup"),
-                 utils::RuntimeError)
-        << code;
+    EXPECT_THROW(Write(Sources(), cache_.Path(), code, "Test Setup"), utils::RuntimeError) << code;
   }
-  EXPECT_THROW(engine::WriteInstalledBundle(Sources(), cache_.Path(), kRevision, "../x"),
-               utils::RuntimeError);
+  EXPECT_THROW(Write(Sources(), cache_.Path(), kRevision, "../x"), utils::RuntimeError);
   EXPECT_TRUE(fs::is_empty(cache_.Path()));
 }
 
@@ -128,8 +133,7 @@ TEST_F(InstalledBundleTest, AFullVolumeRaises) {
   testing_support::SmallVolume volume(256);
   if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
   WriteTextFile(archiver_, "");
-  EXPECT_THROW(engine::WriteInstalledBundle(Sources(), volume.Path(), kRevision, "Test Setup"),
-               utils::IoError);
+  EXPECT_THROW(Write(Sources(), volume.Path(), kRevision, "Test Setup"), utils::IoError);
 }
 
 }  // namespace

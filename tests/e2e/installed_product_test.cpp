@@ -118,6 +118,20 @@ TEST_F(InstalledProduct, AnInstallKeepsACompleteCopyAndTheRedirectAndARemoveTake
   }
 }
 
+// With OVERRIDECACHE both scopes share one cache folder, where the copy's own state file would
+// make the end of the run take the per-user scope: the state saved at the end keeps the scope
+// (and so the mode) "Apply Changes" gave it, and is not written again.
+TEST_F(InstalledProduct, TheEndOfTheRunKeepsTheScopeOfApplyChangesInASharedCache) {
+  const std::string cache = bundle.Root() + "/shared cache/";
+  auto run = Run({"OVERRIDECACHE=" + cache});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_EQ(
+      ModeBitsOf(cache + bundle.RevisionCode() + "/Test Setup.app/Contents/Library/Test Setup.dat"),
+      0644u)
+      << "the features alone, in the cache of all users";
+}
+
 // The redirect written and removed by "Apply Changes" moves ENGINECACHE and UNINSTALLLINK on
 // the very next line: with ALLUSERS FALSE the run's own cache lies below HOME, while the copy
 // goes to the cache of the product's scope, which the redirect then names.

@@ -264,6 +264,72 @@ TEST(SyncPointTest, TreesGoWholeAndFilesTheOwnerMayNotReadStillSync) {
   EXPECT_TRUE(testing_support::RunAsNobody(syncs));
 }
 
+// Owned files replaced at a point wait at temporary names: until the point the old files are
+// as they were, and the point renames them step by step. A step whose rename fails stops the
+// later steps (the redirect never names a copy whose instance file did not arrive), and nothing
+// of theirs is left; neither is anything of a point that is never reached.
+TEST(SyncPointTest, OwnedFilesAreRenamedAtThePointStepByStep) {
+  struct Case {
+    const char* what;
+    bool blockFirst;  // the first step's target turns into a folder before the point
+    bool reach;
+  };
+  for (const Case& c : {Case{"reached", false, true}, Case{"first step fails", true, true},
+                        Case{"never reached", false, false}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string first = dir / "instance.dat";
+    const std::string second = dir / "redirect";
+    WriteTextFile(first, "old instance");
+    {
+      utils::SyncPoint point;
+      utils::ReplaceOwnedFile(first, "new instance", 0644, &point);
+      point.Then();
+      utils::ReplaceOwnedFile(second, "new redirect", 0644, &point);
+      EXPECT_EQ(ReadTextFile(first), "old instance");
+      EXPECT_FALSE(fs::exists(second));
+      EXPECT_EQ(OtherEntries(dir.Path(), {"instance.dat"}).size(), 2u) << "two temporary files";
+      if (c.blockFirst) {
+        fs::remove(first);
+        fs::create_directories(first + "/in the way");
+      }
+      if (c.reach && c.blockFirst) {
+        EXPECT_THROW(point.Reach(), utils::IoError);
+      } else if (c.reach) {
+        point.Reach();
+      }
+    }
+    const bool renamed = c.reach && !c.blockFirst;
+    if (!c.blockFirst) {
+      EXPECT_EQ(ReadTextFile(first), renamed ? "new instance" : "old instance");
+    }
+    EXPECT_EQ(fs::exists(second), renamed);
+    if (renamed) {
+      EXPECT_EQ(ReadTextFile(second), "new redirect");
+    }
+    EXPECT_EQ(OtherEntries(dir.Path(), {"instance.dat", "redirect"}), std::vector<std::string>{});
+  }
+}
+
+// An owned file that already holds the bytes with the mode asked for is not written again (the
+// state saved by "Apply Changes" and again at the end of the run); other bytes or another mode
+// replace it.
+TEST(ReplaceOwnedFileTest, TheSameBytesWithTheSameModeAreNotWrittenAgain) {
+  TempDir dir;
+  const std::string file = dir / "state.dat";
+  utils::ReplaceOwnedFile(file, "state", 0644);
+  const ino_t written = StatOf(file).st_ino;
+  utils::ReplaceOwnedFile(file, "state", 0644);
+  EXPECT_EQ(StatOf(file).st_ino, written) << "left as it was";
+  utils::ReplaceOwnedFile(file, "state", 0600);
+  EXPECT_NE(StatOf(file).st_ino, written) << "another mode";
+  EXPECT_EQ(StatOf(file).st_mode & 07777, 0600u);
+  const ino_t private_ = StatOf(file).st_ino;
+  utils::ReplaceOwnedFile(file, "statE", 0600);
+  EXPECT_NE(StatOf(file).st_ino, private_) << "other bytes of the same length";
+  EXPECT_EQ(ReadTextFile(file), "statE");
+}
+
 TEST(AppendWriterTest, AppendsAcrossOpensAndRefusesWhatIsNotARegularFile) {
   TempDir dir;
   const std::string log = dir / "undo.log";

@@ -25,6 +25,7 @@
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
 #include "utils/file_change_count.h"
+#include "utils/file_writer.h"
 #include "utils/locations.h"
 #include "utils/path_text.h"
 #include "utils/text_case.h"
@@ -84,16 +85,29 @@ void WriteInstalledCopy(ScriptRun& run) {
   const std::string root = GetEngineCacheFolder(allUsers);
   const std::string revisionFolder = RevisionFolderIn(root, db.revisionCode);
   const std::string name = SetupNameOf(run);
-  const std::string contents = WriteInstalledBundle(SourcesOf(run), root, db.revisionCode, name);
+  // The files go to the disk together rather than one after the other: the copy with its state
+  // file and ".par" at one point, reached before the install's records are kept for good.
+  utils::SyncPoint copied;
+  const std::string contents =
+      WriteInstalledBundle(SourcesOf(run), root, db.revisionCode, name, copied);
   const std::string library = contents + "Library/";
-  GetFeatureModel().SaveStateFile(library + name + ".dat", true, run.nativeBitness, !allUsers);
-  SaveActionStateFile(library + name + ".par", run.actionStates, 0644);
+  GetFeatureModel().SaveStateFile(library + name + ".dat", true, run.nativeBitness, !allUsers,
+                                  &copied);
+  SaveActionStateFile(library + name + ".par", run.actionStates, 0644, &copied);
+  copied.Reach();
   // The install is complete: its records stay for good, what it kept aside for a rollback goes.
   run.anApplyInstallWasCalled = true;
+  run.installedCacheAllUsers = allUsers;
   run.stateSaveSuppressed = false;
   GetNativeEngine().ApplyInstallDone();
-  WriteInstanceFile(library, {db.productCode, db.revisionCode, GetVariable("TITLE")});
-  WriteRedirectFile(db.productCode, allUsers, revisionFolder, version);
+  // instance.dat and the redirect are synced together, but the redirect, which names the copy as
+  // installed, is renamed into place last, once instance.dat is durable; a failure before leaves
+  // neither.
+  utils::SyncPoint installed;
+  WriteInstanceFile(library, {db.productCode, db.revisionCode, GetVariable("TITLE")}, &installed);
+  installed.Then();
+  WriteRedirectFile(db.productCode, allUsers, revisionFolder, version, &installed);
+  installed.Reach();
   // The next line's ENGINECACHE and UNINSTALLLINK follow the redirect at once.
   utils::NoteFileChange();
 }

@@ -17,6 +17,10 @@
 //
 // Values are written on one line with their line breaks as "$NEWLINE$". Every write replaces
 // the file atomically.
+namespace utils {
+class SyncPoint;
+}
+
 namespace engine {
 
 class FeatureLists;
@@ -35,10 +39,12 @@ enum class StateFileKind { kScriptFile, kOwnedFile };
 // Full: the whole file from the model and the variables (the data-folder line empty when
 // withoutDataFolder). Otherwise only the variable part of an existing file is renewed: groups
 // 1 to 10 stay as they are, and a missing file stays missing. Raises IoError when the file
-// cannot be read or written (or is a refused link); the old file then stays whole.
+// cannot be read or written (or is a refused link); the old file then stays whole. An owned file
+// given a SyncPoint is replaced at that point (utils::ReplaceOwnedFile).
 void SaveStateFile(const FeatureLists& model, const std::string& path, bool withoutDataFolder,
                    bool full, const StateFileFacts& facts, mode_t newFileMode = 0644,
-                   StateFileKind kind = StateFileKind::kScriptFile);
+                   StateFileKind kind = StateFileKind::kScriptFile,
+                   utils::SyncPoint* later = nullptr);
 
 struct StateFileLoad {
   enum class Outcome {

@@ -75,11 +75,12 @@ std::optional<std::string> RenewedContent(const std::string& old, const StateFil
 }  // namespace
 
 void SaveStateFile(const FeatureLists& model, const std::string& path, bool withoutDataFolder,
-                   bool full, const StateFileFacts& facts, mode_t newFileMode, StateFileKind kind) {
+                   bool full, const StateFileFacts& facts, mode_t newFileMode, StateFileKind kind,
+                   utils::SyncPoint* later) {
   const bool owned = kind == StateFileKind::kOwnedFile;
   auto write = [&](const std::string& content) {
     if (owned) {
-      utils::ReplaceOwnedFile(path, content, newFileMode);
+      utils::ReplaceOwnedFile(path, content, newFileMode, later);
     } else {
       utils::ReplaceFileContents(path, content, newFileMode);
     }

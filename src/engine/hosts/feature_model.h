@@ -4,6 +4,10 @@
 
 #include "platform/service_slot.h"
 
+namespace utils {
+class SyncPoint;
+}
+
 namespace engine {
 
 // What the interpreter's start and end steps do to the features of the setup and the state file
@@ -17,9 +21,10 @@ class FeatureModel {
   // Saves the product's state file: with full, the features and variables, else only the
   // variable part of an existing file. The file is never written through a link. It is its
   // owner's only in a per-user cache, and also in the all-users cache while it holds persisted
-  // variables. Raises IoError when it cannot be written.
+  // variables. Raises IoError when it cannot be written. Given a SyncPoint (else nullptr), the
+  // file is replaced at that point (utils::ReplaceOwnedFile).
   virtual void SaveStateFile(const std::string& path, bool full, const std::string& nativeBitness,
-                             bool perUserCache) = 0;
+                             bool perUserCache, utils::SyncPoint* later) = 0;
 };
 
 // The model in use: the engine's feature lists (engine/features/) unless another was installed.

@@ -32,8 +32,9 @@ std::string ActionStateFileText(const ActionStates& states) {
   return text;
 }
 
-void SaveActionStateFile(const std::string& path, const ActionStates& states, mode_t mode) {
-  utils::ReplaceOwnedFile(path, ActionStateFileText(states), mode);
+void SaveActionStateFile(const std::string& path, const ActionStates& states, mode_t mode,
+                         utils::SyncPoint* later) {
+  utils::ReplaceOwnedFile(path, ActionStateFileText(states), mode, later);
 }
 
 bool LoadActionStateFile(const std::string& path, ActionStates& states) {

@@ -6,6 +6,10 @@
 
 // The ".par" file: the action states of the installed product, one line each, in pairs (name,
 // value), kept beside the state file in the installed copy.
+namespace utils {
+class SyncPoint;
+}
+
 namespace engine {
 
 class ActionStates;
@@ -17,8 +21,10 @@ class ActionStates;
 std::string ActionStateFileText(const ActionStates& states);
 
 // Replaces the file with ActionStateFileText atomically; a link in its place is refused
-// (utils::ReplaceOwnedFile). Raises IoError when it cannot be written.
-void SaveActionStateFile(const std::string& path, const ActionStates& states, mode_t mode);
+// (utils::ReplaceOwnedFile), at the SyncPoint when one is given. Raises IoError when it cannot
+// be written.
+void SaveActionStateFile(const std::string& path, const ActionStates& states, mode_t mode,
+                         utils::SyncPoint* later = nullptr);
 
 // Replaces the states with the file's lines (a byte-order mark passed over); a missing file
 // changes nothing and answers false. Raises IoError when it exists but cannot be read.

@@ -57,15 +57,17 @@ void SaveState(const ScriptRun& run) {
   const auto& db = Globals().database;
   std::string revision = db.buildMode == 3 ? std::string() : db.revisionCode;
   std::string name = SetupName(run);
-  const bool allUsers = UseAllUsersEngineCache(run.setupFilePath);
+  const bool allUsers = run.installedCacheAllUsers ? *run.installedCacheAllUsers
+                                                   : UseAllUsersEngineCache(run.setupFilePath);
   const std::string cache = GetEngineCacheFolder(allUsers);
   const std::string folders = revision + "/" + name + ".app/Contents/Library/";
   // Only a full save creates the file; a rewrite of the variable part needs the old one, so
   // without its folders nothing is written and no folder is made for nothing.
   const bool full = run.anApplyInstallWasCalled;
   if (!utils::OwnedFoldersBelow(cache, folders, full)) return;
+  // Left as it is when "Apply Changes" wrote the same state (utils::ReplaceOwnedFile).
   GetFeatureModel().SaveStateFile(cache + folders + name + ".dat", full, run.nativeBitness,
-                                  !allUsers);
+                                  !allUsers, nullptr);
 }
 
 }  // namespace

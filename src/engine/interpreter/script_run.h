@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ class ScriptRun {
   bool offlineMediaReady = true;
   bool stateSaveSuppressed = false;
   bool anApplyInstallWasCalled = false;
+  // The cache scope (all users or not) that an installing "Apply Changes" of this run wrote the
+  // copy for: the state save at the end keeps it. Asked anew, the copy's own state file would
+  // turn a cache folder that both scopes share (OVERRIDECACHE) into the per-user one.
+  std::optional<bool> installedCacheAllUsers;
   std::vector<size_t> installLinesWithEngineOff;  // "Install Files" lines run with the engine off
   std::string lastMediaCacheFolder;
   MediaBlockRequest mediaBlock;            // of the last "Web Media Block" line

@@ -55,7 +55,8 @@ std::string RunningExecutablePath(const std::string& stubPath) {
 }
 
 std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::string& cache,
-                                 const std::string& revisionCode, const std::string& setupName) {
+                                 const std::string& revisionCode, const std::string& setupName,
+                                 utils::SyncPoint& written) {
   const std::string revision = RevisionFolderIn(cache, revisionCode);
   const std::string root = utils::IncludeDelimiterIfAny(cache);
   if (!utils::IsPlainPathComponent(setupName + ".app"))
@@ -70,12 +71,11 @@ std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::
     if (!utils::IsPlainPathComponent(from.webMarker))
       throw utils::RuntimeError("The product code \"" + from.webMarker +
                                 "\" is not a plain file name");
-    utils::ReplaceOwnedFile(revision + from.webMarker, "", 0644);
+    utils::ReplaceOwnedFile(revision + from.webMarker, "", 0644, &written);
   }
 
-  // The files are synced together at the end (one journal commit instead of one per file),
-  // before the caller writes anything that names the copy as installed.
-  utils::SyncPoint written;
+  // The files are synced together at the caller's point (with the state files), before
+  // anything names the copy as installed.
   const std::string contents = utils::IncludeDelimiterIfAny(from.contents);
   CopyInto(written, from.executableCopy.value_or(from.runningExecutable),
            bundle + "MacOS/" + utils::FileNameOf(from.runningExecutable), from.runningExecutable);
@@ -87,7 +87,6 @@ std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::
   CopyInto(written, contents + "Library/zelt.lib", bundle + "Library/zelt.lib", from.archiver);
   const std::string moduleFile = module + ui::kWindowModuleFile;
   CopyInto(written, contents + moduleFile, bundle + moduleFile, contents + moduleFile);
-  written.Reach();
   return bundle;
 }
 

@@ -6,6 +6,10 @@
 // The installed copy of a setup: a bundle in the product's revision folder of the engine cache,
 // from which the product is modified, repaired or removed later. It is made of the running
 // bundle's files; its state files (state, ".par", instance.dat) and the redirect file follow.
+namespace utils {
+class SyncPoint;
+}
+
 namespace engine {
 
 // The running program as the copy takes it: the runtime's own path (utils::StubParamStr(0),
@@ -30,11 +34,14 @@ struct InstalledBundleSources {
 // setup.png and zelt.lib (with the archiver's mode) and PlugIns/zelt_ui_qt.so (the window
 // module, without which the copy cannot show its maintenance wizard). The folders below the
 // cache are made one at a time, never through a link, and no file is written through a link.
-// Answers the copy's Contents/ folder once every file of it is synced to the disk (together, at
-// the end). Every folder creation, copy and the sync are checked: the first failure raises IoError
-// (RuntimeError for a revision code or setup name that is no plain folder name), before the caller
-// writes any state of the installation, so a broken copy is never recorded as installed.
+// Answers the copy's Contents/ folder. The copied files are synced to the disk at the written
+// point, which the caller reaches together with the state files of the installation, before
+// anything names the copy as installed. Every folder creation and copy is checked: the first
+// failure raises IoError (RuntimeError for a revision code or setup name that is no plain folder
+// name), before the caller writes any state of the installation, so a broken copy is never
+// recorded as installed.
 std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::string& cache,
-                                 const std::string& revisionCode, const std::string& setupName);
+                                 const std::string& revisionCode, const std::string& setupName,
+                                 utils::SyncPoint& written);
 
 }  // namespace engine

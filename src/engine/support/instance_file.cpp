@@ -26,14 +26,16 @@ std::optional<InstanceCodes> Ignored(const std::string& path, const std::string&
 
 }  // namespace
 
-void WriteInstanceFile(const std::string& folder, const InstanceCodes& codes) {
+void WriteInstanceFile(const std::string& folder, const InstanceCodes& codes,
+                       utils::SyncPoint* later) {
   for (const std::string* value : {&codes.productCode, &codes.revisionCode, &codes.productTitle})
     if (value->find_first_of("\r\n") != std::string::npos)
       throw utils::RuntimeError("An instance file line may not hold a line break: \"" + *value +
                                 "\"");
   utils::ReplaceOwnedFile(
       utils::IncludeDelimiterIfAny(folder) + kInstanceFileName,
-      codes.productCode + "\n" + codes.revisionCode + "\n" + codes.productTitle + "\n", 0644);
+      codes.productCode + "\n" + codes.revisionCode + "\n" + codes.productTitle + "\n", 0644,
+      later);
 }
 
 std::optional<InstanceCodes> ReadInstanceFile(const std::string& path) {

@@ -5,6 +5,10 @@
 
 // "instance.dat": marks the copy of a setup kept in the engine cache as the installed product.
 // Three UTF-8 lines with LF ends: product code, revision code, product title.
+namespace utils {
+class SyncPoint;
+}
+
 namespace engine {
 
 struct InstanceCodes {
@@ -14,9 +18,11 @@ struct InstanceCodes {
 };
 
 // Writes the file into the folder (the installed copy's Contents/Library/), replacing an old one
-// atomically; a link in its place is refused (utils::ReplaceOwnedFile). Raises RuntimeError
-// for a value with a line break, IoError when it cannot be written.
-void WriteInstanceFile(const std::string& folder, const InstanceCodes& codes);
+// atomically; a link in its place is refused (utils::ReplaceOwnedFile), at the SyncPoint when
+// one is given. Raises RuntimeError for a value with a line break, IoError when it cannot be
+// written.
+void WriteInstanceFile(const std::string& folder, const InstanceCodes& codes,
+                       utils::SyncPoint* later = nullptr);
 
 // Reads the instance file at the path (a leading byte-order mark and CR line ends passed
 // over). Nothing when there is none, and, with a trace line saying why, when it has fewer than

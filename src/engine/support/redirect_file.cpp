@@ -62,7 +62,8 @@ RedirectVersion RedirectVersionOf(const std::string& setupVersion) {
 }
 
 void WriteRedirectFile(const std::string& productCode, bool allUsers,
-                       const std::string& revisionFolder, const RedirectVersion& version) {
+                       const std::string& revisionFolder, const RedirectVersion& version,
+                       utils::SyncPoint* later) {
   if (!utils::IsPlainPathComponent(productCode))
     throw utils::RuntimeError("The product code \"" + productCode + "\" is not a plain file name");
   if (revisionFolder.find_first_of("\r\n") != std::string::npos)
@@ -72,8 +73,8 @@ void WriteRedirectFile(const std::string& productCode, bool allUsers,
   utils::OwnedFoldersBelow(root, kRedirectFolders, true);
   // Every user may read where a product lies; only the writer may change it.
   utils::ReplaceOwnedFile(RedirectFilePath(productCode, allUsers),
-                          revisionFolder + "\n" + version.major + "\n" + version.minor + "\n",
-                          0644);
+                          revisionFolder + "\n" + version.major + "\n" + version.minor + "\n", 0644,
+                          later);
 }
 
 std::string RedirectFilePath(const std::string& productCode, bool allUsers) {

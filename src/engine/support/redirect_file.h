@@ -11,6 +11,10 @@
 // ReadRedirectFolder is the one reader of the runtime: the engine cache, the bootstrap and the
 // native engine take the file through it, so that all of them trust the same files;
 // WriteRedirectFile is the one writer.
+namespace utils {
+class SyncPoint;
+}
+
 namespace engine {
 
 // The redirect file of a product in the scope; empty when the scope has no application-data
@@ -41,8 +45,9 @@ RedirectVersion RedirectVersionOf(const std::string& setupVersion);
 // revision folder, major, minor) replaces an old one atomically (utils::ReplaceOwnedFile: a link
 // there is refused). Raises RuntimeError for a product code that is no plain file name, a
 // revision folder with a line break or a scope without an application-data root, IoError when a
-// folder or the file cannot be written.
+// folder or the file cannot be written. Given a SyncPoint, the file is replaced at that point.
 void WriteRedirectFile(const std::string& productCode, bool allUsers,
-                       const std::string& revisionFolder, const RedirectVersion& version);
+                       const std::string& revisionFolder, const RedirectVersion& version,
+                       utils::SyncPoint* later = nullptr);
 
 }  // namespace engine

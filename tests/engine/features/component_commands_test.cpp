@@ -169,14 +169,14 @@ TEST(ComponentCommandsTest, AStateFileWithTheUsersValuesIsTheOwnersOnly) {
     EXPECT_EQ(::stat((dir / name).c_str(), &info), 0);
     return info.st_mode & 07777;
   };
-  engine::GetFeatureModel().SaveStateFile(dir / "user.dat", true, "Win32", true);
-  engine::GetFeatureModel().SaveStateFile(dir / "shared.dat", true, "Win32", false);
+  engine::GetFeatureModel().SaveStateFile(dir / "user.dat", true, "Win32", true, nullptr);
+  engine::GetFeatureModel().SaveStateFile(dir / "shared.dat", true, "Win32", false, nullptr);
   EXPECT_EQ(modeOf("user.dat"), 0600u);
   EXPECT_EQ(modeOf("shared.dat"), 0644u) << "the features alone";
 
   engine::SetVariable("SERIAL", "AB-12", "test");
   engine::AddPersistedVariable("SERIAL");
-  engine::GetFeatureModel().SaveStateFile(dir / "shared.dat", false, "Win32", false);
+  engine::GetFeatureModel().SaveStateFile(dir / "shared.dat", false, "Win32", false, nullptr);
   EXPECT_EQ(modeOf("shared.dat"), 0600u);
   engine::ClearVariables();
 }
