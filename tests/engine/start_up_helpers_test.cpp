@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
@@ -97,6 +98,31 @@ TEST(ScriptParameters, LineKeysFoundInOnePassAreWhereTheIndexFindsThem) {
       EXPECT_EQ(places[i].position, lists[places[i].store].IndexOf(keys[i]));
     }
   }
+}
+
+// The names met last answer without the table: each line still gets its own name's entry, also
+// when more names take turns than are kept, and when two names differ in letter case only.
+TEST(PreparedLines, EveryLineGetsTheEntryOfItsOwnCommand) {
+  const std::vector<std::string> cycle = {"Set Variable", "Mathematics", "Ignore", "If",
+                                          "set variable", "End",         "",       "Comment"};
+  std::vector<std::string> commands, keys;
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = 0; i < cycle.size(); ++i) {
+      commands.push_back(cycle[(i * (round + 1)) % cycle.size()]);
+      keys.push_back("L" + std::to_string(commands.size()));
+    }
+  const engine::ParameterLists lists{engine::ParameterStore(keys)};
+  const engine::PreparedLines prepared = engine::PrepareLines(commands, keys, lists);
+  ASSERT_TRUE(prepared.Fits({commands, keys, {}, {}}));
+  const engine::CommandTable& table = engine::CommandTable::Instance();
+  for (size_t line = 0; line < commands.size(); ++line) {
+    SCOPED_TRACE(commands[line]);
+    EXPECT_EQ(prepared.commands[line].entry, table.IndexOf(commands[line]));
+    EXPECT_EQ(prepared.commands[line].ignore, commands[line] == "Ignore");
+    EXPECT_EQ(prepared.keyPlaces[line].position, line);
+  }
+  EXPECT_EQ(table.IndexOf("set variable"), engine::CommandTable::kUnknown);
+  EXPECT_NE(table.IndexOf("Set Variable"), engine::CommandTable::kUnknown);
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 
 namespace engine::checker {
 
-CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& parameters)
+CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
+                             const std::vector<LineKeyPlace>& places)
     : script_(script),
       parameters_(parameters),
       spans_(script.commands.size()),
       storeOfLine_(script.commands.size(), LineKeyPlace::kNowhere) {
   // Key positions per store, sorted: a line's fields run up to the next key after its own.
   std::vector<std::vector<std::uint32_t>> keyPositions(parameters.size());
-  const std::vector<LineKeyPlace> places = FindLineKeys(script.keys, parameters);
   for (size_t line = 0; line < spans_.size() && line < places.size(); ++line) {
     const LineKeyPlace& place = places[line];
     if (place.position == LineKeyPlace::kNowhere) continue;

@@ -17,7 +17,9 @@ constexpr std::string_view kPersistentMarker = "$PELK$PELK$";
 
 class CheckedScript {
  public:
-  CheckedScript(const ScriptLists& script, const ParameterLists& parameters);
+  // keyPlaces: where each line's key stands (FindLineKeys).
+  CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
+                const std::vector<LineKeyPlace>& keyPlaces);
 
   size_t LineCount() const { return script_.commands.size(); }
   // A view, so that comparing it with a literal tests the length before any byte.
