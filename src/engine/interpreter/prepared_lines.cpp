@@ -1,6 +1,6 @@
 #include "engine/interpreter/prepared_lines.h"
 
-#include <iterator>
+#include "utils/recent_texts.h"
 
 namespace engine {
 
@@ -10,24 +10,12 @@ PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextLis
   prepared.keyPlaces = FindLineKeys(keys, parameters);
   const CommandTable& table = CommandTable::Instance();
   prepared.commands.resize(commands.size());
-  // A script names a few commands over and over: the names met last answer without the table.
-  struct Known {
-    std::string_view name;
-    PreparedLines::Command command;
-  };
-  Known recent[4];
-  size_t next = 0;
+  utils::RecentTexts<PreparedLines::Command> recent;
   for (size_t line = 0; line < commands.size(); ++line) {
     const std::string_view name = commands[line];
-    const Known* found = nullptr;
-    for (const Known& known : recent)
-      if (known.name.data() != nullptr && known.name == name) found = &known;
-    if (found == nullptr) {
-      recent[next] = {name, {table.IndexOf(name), name == "Ignore"}};
-      found = &recent[next];
-      next = (next + 1) % std::size(recent);
-    }
-    prepared.commands[line] = found->command;
+    const PreparedLines::Command* known = recent.Find(name);
+    prepared.commands[line] =
+        known != nullptr ? *known : recent.Add(name, {table.IndexOf(name), name == "Ignore"});
   }
   return prepared;
 }

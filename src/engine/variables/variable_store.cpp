@@ -95,9 +95,10 @@ decltype(auto) WithLookupKey(std::string_view name, Use use) {
 // Names are unique among the slots, so a slot of the same name is the one the index would
 // find, whatever was added or removed since.
 size_t FindSlot(const Store& store, std::string_view name) {
+  // Compared byte for byte: a name written as stored (upper-case) is told apart from the others
+  // by its length at once; any other spelling goes through the index.
   for (const size_t recent : store.recentlyFound)
-    if (recent < store.slots.size() && utils::SameText(store.slots[recent].name, name))
-      return recent;
+    if (recent < store.slots.size() && store.slots[recent].name == name) return recent;
   const std::uint32_t at = store.index.Find(name, store.SlotNames());
   if (at == utils::TextIndex::kNone) return kNone;
   store.recentlyFound[store.nextFound] = at;
