@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -85,7 +86,10 @@ void DatabaseReadWhileUnpacking::IndexAndPrepare(DatabaseFile& file) {
     try {
       engine::ParameterLists lists;
       lists.emplace_back(std::move(entries), keys_.size());
-      preparedLines_ = engine::PrepareLines(commands_, keys_, lists);
+      // The main thread waits for this: a long script's lines are prepared in slices at once.
+      constexpr size_t kLinesPerPart = 250'000, kMostParts = 4;
+      preparedLines_ = engine::PrepareLines(
+          commands_, keys_, lists, std::clamp<size_t>(keys_.size() / kLinesPerPart, 1, kMostParts));
       parameters_ = std::move(lists.front());
     } catch (...) {
       // Indexed and prepared anew by the caller, which reports what fails then.

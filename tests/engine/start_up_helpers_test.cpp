@@ -98,6 +98,16 @@ TEST(ScriptParameters, LineKeysFoundInOnePassAreWhereTheIndexFindsThem) {
       EXPECT_EQ(places[i].position, lists[places[i].store].IndexOf(keys[i]));
     }
   }
+  // Cut in two anywhere, the two ranges place every key the same.
+  for (size_t cut = 0; cut <= keys.size(); ++cut) {
+    std::vector<engine::LineKeyPlace> halves(keys.size());
+    engine::FindLineKeys(keys, lists, cut, keys.size(), halves);
+    engine::FindLineKeys(keys, lists, 0, cut, halves);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(halves[i].position, places[i].position) << keys[i] << " cut at " << cut;
+      EXPECT_EQ(halves[i].store, places[i].store) << keys[i] << " cut at " << cut;
+    }
+  }
 }
 
 // The names met last answer without the table: each line still gets its own name's entry, also
@@ -112,14 +122,18 @@ TEST(PreparedLines, EveryLineGetsTheEntryOfItsOwnCommand) {
       keys.push_back("L" + std::to_string(commands.size()));
     }
   const engine::ParameterLists lists{engine::ParameterStore(keys)};
-  const engine::PreparedLines prepared = engine::PrepareLines(commands, keys, lists);
-  ASSERT_TRUE(prepared.Fits({commands, keys, {}, {}}));
   const engine::CommandTable& table = engine::CommandTable::Instance();
-  for (size_t line = 0; line < commands.size(); ++line) {
-    SCOPED_TRACE(commands[line]);
-    EXPECT_EQ(prepared.commands[line].entry, table.IndexOf(commands[line]));
-    EXPECT_EQ(prepared.commands[line].ignore, commands[line] == "Ignore");
-    EXPECT_EQ(prepared.keyPlaces[line].position, line);
+  // In one part, in slices on threads, and in more slices than lines (some of them empty).
+  for (const size_t parts : {1, 3, 50}) {
+    SCOPED_TRACE(parts);
+    const engine::PreparedLines prepared = engine::PrepareLines(commands, keys, lists, parts);
+    ASSERT_TRUE(prepared.Fits({commands, keys, {}, {}}));
+    for (size_t line = 0; line < commands.size(); ++line) {
+      SCOPED_TRACE(commands[line]);
+      EXPECT_EQ(prepared.commands[line].entry, table.IndexOf(commands[line]));
+      EXPECT_EQ(prepared.commands[line].ignore, commands[line] == "Ignore");
+      EXPECT_EQ(prepared.keyPlaces[line].position, line);
+    }
   }
   EXPECT_EQ(table.IndexOf("set variable"), engine::CommandTable::kUnknown);
   EXPECT_NE(table.IndexOf("Set Variable"), engine::CommandTable::kUnknown);

@@ -26,7 +26,9 @@ struct PreparedLines {
   }
 };
 
+// parts: into how many slices the lines are cut, each prepared on a thread of its own (the
+// caller's takes the first); for a long script whose preparation another thread waits for.
 PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
-                           const ParameterLists& parameters);
+                           const ParameterLists& parameters, size_t parts = 1);
 
 }  // namespace engine
