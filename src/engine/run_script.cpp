@@ -9,9 +9,11 @@
 namespace engine {
 bool RunScript(const ScriptLists& script, const ParameterLists& parameters,
                const LineCallback& lineCallback, const std::string& setupFilePath,
-               bool reportAnotherInstance) {
+               bool reportAnotherInstance, std::optional<PreparedLines> prepared) {
   ui::RequireMainThread("RunScript");
-  ScriptRun run(script, parameters);
+  ScriptRun run(
+      script, parameters,
+      prepared ? std::move(*prepared) : PrepareLines(script.commands, script.keys, parameters));
   ScriptCall call{script, parameters, lineCallback, setupFilePath, reportAnotherInstance};
   bool result = false;
   try {

@@ -66,8 +66,16 @@ size_t ParameterStore::IndexOfNext(std::string_view key, size_t after) const {
 
 std::vector<LineKeyPlace> FindLineKeys(const utils::TextList& keys, const ParameterLists& lists) {
   std::vector<LineKeyPlace> places(keys.size());
+  FindLineKeys(keys, lists, 0, keys.size(), places);
+  return places;
+}
+
+void FindLineKeys(const utils::TextList& keys, const ParameterLists& lists, size_t begin,
+                  size_t end, std::vector<LineKeyPlace>& places) {
+  // IndexOfNext answers as IndexOf does, whatever it is told came before: a range may start
+  // anywhere.
   std::vector<size_t> previous(lists.size(), std::string::npos);
-  for (size_t line = 0; line < keys.size(); ++line) {
+  for (size_t line = begin; line < end; ++line) {
     for (size_t store = 0; store < lists.size(); ++store) {
       const size_t at = lists[store].IndexOfNext(keys[line], previous[store]);
       if (at == std::string::npos) continue;
@@ -76,7 +84,6 @@ std::vector<LineKeyPlace> FindLineKeys(const utils::TextList& keys, const Parame
       break;
     }
   }
-  return places;
 }
 
 std::string GetScriptParameter(const ParameterLists& lists, std::string_view key, size_t n) {

@@ -68,6 +68,10 @@ struct LineKeyPlace {
 
 // The place of every line's key, found in one pass over the lines.
 std::vector<LineKeyPlace> FindLineKeys(const utils::TextList& keys, const ParameterLists& lists);
+// The same for the lines [begin, end) only, into places (one per key); several ranges of one
+// list may be placed on different threads at once.
+void FindLineKeys(const utils::TextList& keys, const ParameterLists& lists, size_t begin,
+                  size_t end, std::vector<LineKeyPlace>& places);
 
 // Field n of the line whose key is given, from the first store that holds the key; empty when
 // no store holds it. A field beyond the end of the store is an index error.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -64,7 +65,7 @@ void DatabaseReadWhileUnpacking::Parse() {
         ParseSetupDatabase([this](char* buffer, size_t size) { return parsed_.Read(buffer, size); },
                            copyPath_,
                            [this](int item, DatabaseFile& file) {
-                             if (item == kParameterItem) IndexParameters(file);
+                             if (item == kParameterItem) IndexAndPrepare(file);
                            })
             .data;
     char rest[4096];  // up to the file's end, to see that the archiver wrote no more
@@ -75,14 +76,23 @@ void DatabaseReadWhileUnpacking::Parse() {
   }
 }
 
-// The keys (item 2) are read before the parameters: the index is sized for them.
-void DatabaseReadWhileUnpacking::IndexParameters(DatabaseFile& file) {
-  indexer_ = std::thread([this, entries = std::move(file.data.scriptParameters),
-                          keys = file.data.script.keys.size()]() mutable {
+// The commands and keys (items 1 and 2) are read before the parameters: the index is sized for
+// the keys, and the lines are prepared once it stands. The reader never looks at those two lists
+// again; they go back into the database when the threads are done.
+void DatabaseReadWhileUnpacking::IndexAndPrepare(DatabaseFile& file) {
+  commands_ = std::move(file.data.script.commands);
+  keys_ = std::move(file.data.script.keys);
+  indexer_ = std::thread([this, entries = std::move(file.data.scriptParameters)]() mutable {
     try {
-      parameters_.emplace(std::move(entries), keys);
+      engine::ParameterLists lists;
+      lists.emplace_back(std::move(entries), keys_.size());
+      // The main thread waits for this: a long script's lines are prepared in slices at once.
+      constexpr size_t kLinesPerPart = 250'000, kMostParts = 4;
+      preparedLines_ = engine::PrepareLines(
+          commands_, keys_, lists, std::clamp<size_t>(keys_.size() / kLinesPerPart, 1, kMostParts));
+      parameters_ = std::move(lists.front());
     } catch (...) {
-      // Indexed anew by the caller, which reports what fails then.
+      // Indexed and prepared anew by the caller, which reports what fails then.
     }
   });
 }
@@ -105,9 +115,13 @@ std::optional<DatabaseAndParameters> DatabaseReadWhileUnpacking::TakeAfterSucces
   WriterEnded(true);
   JoinAll();
   // Both threads read the file the archiver left, all of it.
-  if (database_ && parameters_ && copyWritten_ && parsed_.ReadWholeFile() &&
-      copied_.ReadWholeFile())
-    return DatabaseAndParameters{std::move(*database_), std::move(*parameters_)};
+  if (database_ && parameters_ && preparedLines_ && copyWritten_ && parsed_.ReadWholeFile() &&
+      copied_.ReadWholeFile()) {
+    database_->script.commands = std::move(commands_);
+    database_->script.keys = std::move(keys_);
+    return DatabaseAndParameters{std::move(*database_), std::move(*parameters_),
+                                 std::move(*preparedLines_)};
+  }
   if (copyWritten_) ::unlink(copyPath_.c_str());
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
 #include "engine/setup_database.h"
 #include "stub/setup_database_reader.h"
@@ -20,17 +21,19 @@ engine::SetupDatabase ReadDatabaseWithCopy(const DatabasePieceReader& read,
                                            utils::NewPrivateFile& copied,
                                            const std::string& copyPath);
 
-// The database and the parameter store made of its script parameters (which the database
-// then no longer holds).
+// The database, the parameter store made of its script parameters (which the database then no
+// longer holds) and its script's lines prepared for a run with that store alone.
 struct DatabaseAndParameters {
   engine::SetupDatabase database;
   engine::ParameterStore parameters;
+  engine::PreparedLines preparedLines;
 };
 
 // Reads the database into its lists on one thread and writes its owner-only copy on another
 // while the archiver is still unpacking it; a third thread indexes the script parameters as
-// soon as they are read, while the rest is. So a long script's database is read, copied and
-// indexed almost as soon as the archiver ends.
+// soon as they are read and prepares the script's lines for the run (PrepareLines), while the
+// rest is read. So a long script's database is read, copied, indexed and its lines prepared
+// almost as soon as the archiver ends.
 class DatabaseReadWhileUnpacking {
  public:
   DatabaseReadWhileUnpacking(std::string databasePath, std::string copyPath);
@@ -48,7 +51,7 @@ class DatabaseReadWhileUnpacking {
  private:
   void Parse();
   void Copy();
-  void IndexParameters(DatabaseFile& file);
+  void IndexAndPrepare(DatabaseFile& file);
   void WriterEnded(bool succeeded);
   void JoinAll();
 
@@ -57,10 +60,14 @@ class DatabaseReadWhileUnpacking {
   utils::GrowingFileReader copied_;
   std::optional<engine::SetupDatabase> database_;
   std::optional<engine::ParameterStore> parameters_;
+  std::optional<engine::PreparedLines> preparedLines_;
+  // Taken out of the database being read while the indexer prepares the lines; put back after.
+  utils::TextList commands_;
+  utils::TextList keys_;
   bool copyWritten_ = false;
   std::thread parser_;
   std::thread copier_;
-  std::thread indexer_;  // started by the parser
+  std::thread indexer_;  // started by the parser; also prepares the lines
 };
 
 }  // namespace stub

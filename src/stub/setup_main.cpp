@@ -157,10 +157,11 @@ std::string DatabasePath() { return engine::Globals().supportFolder + SetupBundl
 
 // Copies the database out of the support folder (owner-only) and reads it: as the archiver
 // unpacked it, or anew when that read did not see the whole file. Only the first way answers
-// the parameter store too.
+// the parameter store and the prepared lines too.
 engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy,
                                    std::optional<DatabaseReadWhileUnpacking>& early,
-                                   std::optional<engine::ParameterStore>& parameters) {
+                                   std::optional<engine::ParameterStore>& parameters,
+                                   std::optional<engine::PreparedLines>& preparedLines) {
   std::optional<DatabaseAndParameters> read;
   if (early) read = early->TakeAfterSuccess();
   WriteSetupLog("    <StubData>");
@@ -168,6 +169,7 @@ engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy,
     WriteSetupLog("    </StubData>");
     WriteSetupLog("    <GlobalLists>");
     parameters = std::move(read->parameters);
+    preparedLines = std::move(read->preparedLines);
     return std::move(read->database);
   }
   utils::RegularFileReader original(DatabasePath(), kDatabaseReadLimit);
@@ -218,7 +220,8 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
       break;
   }
   std::optional<engine::ParameterStore> indexed;
-  InstallDatabase(ReadDatabase(copy, early, indexed));
+  std::optional<engine::PreparedLines> preparedLines;
+  InstallDatabase(ReadDatabase(copy, early, indexed, preparedLines));
   auto& g = engine::Globals();
 
   if (NeedsRelaunch(relaunched)) {
@@ -249,7 +252,7 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
 
   WriteSetupLog("  <RunScript>");
   engine::RunScript(g.database.script, parameters, nullptr,
-                    paths.exeFolder + SetupBundleName() + ".msi", false);
+                    paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
   g.database.script = engine::ScriptLists{};

@@ -25,10 +25,13 @@ size_t LineBreakLength() { return LineBreak().size(); }
 bool MayHoldEncodedLineBreak(std::string_view text) {
   size_t at = text.find('$');
   if (at == std::string_view::npos) return false;
-  if (!IsAsciiText(text)) return true;  // see DecodeLineBreaks
-  for (; at != std::string_view::npos; at = text.find('$', at + 1))
-    if (SameTextAsciiLetters(text.substr(at, kPlaceholder.size()), kPlaceholder)) return true;
-  return false;
+  // A placeholder closes with its own "$": most "$" are told apart by that byte alone.
+  const size_t close = kPlaceholder.size() - 1;
+  for (; at != std::string_view::npos && text.size() - at > close; at = text.find('$', at + 1))
+    if (text[at + close] == '$' &&
+        SameTextAsciiLetters(text.substr(at, kPlaceholder.size()), kPlaceholder))
+      return true;
+  return !IsAsciiText(text);  // see DecodeLineBreaks
 }
 
 std::string DecodeLineBreaks(std::string_view text) {

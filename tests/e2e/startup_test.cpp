@@ -16,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -177,6 +179,23 @@ TEST(Startup, ALargePayloadIsReadWhileUnpackedWithTheSameResultsAndErrors) {
     EXPECT_EQ(testing_support::ReadTextFile(outdir + "/result.txt"),
               "count 3000, " + lastText + "\n");
     EXPECT_THAT(bundle.TraceLines(), ElementsAreArray(e2e::FullRunTrace()));
+    EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
+  }
+  {
+    // The check reads the faulty line's fields through the key places found beside the read.
+    SCOPED_TRACE("a faulty line deep in the script: the check's answer and place as ever");
+    std::vector<std::string> faulty = script;
+    faulty.insert(faulty.begin() + 5000, {"If\tNOSUCHNAME\t0\tx", "End"});
+    e2e::SetupBundle bundle(faulty);
+    bundle.Build();
+    ASSERT_GE(fs::file_size(bundle.LibraryFolder() + "zeltstub.res"), 64u * 1024);
+    auto run = bundle.Start({"/s"});
+    EXPECT_EQ(run.exitCode, 11) << run.output;
+    const std::vector<std::string> trace = bundle.TraceLines();
+    EXPECT_THAT(trace, Contains(AllOf(HasSubstr("The script check failed: Variable not defined: "
+                                                "NOSUCHNAME (Source File: "),
+                                      HasSubstr(", Line Number: 5001)"))))
+        << ::testing::PrintToString(trace);
     EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
   }
   {

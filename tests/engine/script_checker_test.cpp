@@ -320,6 +320,15 @@ TEST_F(ScriptChecker, ALinesFieldsEndAtTheNextKeyOfItsStoreInAnyLineOrder) {
         << message << " in " << testing::PrintToString(c.keys);
     EXPECT_EQ(message, "Variable required");
   }
+  // Two lines on one key with every key in store order: both find the field before K2.
+  engine::ScriptLists inOrder;
+  inOrder.keys = std::vector<std::string>{"K1", "K1", "K2"};
+  inOrder.commands =
+      std::vector<std::string>{"Set Variable", "Set Variable", "Get Folder Location"};
+  std::string message;
+  EXPECT_EQ(
+      engine::CompileScript(inOrder, {engine::ParameterStore({"K1", "FIRST", "K2"})}, message), 2);
+  EXPECT_EQ(message, "Variable required");
 }
 
 TEST(IsLegalFileName, OnlyTheLastPartIsTested) {

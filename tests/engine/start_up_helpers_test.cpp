@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
@@ -97,6 +98,45 @@ TEST(ScriptParameters, LineKeysFoundInOnePassAreWhereTheIndexFindsThem) {
       EXPECT_EQ(places[i].position, lists[places[i].store].IndexOf(keys[i]));
     }
   }
+  // Cut in two anywhere, the two ranges place every key the same.
+  for (size_t cut = 0; cut <= keys.size(); ++cut) {
+    std::vector<engine::LineKeyPlace> halves(keys.size());
+    engine::FindLineKeys(keys, lists, cut, keys.size(), halves);
+    engine::FindLineKeys(keys, lists, 0, cut, halves);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(halves[i].position, places[i].position) << keys[i] << " cut at " << cut;
+      EXPECT_EQ(halves[i].store, places[i].store) << keys[i] << " cut at " << cut;
+    }
+  }
+}
+
+// The names met last answer without the table: each line still gets its own name's entry, also
+// when more names take turns than are kept, and when two names differ in letter case only.
+TEST(PreparedLines, EveryLineGetsTheEntryOfItsOwnCommand) {
+  const std::vector<std::string> cycle = {"Set Variable", "Mathematics", "Ignore", "If",
+                                          "set variable", "End",         "",       "Comment"};
+  std::vector<std::string> commands, keys;
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = 0; i < cycle.size(); ++i) {
+      commands.push_back(cycle[(i * (round + 1)) % cycle.size()]);
+      keys.push_back("L" + std::to_string(commands.size()));
+    }
+  const engine::ParameterLists lists{engine::ParameterStore(keys)};
+  const engine::CommandTable& table = engine::CommandTable::Instance();
+  // In one part, in slices on threads, and in more slices than lines (some of them empty).
+  for (const size_t parts : {1, 3, 50}) {
+    SCOPED_TRACE(parts);
+    const engine::PreparedLines prepared = engine::PrepareLines(commands, keys, lists, parts);
+    ASSERT_TRUE(prepared.Fits({commands, keys, {}, {}}));
+    for (size_t line = 0; line < commands.size(); ++line) {
+      SCOPED_TRACE(commands[line]);
+      EXPECT_EQ(prepared.commands[line].entry, table.IndexOf(commands[line]));
+      EXPECT_EQ(prepared.commands[line].ignore, commands[line] == "Ignore");
+      EXPECT_EQ(prepared.keyPlaces[line].position, line);
+    }
+  }
+  EXPECT_EQ(table.IndexOf("set variable"), engine::CommandTable::kUnknown);
+  EXPECT_NE(table.IndexOf("Set Variable"), engine::CommandTable::kUnknown);
 }
 
 }  // namespace

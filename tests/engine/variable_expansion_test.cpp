@@ -59,6 +59,9 @@ TEST_F(VariableExpansionTest, ReplacesDefinedPlaceholdersAndKeepsTheRest) {
       {"$$", "$$"},
       {"$", "$"},
       {"$$FIVE$", "$5"},
+      // Plain values first, then one whose own "$" needs the full scan, then plain again.
+      {"$FIVE$ then $OUTER$ and $UNKNOWN$ $FIVE$", "5 then <in> and $UNKNOWN$ 5"},
+      {"$FIVE$$HALF$DIR$$FIVE$", "5/opt/app5"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::ExpandVariables(c.text), c.expanded) << c.text;
 }
@@ -165,6 +168,13 @@ TEST_F(VariableExpansionTest, ValuesThatMultiplyEachOtherEndAtTheWorkBound) {
   EXPECT_LE(expanded.size(), size_t{16} << 20);
   EXPECT_NE(expanded.find('$'), std::string::npos);  // stopped with placeholders left
   EXPECT_LE(engine::ExpandVariablesQuoted(text).size(), (size_t{16} << 20) + 2);
+
+  // Plain values stop at the length bound too: the placeholder that would pass it and all after
+  // it stay as written.
+  const std::string mebibyte(size_t{1} << 20, 'x');
+  Define("BIG", mebibyte);
+  EXPECT_TRUE(engine::ExpandVariables(Repeated("$BIG$", 20)) ==
+              Repeated(mebibyte, 15) + Repeated("$BIG$", 5));
 }
 
 TEST_F(VariableExpansionTest, ExpansionSeesOneConsistentStoreWhileOthersWrite) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/engine_module.h"
 #include "engine/variables/command_line_protection.h"
 #include "engine/variables/variable_references.h"
+#include "utils/text_case.h"
 
 namespace {
 
@@ -80,6 +82,24 @@ TEST_F(VariableStoreTest, DeleteAndClearKeepNamesAndValuesAligned) {
   EXPECT_EQ(engine::GetVariable("D"), "");
   engine::DefineVariable("C", "fresh", "Initialization");
   EXPECT_EQ(engine::GetVariable("C"), "fresh");
+
+  // Names read in turns, more of them than the look-ups remember, while one after the other is
+  // deleted and added again at the end: every read finds its own name's value.
+  engine::ClearVariables();
+  std::map<std::string, std::string> expected;
+  for (int n = 0; n < 7; ++n) {
+    expected["N" + std::to_string(n)] = "first " + std::to_string(n);
+    engine::DefineVariable("N" + std::to_string(n), expected["N" + std::to_string(n)], "Test");
+  }
+  for (int round = 0; round < 7; ++round) {
+    for (const auto& [name, value] : expected) EXPECT_EQ(engine::GetVariable(name), value) << name;
+    const std::string moved = "n" + std::to_string(round);
+    engine::DeleteVariable(utils::UpperCase(moved));
+    EXPECT_EQ(engine::GetVariable(moved), "");
+    expected[utils::UpperCase(moved)] = "again " + std::to_string(round);
+    engine::SetVariable(moved, expected[utils::UpperCase(moved)], "Test");
+  }
+  for (const auto& [name, value] : expected) EXPECT_EQ(engine::GetVariable(name), value) << name;
 }
 
 TEST_F(VariableStoreTest, PersistedNamesKeepOrderAndSpellingAndIgnoreCase) {

@@ -24,7 +24,8 @@ std::string LongDatabaseText() {
   for (int line = 0; line < 5000; ++line) {
     const std::string key = "L" + std::to_string(line);
     file.data.script.keys.push_back(key);
-    file.data.script.commands.push_back("Set Variable");
+    const char* commands[] = {"Set Variable", "Mathematics", "Ignore", "No Such Command"};
+    file.data.script.commands.push_back(commands[line % 4]);
     file.data.script.commentFlags.push_back("");
     file.data.script.mediaBlocks.push_back("");
     file.data.sourceLocations.push_back("script.txt*" + std::to_string(line));
@@ -55,10 +56,27 @@ TEST(DatabaseReadWhileUnpacking, ReadsTheDatabaseAndWritesTheCopyWhileItIsUnpack
   ASSERT_TRUE(read.has_value());
   const engine::SetupDatabase expected = stub::ReadSetupDatabase(dir / "Long.msi");
   EXPECT_EQ(read->database.script.keys, expected.script.keys);
+  EXPECT_EQ(read->database.script.commands, expected.script.commands);
   EXPECT_EQ(read->database.sourceLocations, expected.sourceLocations);
   EXPECT_EQ(read->database.productTitle, "Long");
   EXPECT_EQ(read->parameters.Entries(), expected.scriptParameters);
   EXPECT_EQ(read->parameters.IndexOf("l4999"), 3u * 4999);
+  // The lines prepared beside the read answer as those the run prepares itself.
+  const engine::ParameterLists lists{engine::ParameterStore(expected.scriptParameters)};
+  const engine::PreparedLines own =
+      engine::PrepareLines(expected.script.commands, expected.script.keys, lists);
+  const engine::PreparedLines& prepared = read->preparedLines;
+  ASSERT_EQ(prepared.keyPlaces.size(), 5000u);
+  ASSERT_EQ(prepared.commands.size(), 5000u);
+  for (size_t line = 0; line < 5000; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(prepared.keyPlaces[line].store, 0u);
+    EXPECT_EQ(prepared.keyPlaces[line].position, 3 * line);
+    EXPECT_EQ(prepared.commands[line].entry, own.commands[line].entry);
+    EXPECT_EQ(prepared.commands[line].ignore, line % 4 == 2);
+  }
+  EXPECT_NE(prepared.commands[1].entry, prepared.commands[0].entry);
+  EXPECT_EQ(prepared.commands[3].entry, engine::CommandTable::kUnknown);
   EXPECT_EQ(testing_support::ReadTextFile(dir / "copy"), text);
   EXPECT_EQ(std::filesystem::status(dir / "copy").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

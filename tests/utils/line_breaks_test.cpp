@@ -48,6 +48,7 @@ TEST(LineBreaks, OnlyTextsThatDecodeDifferentlyMayHoldALineBreak) {
       {"", false},          {"plain", false},      {"item $COUNTER$ of", false},
       {"$NEWLINE", false},  {"a$newline$b", true}, {"$$NEWLINE$$", true},
       {"x$NewLine$", true}, {"a$NEWLıNE$b", true},  // beyond ASCII: always decoded
+      {"$NEWLINE$", true},  {"$COUNTER$ é", true}, {"é", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utils::MayHoldEncodedLineBreak(c.text), c.may) << c.text;

@@ -6,56 +6,72 @@
 
 namespace engine::checker {
 
-CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& parameters)
+CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
+                             const std::vector<LineKeyPlace>& places)
     : script_(script),
       parameters_(parameters),
-      spans_(script.commands.size()),
-      storeOfLine_(script.commands.size(), LineKeyPlace::kNowhere) {
-  // Key positions per store, sorted: a line's fields run up to the next key after its own.
-  std::vector<std::vector<std::uint32_t>> keyPositions(parameters.size());
-  const std::vector<LineKeyPlace> places = FindLineKeys(script.keys, parameters);
-  for (size_t line = 0; line < spans_.size() && line < places.size(); ++line) {
-    const LineKeyPlace& place = places[line];
-    if (place.position == LineKeyPlace::kNowhere) continue;
-    spans_[line].key = place.position;
-    storeOfLine_[line] = place.store;
-    keyPositions[place.store].push_back(place.position);
+      places_(places),
+      ends_(std::min(places.size(), script.commands.size())) {
+  // Keys usually stand in the order of the lines: then one walk back over the lines finds each
+  // line's end, without a list of the key positions.
+  if (KeysInLineOrder()) {
+    SetEndsInLineOrder();
+  } else {
+    SetEndsThroughSortedKeys();
   }
-  for (size_t store = 0; store < keyPositions.size(); ++store)
-    SetSpanEnds(static_cast<std::uint32_t>(store), keyPositions[store],
-                parameters[store].Entries().size());
 }
 
-void CheckedScript::SetSpanEnds(std::uint32_t store, std::vector<std::uint32_t>& positions,
-                                size_t storeSize) {
-  const auto endAt = [&](auto next) {
-    return static_cast<std::uint32_t>(next == positions.end() ? storeSize : *next);
-  };
-  // Keys are usually found in the order of the lines: then each line's end is the next larger
-  // position of its store, found by one walk instead of a search per line.
-  if (std::is_sorted(positions.begin(), positions.end())) {
-    auto next = positions.begin();
-    for (size_t line = 0; line < spans_.size(); ++line) {
-      if (storeOfLine_[line] != store) continue;
-      FieldSpan& span = spans_[line];
-      while (next != positions.end() && *next <= span.key) ++next;
-      span.end = endAt(next);
-    }
-    return;
+bool CheckedScript::KeysInLineOrder() const {
+  std::vector<std::uint32_t> previous(parameters_.size(), 0);
+  for (size_t line = 0; line < ends_.size(); ++line) {
+    const LineKeyPlace place = places_[line];
+    if (place.position == LineKeyPlace::kNowhere) continue;
+    if (place.position < previous[place.store]) return false;
+    previous[place.store] = place.position;
   }
-  std::sort(positions.begin(), positions.end());
-  for (size_t line = 0; line < spans_.size(); ++line) {
-    if (storeOfLine_[line] != store) continue;
-    FieldSpan& span = spans_[line];
-    span.end = endAt(std::upper_bound(positions.begin(), positions.end(), span.key));
+  return true;
+}
+
+void CheckedScript::SetEndsInLineOrder() {
+  // Per store, the key position and the end of the nearest later line: a line's end is that
+  // position when it is larger, else (the same key) that line's end.
+  struct Later {
+    std::uint32_t position = LineKeyPlace::kNowhere;
+    std::uint32_t end = 0;
+  };
+  std::vector<Later> later(parameters_.size());
+  for (size_t line = ends_.size(); line-- > 0;) {
+    const LineKeyPlace place = places_[line];
+    if (place.position == LineKeyPlace::kNowhere) continue;
+    Later& next = later[place.store];
+    const std::uint32_t end = next.position == LineKeyPlace::kNowhere ? StoreSize(place.store)
+                              : next.position > place.position        ? next.position
+                                                                      : next.end;
+    ends_[line] = end;
+    next = {place.position, end};
+  }
+}
+
+void CheckedScript::SetEndsThroughSortedKeys() {
+  std::vector<std::vector<std::uint32_t>> positions(parameters_.size());
+  for (size_t line = 0; line < ends_.size(); ++line)
+    if (places_[line].position != LineKeyPlace::kNowhere)
+      positions[places_[line].store].push_back(places_[line].position);
+  for (auto& store : positions) std::sort(store.begin(), store.end());
+  for (size_t line = 0; line < ends_.size(); ++line) {
+    const LineKeyPlace place = places_[line];
+    if (place.position == LineKeyPlace::kNowhere) continue;
+    const auto& store = positions[place.store];
+    const auto next = std::upper_bound(store.begin(), store.end(), place.position);
+    ends_[line] = next == store.end() ? StoreSize(place.store) : *next;
   }
 }
 
 std::string_view CheckedScript::Field(size_t line, size_t n) const {
-  if (line >= spans_.size()) return {};
-  const FieldSpan& span = spans_[line];
-  if (span.key == LineKeyPlace::kNowhere || span.key + n >= span.end) return {};
-  return parameters_[storeOfLine_[line]].Entries()[span.key + n];
+  if (line >= ends_.size()) return {};
+  const LineKeyPlace place = places_[line];
+  if (place.position == LineKeyPlace::kNowhere || place.position + n >= ends_[line]) return {};
+  return parameters_[place.store].Entries()[place.position + n];
 }
 
 // The store keeps every name upper-cased; it upper-cases a name only when it adds it.

@@ -17,7 +17,9 @@ constexpr std::string_view kPersistentMarker = "$PELK$PELK$";
 
 class CheckedScript {
  public:
-  CheckedScript(const ScriptLists& script, const ParameterLists& parameters);
+  // keyPlaces: where each line's key stands (FindLineKeys).
+  CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
+                const std::vector<LineKeyPlace>& keyPlaces);
 
   size_t LineCount() const { return script_.commands.size(); }
   // A view, so that comparing it with a literal tests the length before any byte.
@@ -34,20 +36,19 @@ class CheckedScript {
   }
 
  private:
-  // Where a line's fields lie: the store, its key's position and the position after its fields.
-  // Kept small, as there is one per script line.
-  struct FieldSpan {
-    std::uint32_t key = LineKeyPlace::kNowhere;  // kNowhere: the key is in no store
-    std::uint32_t end = 0;
-  };
-
-  // Sets the end of every span of the store from its lines' key positions.
-  void SetSpanEnds(std::uint32_t store, std::vector<std::uint32_t>& positions, size_t storeSize);
+  bool KeysInLineOrder() const;
+  void SetEndsInLineOrder();
+  void SetEndsThroughSortedKeys();
+  std::uint32_t StoreSize(std::uint32_t store) const {
+    return static_cast<std::uint32_t>(parameters_[store].Entries().size());
+  }
 
   const ScriptLists& script_;
   const ParameterLists& parameters_;
-  std::vector<FieldSpan> spans_;
-  std::vector<std::uint32_t> storeOfLine_;
+  const std::vector<LineKeyPlace>& places_;
+  // Per line with a key: the position after its fields in its store (the next larger key
+  // position there, or the store's end). Small, as there is one per script line.
+  std::vector<std::uint32_t> ends_;
 };
 
 // The Label lines by name (see CheckedScript::LabelNames).

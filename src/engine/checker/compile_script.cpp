@@ -162,10 +162,15 @@ std::optional<CheckFailure> RunSteps(const CheckedScript& script) {
 
 std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
                            std::string& message) {
+  return CompileScript(script, parameters, FindLineKeys(script.keys, parameters), message);
+}
+
+std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                           const std::vector<LineKeyPlace>& keyPlaces, std::string& message) {
   ClearVariables();
   for (const char* name : checker::kKnownNames) checker::DefineKnownName(name);
   message = "Script compiled successfully";
-  const checker::CheckedScript checked(script, parameters);
+  const checker::CheckedScript checked(script, parameters, keyPlaces);
   if (auto failure = checker::RunSteps(checked)) {
     message = std::move(failure->message);
     return failure->answer;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/script_lists.h"
 
@@ -23,6 +24,9 @@ constexpr std::int32_t kScriptSound = -1;
 // store as its table of known names: it empties the store and leaves the names it defined.
 std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
                            std::string& message);
+// The same with the places of the lines' keys already found (FindLineKeys).
+std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                           const std::vector<LineKeyPlace>& keyPlaces, std::string& message);
 
 // True when the text, after everything up to its last "/" or "\", holds none of \ / : * ? " < > |.
 bool IsLegalFileName(std::string_view text);

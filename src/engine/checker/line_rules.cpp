@@ -13,6 +13,7 @@
 #include "engine/variables/variable_references.h"
 #include "engine/variables/variable_store.h"
 #include "utils/line_breaks.h"
+#include "utils/recent_texts.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
 
@@ -138,7 +139,7 @@ Message ParseStringResults(RuleLine& l) {
 }
 
 Message MathematicsResult(RuleLine& l) {
-  const std::string operation(l.Field(3));
+  const std::string_view operation = l.Field(3);
   if (operation == "13" || operation == "14") return std::nullopt;
   return RequireResult(l, l.Field(4));
 }
@@ -283,19 +284,28 @@ RuleTable BuildRules() {
   return t;
 }
 
+// The rule of a command, or null when it has none.
+const Rule* RuleOf(std::string_view command) {
+  static const RuleTable rules = BuildRules();
+  const auto found = rules.find(command);
+  return found == rules.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels) {
-  static const RuleTable rules = BuildRules();
   std::vector<std::string> loopVariables;
   RecentNames recentNames;
+  utils::RecentTexts<const Rule*> recentRules;
   for (size_t line = 0; line < script.LineCount(); ++line) {
     if (script.IsCommentedOut(line)) continue;
-    auto rule = rules.find(script.Command(line));
-    if (rule == rules.end()) continue;
+    const std::string_view command = script.Command(line);
+    const Rule* const* known = recentRules.Find(command);
+    const Rule* rule = known != nullptr ? *known : recentRules.Add(command, RuleOf(command));
+    if (rule == nullptr) continue;
     RuleLine ruleLine{script, line, loopVariables, recentNames, labels};
     try {
-      if (auto message = rule->second(ruleLine))
+      if (auto message = (*rule)(ruleLine))
         return CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
     } catch (const std::exception& e) {
       // A field that is no truth value: the line fails instead of the whole run.

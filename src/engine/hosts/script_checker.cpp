@@ -8,8 +8,9 @@ namespace {
 class CompilingChecker : public ScriptChecker {
  public:
   std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                             const std::vector<LineKeyPlace>& keyPlaces,
                              std::string& message) override {
-    return engine::CompileScript(script, parameters, message);
+    return engine::CompileScript(script, parameters, keyPlaces, message);
   }
 };
 

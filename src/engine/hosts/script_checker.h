@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/script_lists.h"
 #include "platform/service_slot.h"
@@ -15,7 +16,9 @@ class ScriptChecker {
   virtual ~ScriptChecker() = default;
   // -1 when the script may run; otherwise the faulty line's index (or kUnbalancedBlocks) and
   // the message saying why.
+  // keyPlaces: where each line's key stands (FindLineKeys), found once for the check and the run.
   virtual std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                                     const std::vector<LineKeyPlace>& keyPlaces,
                                      std::string& message) = 0;
 };
 

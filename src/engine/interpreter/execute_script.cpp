@@ -97,11 +97,12 @@ bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
 
 // The check before the first line; a failure is reported here. An error inside the check (a
 // broken script list) fails it too, without a line to name.
-bool ScriptPassesCheck(const ScriptCall& call) {
+bool ScriptPassesCheck(const ScriptRun& run, const ScriptCall& call) {
   std::string message;
   std::int32_t answer = kUnbalancedBlocks;
   try {
-    answer = GetScriptChecker().CompileScript(call.script, call.parameters, message);
+    answer =
+        GetScriptChecker().CompileScript(call.script, call.parameters, run.KeyPlaces(), message);
   } catch (const std::exception& e) {
     message = e.what();
   }
@@ -144,7 +145,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   run.originalProductCode = Globals().database.productCode;
   WriteSetupLog("    </Variables>");
   WriteSetupLog("    <CompileScript>");
-  if (!ScriptPassesCheck(call)) {
+  if (!ScriptPassesCheck(run, call)) {
     SetExitCode(kExitScriptError);
     return true;
   }

@@ -10,6 +10,7 @@
 #include "engine/interpreter/action_states.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/interpreter/instance_lock.h"
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
 #include "utils/text_list.h"
 
@@ -29,6 +30,8 @@ struct DialogCommandState {
 class ScriptRun {
  public:
   ScriptRun(const ScriptLists& script, const ParameterLists& parameters);
+  // With the lines prepared beforehand (used when built for exactly these lists).
+  ScriptRun(const ScriptLists& script, const ParameterLists& parameters, PreparedLines prepared);
 
   const ScriptLists& Script() const { return script_; }
   const ParameterLists& Parameters() const { return parameters_; }
@@ -44,14 +47,18 @@ class ScriptRun {
   size_t CurrentLine() const { return programCounter - 1; }
   std::string_view CommandAt(size_t line) const { return script_.commands.at(line); }
   bool IsCommentedOut(size_t line) const {
-    return line < lines_.size() && lines_[line].commentedOut;
+    return line < commentedOut_.size() && commentedOut_[line];
   }
   // The line is neither commented out nor an "Ignore" line.
-  bool IsNavigable(size_t line) const { return lines_.at(line).navigable; }
+  bool IsNavigable(size_t line) const {
+    return !prepared_.commands.at(line).ignore && !commentedOut_[line];
+  }
   // The known command of the line; null for a name outside the command table.
   const CommandTable::Entry* CommandEntryAt(size_t line) const {
-    return CommandTable::Instance().At(lines_.at(line).command);
+    return CommandTable::Instance().At(prepared_.commands.at(line).entry);
   }
+  // Where each line's key stands, for the check before the first line.
+  const std::vector<LineKeyPlace>& KeyPlaces() const { return prepared_.keyPlaces; }
 
   // Field n of the current line (field 0 is its key); empty when no parameter store holds the
   // line's key, an index error beyond the end of the store.
@@ -96,21 +103,10 @@ class ScriptRun {
   bool LoopEnded() const { return loopEnded_; }
 
  private:
-  // What the main loop asks of a line on every pass, worked out once when the run starts; kept
-  // small, as there is one per script line.
-  static constexpr std::uint32_t kNoKey = LineKeyPlace::kNowhere;
-  struct PreparedLine {
-    std::uint32_t keyPosition = kNoKey;  // where the line's key stands ...
-    std::uint16_t store = 0;             // ... in this parameter store
-    std::uint8_t command = CommandTable::kUnknown;
-    bool commentedOut : 1 = false;
-    bool navigable : 1 = false;
-  };
-  static_assert(sizeof(PreparedLine) == 8);
-
   const ScriptLists& script_;
   const ParameterLists& parameters_;
-  std::vector<PreparedLine> lines_;
+  PreparedLines prepared_;
+  std::vector<bool> commentedOut_;  // one per command line
   bool loopEnded_ = false;
 };
 

@@ -231,12 +231,54 @@ struct Budget {
   size_t replacedBytes = kMaxReplacedBytes;
 };
 
+// The usual text: no value that its placeholders insert holds a "$", so nothing inserted is
+// scanned again and the text expands in one pass, with no pending pieces. Answers false as soon
+// as a value holds a "$" (budget untouched, out to be dropped): the full scan starts over.
+bool ExpandWithPlainValues(std::string_view text, Budget& budget, size_t written,
+                           std::string& out) {
+  out.reserve(text.size());
+  size_t replacedBytes = budget.replacedBytes;
+  size_t at = 0;
+  for (;;) {
+    const size_t open = text.find('$', at);
+    if (open == kNone) break;
+    out.append(text.substr(at, open - at));
+    at = open;
+    const size_t close = text.find('$', open + 1);
+    if (close == kNone) break;
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    const std::string* value = FindVariableValueLocked(name);
+    if (value == nullptr) {
+      // Keep "$name" and go on from the closing "$": after a lone "$" it opens a placeholder.
+      out.append(text.substr(open, close - open));
+      at = close;
+      continue;
+    }
+    if (value->find('$') != kNone) return false;
+    const size_t placeholder = name.size() + 2;
+    if (placeholder > replacedBytes ||
+        written + out.size() + (text.size() - open) - placeholder + value->size() >
+            kMaxResultLength)
+      break;
+    replacedBytes -= placeholder;
+    out += *value;
+    at = close + 1;
+  }
+  out.append(text.substr(at));
+  budget.replacedBytes = replacedBytes;
+  return true;
+}
+
 // Expands text (line breaks already decoded), which is the stored value source or, with none, the
 // caller's; the caller holds the engine lock. written is the length the caller has produced
 // already, counted against the result bound.
 std::string ExpandLocked(std::string_view text, const std::string* source, Budget& budget,
                          size_t written = 0) {
   std::string out;
+  if (source == nullptr) {
+    if (ExpandWithPlainValues(text, budget, written, out)) return out;
+    out.clear();
+  }
   out.reserve(text.size());
   PendingText rest(text, source);
   std::string_view name;

@@ -1,6 +1,7 @@
 #include "engine/variables/variable_store.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -51,8 +52,9 @@ struct Store {
   std::vector<std::string> watchedNames;  // upper-cased, of every VariableWatch made
   std::vector<std::string> persisted;     // as written, in order
   std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
-  // The slot the last look-up found: a script line reads and writes the same few names.
-  mutable size_t lastFound = 0;
+  // The slots the last look-ups found: a script's lines read and write the same few names.
+  mutable std::array<size_t, 4> recentlyFound{kNone, kNone, kNone, kNone};
+  mutable size_t nextFound = 0;
 
   auto SlotNames() const {
     return [this](std::uint32_t position) { return std::string_view(slots[position].name); };
@@ -93,11 +95,14 @@ decltype(auto) WithLookupKey(std::string_view name, Use use) {
 // Names are unique among the slots, so a slot of the same name is the one the index would
 // find, whatever was added or removed since.
 size_t FindSlot(const Store& store, std::string_view name) {
-  const size_t last = store.lastFound;
-  if (last < store.slots.size() && utils::SameText(store.slots[last].name, name)) return last;
+  // Compared byte for byte: a name written as stored (upper-case) is told apart from the others
+  // by its length at once; any other spelling goes through the index.
+  for (const size_t recent : store.recentlyFound)
+    if (recent < store.slots.size() && store.slots[recent].name == name) return recent;
   const std::uint32_t at = store.index.Find(name, store.SlotNames());
   if (at == utils::TextIndex::kNone) return kNone;
-  store.lastFound = at;
+  store.recentlyFound[store.nextFound] = at;
+  store.nextFound = (store.nextFound + 1) % store.recentlyFound.size();
   return at;
 }
 

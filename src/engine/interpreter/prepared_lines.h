@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/interpreter/command_table.h"
+#include "engine/script_lists.h"
+#include "utils/text_list.h"
+
+namespace engine {
+
+// What the check and the main loop ask of every line, worked out once before a run: where its
+// key stands and which command it names. Built from the lists and the fixed command table only,
+// so the start-up may build it on another thread while nothing changes the lists.
+struct PreparedLines {
+  struct Command {
+    std::uint8_t entry = CommandTable::kUnknown;  // the command table's index of the name
+    bool ignore = false;                          // an "Ignore" line
+  };
+  std::vector<LineKeyPlace> keyPlaces;  // one per entry of the key list
+  std::vector<Command> commands;        // one per entry of the command list
+
+  // Built for exactly these lists.
+  bool Fits(const ScriptLists& script) const {
+    return keyPlaces.size() == script.keys.size() && commands.size() == script.commands.size();
+  }
+};
+
+// parts: into how many slices the lines are cut, each prepared on a thread of its own (the
+// caller's takes the first); for a long script whose preparation another thread waits for.
+PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
+                           const ParameterLists& parameters, size_t parts = 1);
+
+}  // namespace engine
