@@ -1,48 +1,67 @@
 #include "engine/script_lists.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "utils/errors.h"
 #include "utils/text_case.h"
 
 namespace engine {
 
-ParameterStore::ParameterStore(utils::TextList entries) : entries_(std::move(entries)) {
-  BuildIndex();
+namespace {
+
+// Reads an entry for the index.
+auto EntryIn(const utils::TextList& entries) {
+  return [&entries](std::uint32_t position) { return entries[position]; };
 }
 
-ParameterStore::ParameterStore(utils::TextList entries, size_t distinctEntries)
-    : entries_(std::move(entries)) {
-  index_.Reserve(std::min(distinctEntries, entries_.size()));
-  BuildIndex();
+}  // namespace
+
+ParameterIndex::ParameterIndex(size_t distinctEntries) {
+  if (distinctEntries > 0) index_.Reserve(distinctEntries);
 }
 
-void ParameterStore::BuildIndex() {
-  if (entries_.size() >= utils::TextIndex::kNone / 2)
+void ParameterIndex::Add(const utils::TextList& entries, size_t begin, size_t end) {
+  if (begin != size()) throw std::logic_error("Parameter entries indexed out of order");
+  if (end >= utils::TextIndex::kNone / 2)
     throw utils::RuntimeError("The parameter store holds too many entries");
   // The index holds the distinct entries only: a script repeats most of its field texts.
-  firstOfKind_.assign(entries_.size(), false);
+  firstOfKind_.resize(end, false);
   // The hashes are taken a few entries ahead, so that their slots are fetched while the entries
   // before them are added.
   constexpr size_t kAhead = 16;
   size_t ahead[kAhead];
-  const size_t count = entries_.size();
-  for (size_t position = 0; position < std::min(count, kAhead); ++position) {
-    ahead[position] = utils::HashIgnoringCase(entries_[position]);
-    index_.Prefetch(ahead[position]);
+  for (size_t position = begin; position < std::min(end, begin + kAhead); ++position) {
+    ahead[position % kAhead] = utils::HashIgnoringCase(entries[position]);
+    index_.Prefetch(ahead[position % kAhead]);
   }
-  for (size_t position = 0; position < count; ++position) {
+  for (size_t position = begin; position < end; ++position) {
     const size_t hash = ahead[position % kAhead];
-    if (position + kAhead < count) {
-      ahead[position % kAhead] = utils::HashIgnoringCase(entries_[position + kAhead]);
+    if (position + kAhead < end) {
+      ahead[position % kAhead] = utils::HashIgnoringCase(entries[position + kAhead]);
       index_.Prefetch(ahead[position % kAhead]);
     }
-    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), hash, EntryAt());
+    firstOfKind_[position] =
+        index_.Add(static_cast<std::uint32_t>(position), hash, EntryIn(entries));
   }
 }
 
+ParameterStore::ParameterStore(utils::TextList entries)
+    : ParameterStore(std::move(entries), size_t{0}) {}
+
+ParameterStore::ParameterStore(utils::TextList entries, size_t distinctEntries)
+    : entries_(std::move(entries)), index_(std::min(distinctEntries, entries_.size())) {
+  index_.Add(entries_, 0, entries_.size());
+}
+
+ParameterStore::ParameterStore(utils::TextList entries, ParameterIndex index)
+    : entries_(std::move(entries)), index_(std::move(index)) {
+  if (index_.size() != entries_.size())
+    throw std::logic_error("A parameter index built for other entries");
+}
+
 size_t ParameterStore::IndexOf(std::string_view key) const {
-  const std::uint32_t at = index_.Find(key, EntryAt());
+  const std::uint32_t at = index_.index_.Find(key, EntryIn(entries_));
   return at == utils::TextIndex::kNone ? std::string::npos : at;
 }
 
@@ -58,7 +77,7 @@ size_t ParameterStore::IndexOfNext(std::string_view key, size_t after) const {
   const size_t end = std::min(entries_.size(), start + kNearby);
   for (size_t position = start; position < end; ++position) {
     if (entries_[position] != key) continue;
-    if (firstOfKind_[position]) return position;
+    if (index_.firstOfKind_[position]) return position;
     break;
   }
   return IndexOf(key);

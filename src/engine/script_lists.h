@@ -11,15 +11,36 @@
 
 namespace engine {
 
+// The index of a parameter store's entries, built a run of entries at a time in their order, so
+// that it may be built while the entries are still being read.
+class ParameterIndex {
+ public:
+  // distinctEntries: about how many different entries the store will hold (a script's lines
+  // each have a key of their own); the index is sized for them at once.
+  explicit ParameterIndex(size_t distinctEntries = 0);
+
+  // Adds entries [begin, end) of entries; begin is the number added before, and the entries
+  // added before stand at the same places in entries.
+  void Add(const utils::TextList& entries, size_t begin, size_t end);
+  size_t size() const { return firstOfKind_.size(); }
+
+ private:
+  friend class ParameterStore;
+
+  utils::TextIndex index_;
+  std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
+};
+
 // The parameter store: a flat list in which each script line's key is followed by that line's
 // fields (field n lies n entries after the key). Keys are looked up ignoring letter case.
 class ParameterStore {
  public:
   ParameterStore() = default;
   explicit ParameterStore(utils::TextList entries);
-  // distinctEntries: about how many different entries the store holds (a script's lines each
-  // have a key of their own); the index is sized for them at once.
+  // distinctEntries: as for ParameterIndex.
   ParameterStore(utils::TextList entries, size_t distinctEntries);
+  // The index built for exactly these entries.
+  ParameterStore(utils::TextList entries, ParameterIndex index);
   explicit ParameterStore(const std::vector<std::string>& entries)
       : ParameterStore(utils::TextList(entries)) {}
   ParameterStore(std::initializer_list<std::string_view> entries)
@@ -36,15 +57,8 @@ class ParameterStore {
   size_t IndexOfNext(std::string_view key, size_t after) const;
 
  private:
-  void BuildIndex();
-  // Reads an entry for the index.
-  auto EntryAt() const {
-    return [this](std::uint32_t position) { return entries_[position]; };
-  }
-
   utils::TextList entries_;
-  utils::TextIndex index_;
-  std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
+  ParameterIndex index_;
 };
 
 // The script as parallel lists: entry i of each describes script line i.

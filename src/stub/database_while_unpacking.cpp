@@ -65,8 +65,10 @@ void DatabaseReadWhileUnpacking::Parse() {
         ParseSetupDatabase([this](char* buffer, size_t size) { return parsed_.Read(buffer, size); },
                            copyPath_,
                            [this](int item, DatabaseFile& file) {
-                             if (item == kParameterItem) IndexAndPrepare(file);
-                           })
+                             if (item == kKeyItem) StartIndexer(file);
+                             if (item == kParameterItem) parameterEntries_.End(true);
+                           },
+                           &parameterEntries_)
             .data;
     char rest[4096];  // up to the file's end, to see that the archiver wrote no more
     while (parsed_.Read(rest, sizeof rest) > 0) {
@@ -74,27 +76,36 @@ void DatabaseReadWhileUnpacking::Parse() {
   } catch (...) {
     database_.reset();  // the caller reads anew and reports what fails then
   }
+  parameterEntries_.End(false);  // the indexer stops, unless the parameters were read whole
 }
 
 // The commands and keys (items 1 and 2) are read before the parameters: the index is sized for
 // the keys, and the lines are prepared once it stands. The reader never looks at those two lists
 // again; they go back into the database when the threads are done.
-void DatabaseReadWhileUnpacking::IndexAndPrepare(DatabaseFile& file) {
+void DatabaseReadWhileUnpacking::StartIndexer(DatabaseFile& file) {
   commands_ = std::move(file.data.script.commands);
   keys_ = std::move(file.data.script.keys);
-  indexer_ = std::thread([this, entries = std::move(file.data.scriptParameters)]() mutable {
-    try {
-      engine::ParameterLists lists;
-      lists.emplace_back(std::move(entries), keys_.size());
-      // The main thread waits for this: a long script's lines are prepared in slices at once.
-      constexpr size_t kLinesPerPart = 250'000, kMostParts = 4;
-      preparedLines_ = engine::PrepareLines(
-          commands_, keys_, lists, std::clamp<size_t>(keys_.size() / kLinesPerPart, 1, kMostParts));
-      parameters_ = std::move(lists.front());
-    } catch (...) {
-      // Indexed and prepared anew by the caller, which reports what fails then.
+  indexer_ = std::thread([this] { IndexAndPrepare(); });
+}
+
+void DatabaseReadWhileUnpacking::IndexAndPrepare() {
+  try {
+    engine::ParameterIndex index(keys_.size());
+    size_t indexed = 0;
+    while (parameterEntries_.ReadMore(indexed, [&](const utils::TextList& entries, size_t from,
+                                                   size_t to) { index.Add(entries, from, to); })) {
     }
-  });
+    if (!parameterEntries_.Whole()) return;
+    engine::ParameterLists lists;
+    lists.emplace_back(parameterEntries_.Take(), std::move(index));
+    // The main thread waits for this: a long script's lines are prepared in slices at once.
+    constexpr size_t kLinesPerPart = 250'000, kMostParts = 4;
+    preparedLines_ = engine::PrepareLines(
+        commands_, keys_, lists, std::clamp<size_t>(keys_.size() / kLinesPerPart, 1, kMostParts));
+    parameters_ = std::move(lists.front());
+  } catch (...) {
+    // Indexed and prepared anew by the caller, which reports what fails then.
+  }
 }
 
 void DatabaseReadWhileUnpacking::Copy() {

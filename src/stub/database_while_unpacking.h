@@ -10,6 +10,7 @@
 #include "stub/setup_database_reader.h"
 #include "utils/file_ops.h"
 #include "utils/growing_file_reader.h"
+#include "utils/text_list_hand_over.h"
 
 namespace stub {
 
@@ -30,10 +31,10 @@ struct DatabaseAndParameters {
 };
 
 // Reads the database into its lists on one thread and writes its owner-only copy on another
-// while the archiver is still unpacking it; a third thread indexes the script parameters as
-// soon as they are read and prepares the script's lines for the run (PrepareLines), while the
-// rest is read. So a long script's database is read, copied, indexed and its lines prepared
-// almost as soon as the archiver ends.
+// while the archiver is still unpacking it; a third thread indexes the script parameters while
+// they are read, as the reader hands them over in pieces, and then prepares the script's lines
+// for the run (PrepareLines), while the rest is read. So a long script's database is read,
+// copied, indexed and its lines prepared almost as soon as the archiver ends.
 class DatabaseReadWhileUnpacking {
  public:
   DatabaseReadWhileUnpacking(std::string databasePath, std::string copyPath);
@@ -51,7 +52,8 @@ class DatabaseReadWhileUnpacking {
  private:
   void Parse();
   void Copy();
-  void IndexAndPrepare(DatabaseFile& file);
+  void StartIndexer(DatabaseFile& file);
+  void IndexAndPrepare();
   void WriterEnded(bool succeeded);
   void JoinAll();
 
@@ -64,6 +66,7 @@ class DatabaseReadWhileUnpacking {
   // Taken out of the database being read while the indexer prepares the lines; put back after.
   utils::TextList commands_;
   utils::TextList keys_;
+  utils::TextListHandOver parameterEntries_;  // the parser's to the indexer
   bool copyWritten_ = false;
   std::thread parser_;
   std::thread copier_;

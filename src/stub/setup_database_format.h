@@ -54,6 +54,8 @@ struct DatabaseItem {
   ItemField field;
 };
 
+// The script lines' keys (item 2), read before the parameters.
+inline constexpr int kKeyItem = 2;
 // The parameter store (item 3) is the one list whose lone "$" fields are written as kDollarField.
 inline constexpr int kParameterItem = 3;
 // The last item that a database must hold; the build date after it may be missing.

@@ -170,7 +170,9 @@ bool IsDollarStandIn(std::string_view entry) {
 
 class ItemReader {
  public:
-  ItemReader(LineCursor& cursor, std::string_view origin) : cursor_(cursor), origin_(origin) {}
+  ItemReader(LineCursor& cursor, std::string_view origin,
+             utils::TextListHandOver* parameters = nullptr)
+      : cursor_(cursor), origin_(origin), parameterHandOver_(parameters) {}
 
   void Read(const DatabaseItem& item, DatabaseFile& file) {
     item_ = &item;
@@ -185,12 +187,15 @@ class ItemReader {
   void ReadList(List& list) {
     const int firstLine = cursor_.LineNumber();
     const bool parameters = item_->number == kParameterItem;
+    utils::TextListHandOver* handOver = parameters ? parameterHandOver_ : nullptr;
     while (auto line = cursor_.NextLine()) {
       if (*line == kListEnd) return;
       // A parameter field that is a lone "$" cannot stand in a list: it is written as a
       // stand-in.
       if (parameters && IsDollarStandIn(*line)) line = kListEnd;
-      if constexpr (std::is_same_v<List, utils::TextList>) {
+      if (handOver != nullptr) {
+        handOver->push_back(*line);
+      } else if constexpr (std::is_same_v<List, utils::TextList>) {
         list.push_back(*line);
       } else {
         list.emplace_back(*line);
@@ -237,6 +242,7 @@ class ItemReader {
 
   LineCursor& cursor_;
   std::string_view origin_;
+  utils::TextListHandOver* parameterHandOver_;
   const DatabaseItem* item_ = nullptr;
 };
 
@@ -254,9 +260,10 @@ void CheckCodesArePlainNames(const engine::SetupDatabase& db, std::string_view o
 }
 
 DatabaseFile ParseLines(LineCursor& cursor, std::string_view origin,
-                        const ItemsReadHook& afterItem = nullptr) {
+                        const ItemsReadHook& afterItem = nullptr,
+                        utils::TextListHandOver* parameters = nullptr) {
   DatabaseFile file;
-  ItemReader reader(cursor, origin);
+  ItemReader reader(cursor, origin, parameters);
   for (const auto& item : kDatabaseItems) {
     reader.Read(item, file);
     if (afterItem) afterItem(item.number, file);
@@ -273,9 +280,10 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
 }
 
 DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
-                                const ItemsReadHook& afterItem) {
+                                const ItemsReadHook& afterItem,
+                                utils::TextListHandOver* parameters) {
   LineCursor cursor(read);
-  return ParseLines(cursor, origin, afterItem);
+  return ParseLines(cursor, origin, afterItem, parameters);
 }
 
 engine::SetupDatabase ReadSetupDatabase(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "engine/setup_database.h"
 #include "stub/setup_database_format.h"
+#include "utils/text_list_hand_over.h"
 
 namespace stub {
 
@@ -32,8 +33,11 @@ using DatabasePieceReader = std::function<size_t(char* buffer, size_t size)>;
 using ItemsReadHook = std::function<void(int itemNumber, DatabaseFile& file)>;
 
 // The same for a database read a piece at a time: a long script's database is never held
-// whole beside the lists read from it.
+// whole beside the lists read from it. With parameters given, the parameters (item 3) go there,
+// handed over to another thread as they are read, and the file's list stays empty; the caller
+// ends the hand-over.
 DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
-                                const ItemsReadHook& afterItem = nullptr);
+                                const ItemsReadHook& afterItem = nullptr,
+                                utils::TextListHandOver* parameters = nullptr);
 
 }  // namespace stub

@@ -36,6 +36,7 @@ class GrowingBuffer {
 
   const T* data() const { return data_; }
   size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   const T& operator[](size_t index) const { return data_[index]; }
 

@@ -77,6 +77,10 @@ class TextList {
   // The whole list may hold up to 4 GiB of text; more raises utils::RuntimeError.
   void push_back(std::string_view entry);
   void reserve(size_t entries, size_t textBytes);
+  // Whether push_back(entry) fits in the room already allocated, so that no entry moves.
+  bool HasRoomFor(std::string_view entry) const {
+    return ends_.size() < ends_.capacity() && text_.capacity() - text_.size() >= entry.size();
+  }
   void clear();
   // Gives back the room that growing left unused.
   void shrink_to_fit();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +81,70 @@ TEST(DatabaseReadWhileUnpacking, ReadsTheDatabaseAndWritesTheCopyWhileItIsUnpack
   EXPECT_EQ(testing_support::ReadTextFile(dir / "copy"), text);
   EXPECT_EQ(std::filesystem::status(dir / "copy").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A database whose parameters are handed over in many pieces, and grow their list several times,
+// while the indexer works: keys and fields that differ in case only, repeated fields, lone "$"
+// fields and a key that stands nowhere in the store.
+std::string DatabaseForTheEarlyIndex(size_t lines) {
+  stub::DatabaseFile file;
+  for (size_t line = 0; line < lines; ++line) {
+    // Every fifth key is an earlier line's key in lower case: its place is that line's.
+    const std::string key =
+        line % 5 == 4 ? "k" + std::to_string(line - 1) : "K" + std::to_string(line);
+    file.data.script.keys.push_back(line == lines - 1 ? std::string("Nowhere") : key);
+    file.data.script.commands.push_back(line % 2 == 0 ? "Set Variable" : "Mathematics");
+    file.data.script.commentFlags.push_back("");
+    file.data.script.mediaBlocks.push_back("");
+    file.data.sourceLocations.push_back("script.txt*" + std::to_string(line));
+    file.data.includeLevels.push_back("0*0");
+    const std::string fields[] = {key, line % 3 == 0 ? "Name" : "NAME", "$",
+                                  std::string(line % 40, 'v') + std::to_string(line % 1000)};
+    for (const std::string& field : fields) file.data.scriptParameters.push_back(field);
+  }
+  return bundle::FormatSetupDatabase(file);
+}
+
+// The index built while the parameters are read answers every look-up as the one built after
+// the whole read does, and the lines prepared with it match.
+TEST(DatabaseReadWhileUnpacking, IndexesTheParametersWhileTheyAreReadAsAReadAfterwardsWould) {
+  testing_support::HangGuard guard(std::chrono::seconds(120), "the read while unpacking");
+  testing_support::TempDir dir;
+  const std::string text = DatabaseForTheEarlyIndex(30000);
+  stub::DatabaseReadWhileUnpacking early(dir / "Long.msi", dir / "copy");
+  WriteInPieces(dir / "Long.msi", text);
+  const std::optional<stub::DatabaseAndParameters> read = early.TakeAfterSuccess();
+  ASSERT_TRUE(read.has_value());
+
+  const engine::SetupDatabase late = stub::ReadSetupDatabase(dir / "Long.msi");
+  const engine::ParameterStore& store = read->parameters;
+  const engine::ParameterStore lateStore(late.scriptParameters, late.script.keys.size());
+  ASSERT_EQ(store.Entries(), lateStore.Entries());
+  ASSERT_EQ(store.Entries().size(), 4u * 30000);
+  EXPECT_EQ(store.Entries()[2], "$");
+  for (size_t at = 0; at < store.Entries().size(); ++at) {
+    std::string entry(store.Entries()[at]);
+    const size_t expected = lateStore.IndexOf(entry);
+    ASSERT_EQ(store.IndexOf(entry), expected) << entry;
+    std::transform(entry.begin(), entry.end(), entry.begin(), ::tolower);
+    ASSERT_EQ(store.IndexOf(entry), expected) << entry;
+    ASSERT_EQ(store.IndexOfNext(entry, at == 0 ? std::string::npos : at - 1), expected) << entry;
+  }
+  EXPECT_EQ(store.IndexOf("name"), 1u);
+  EXPECT_EQ(store.IndexOf("k8"), 4u * 8);
+  EXPECT_EQ(store.IndexOf("Nowhere"), std::string::npos);
+
+  const engine::ParameterLists lists{lateStore};
+  const engine::PreparedLines own =
+      engine::PrepareLines(late.script.commands, late.script.keys, lists);
+  const engine::PreparedLines& prepared = read->preparedLines;
+  ASSERT_TRUE(prepared.Fits(read->database.script));
+  for (size_t line = 0; line < own.keyPlaces.size(); ++line) {
+    ASSERT_EQ(prepared.keyPlaces[line].position, own.keyPlaces[line].position) << line;
+    ASSERT_EQ(prepared.commands[line].entry, own.commands[line].entry) << line;
+  }
+  EXPECT_EQ(prepared.keyPlaces[9].position, 4u * 8);
+  EXPECT_EQ(prepared.keyPlaces.back().position, engine::LineKeyPlace::kNowhere);
 }
 
 // Whatever goes wrong, the caller gets nothing and no copy is left: it reads anew (a broken
