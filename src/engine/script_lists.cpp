@@ -21,7 +21,7 @@ ParameterIndex::ParameterIndex(size_t distinctEntries) {
   if (distinctEntries > 0) index_.Reserve(distinctEntries);
 }
 
-void ParameterIndex::Add(const utils::TextList& entries, size_t begin, size_t end) {
+void ParameterIndex::Add(utils::TextListView entries, size_t begin, size_t end) {
   if (begin != size()) throw std::logic_error("Parameter entries indexed out of order");
   if (end >= utils::TextIndex::kNone / 2)
     throw utils::RuntimeError("The parameter store holds too many entries");
@@ -41,8 +41,8 @@ void ParameterIndex::Add(const utils::TextList& entries, size_t begin, size_t en
       ahead[position % kAhead] = utils::HashIgnoringCase(entries[position + kAhead]);
       index_.Prefetch(ahead[position % kAhead]);
     }
-    firstOfKind_[position] =
-        index_.Add(static_cast<std::uint32_t>(position), hash, EntryIn(entries));
+    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), hash,
+                                        [entries](std::uint32_t at) { return entries[at]; });
   }
 }
 
@@ -51,7 +51,7 @@ ParameterStore::ParameterStore(utils::TextList entries)
 
 ParameterStore::ParameterStore(utils::TextList entries, size_t distinctEntries)
     : entries_(std::move(entries)), index_(std::min(distinctEntries, entries_.size())) {
-  index_.Add(entries_, 0, entries_.size());
+  index_.Add(entries_.View(), 0, entries_.size());
 }
 
 ParameterStore::ParameterStore(utils::TextList entries, ParameterIndex index)

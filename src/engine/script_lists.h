@@ -21,7 +21,7 @@ class ParameterIndex {
 
   // Adds entries [begin, end) of entries; begin is the number added before, and the entries
   // added before stand at the same places in entries.
-  void Add(const utils::TextList& entries, size_t begin, size_t end);
+  void Add(utils::TextListView entries, size_t begin, size_t end);
   size_t size() const { return firstOfKind_.size(); }
 
  private:

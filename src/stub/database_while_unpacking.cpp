@@ -92,7 +92,7 @@ void DatabaseReadWhileUnpacking::IndexAndPrepare() {
   try {
     engine::ParameterIndex index(keys_.size());
     size_t indexed = 0;
-    while (parameterEntries_.ReadMore(indexed, [&](const utils::TextList& entries, size_t from,
+    while (parameterEntries_.ReadMore(indexed, [&](utils::TextListView entries, size_t from,
                                                    size_t to) { index.Add(entries, from, to); })) {
     }
     if (!parameterEntries_.Whole()) return;

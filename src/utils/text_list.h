@@ -12,6 +12,24 @@
 
 namespace utils {
 
+// Reads the entries of a TextList through its blocks alone, not through the list: valid until
+// the list grows. A thread that reads entries while another adds more uses one, so that it never
+// touches the list itself, which the adding changes all the time.
+class TextListView {
+ public:
+  std::string_view operator[](size_t index) const {
+    const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_ + begin, ends_[index] - begin);
+  }
+
+ private:
+  friend class TextList;
+  TextListView(const char* text, const std::uint32_t* ends) : text_(text), ends_(ends) {}
+
+  const char* text_;
+  const std::uint32_t* ends_;
+};
+
 // A list of texts kept as one block of characters and the end offset of each entry: an entry
 // costs its bytes and four more, not a string object of its own. A script's lists hold several
 // entries per script line, so this is what lets a long script fit in memory. Entries are read
@@ -64,10 +82,8 @@ class TextList {
 
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
-  std::string_view operator[](size_t index) const {
-    const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(text_.data() + begin, ends_[index] - begin);
-  }
+  std::string_view operator[](size_t index) const { return View()[index]; }
+  TextListView View() const { return {text_.data(), ends_.data()}; }
   // Beyond the end: utils::RuntimeError "List index (n) out of bounds".
   std::string_view at(size_t index) const;
   std::string_view back() const { return (*this)[size() - 1]; }

@@ -31,9 +31,9 @@ class TextListHandOver {
   void End(bool whole) { HandOver(list_.size(), true, whole); }
 
   // The reader's side. Waits for entries after the first `from` or for the end; then calls
-  // read(list, from, to) for the next piece handed over, during which no entry moves, and moves
-  // from on to `to`. Answers false, having read nothing, once every entry was read and the list
-  // ended.
+  // read(entries, from, to) for the next piece handed over, during which no entry moves, and
+  // moves from on to `to`. entries is a view: the list itself changes with every entry added.
+  // Answers false, having read nothing, once every entry was read and the list ended.
   template <typename Read>
   bool ReadMore(size_t& from, const Read& read) {
     size_t to = 0;
@@ -45,7 +45,7 @@ class TextListHandOver {
     if (to <= from) return false;
     {
       const std::lock_guard still(moving_);
-      read(static_cast<const TextList&>(list_), from, to);
+      read(list_.View(), from, to);
     }
     from = to;
     return true;

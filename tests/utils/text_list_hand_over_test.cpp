@@ -16,7 +16,7 @@ TEST(TextListHandOver, TheReaderSeesEveryEntryWhileTheListGrows) {
   utils::TextListHandOver handOver;
   size_t read = 0, wrong = 0, pieces = 0;
   std::thread reader([&] {
-    while (handOver.ReadMore(read, [&](const utils::TextList& list, size_t from, size_t to) {
+    while (handOver.ReadMore(read, [&](utils::TextListView list, size_t from, size_t to) {
       ++pieces;
       for (size_t n = from; n < to; ++n) wrong += list[n] != EntryNumber(n);
     })) {
@@ -45,7 +45,7 @@ TEST(TextListHandOver, AnEndIsFinal) {
   handOver.push_back("c");
   size_t read = 0;
   std::string seen;
-  while (handOver.ReadMore(read, [&](const utils::TextList& list, size_t from, size_t to) {
+  while (handOver.ReadMore(read, [&](utils::TextListView list, size_t from, size_t to) {
     for (size_t n = from; n < to; ++n) seen += list[n];
   })) {
   }
@@ -55,7 +55,7 @@ TEST(TextListHandOver, AnEndIsFinal) {
   utils::TextListHandOver empty;
   empty.End(true);
   size_t none = 0;
-  EXPECT_FALSE(empty.ReadMore(none, [](const utils::TextList&, size_t, size_t) { FAIL(); }));
+  EXPECT_FALSE(empty.ReadMore(none, [](utils::TextListView, size_t, size_t) { FAIL(); }));
   EXPECT_TRUE(empty.Whole());
   EXPECT_TRUE(empty.Take().empty());
 }
