@@ -85,8 +85,8 @@ class LineCursor {
   }
 
   // How many characters from pos_ on come before the next line end (or the end). One memchr for
-  // LF and one for CR before it: a search for either stop character would test each byte against
-  // both.
+  // LF per line; a CR is looked for once per stretch of text and its place kept, as a database
+  // rarely holds one (a search for either stop character would test each byte against both).
   size_t LineLength() {
     size_t length = 0;
     for (;;) {
@@ -94,12 +94,23 @@ class LineCursor {
       const size_t held = text_.size() - pos_;
       const void* lf = std::memchr(from + length, '\n', held - length);
       const size_t end = lf ? static_cast<const char*>(lf) - from : held;
-      if (const void* cr = std::memchr(from + length, '\r', end - length))
-        return static_cast<const char*>(cr) - from;
+      FindCarriageReturn(pos_ + length);
+      if (crAt_ < pos_ + end) return crAt_ - pos_;
       if (lf) return end;
       length = held;
       if (!More()) return length;
     }
+  }
+
+  // Makes crAt_ the place of the first CR at or after start, or the end of the text held.
+  void FindCarriageReturn(size_t start) {
+    const bool known =
+        crFrom_ <= start && crAt_ >= start && (crAt_ < crTo_ || crTo_ == text_.size());
+    if (known) return;
+    const void* cr = std::memchr(text_.data() + start, '\r', text_.size() - start);
+    crFrom_ = start;
+    crTo_ = text_.size();
+    crAt_ = cr ? static_cast<const char*>(cr) - text_.data() : crTo_;
   }
 
   // At least count characters are left to read (reading more of the file when needed).
@@ -129,6 +140,7 @@ class LineCursor {
       std::copy(buffer_.get() + mark_, buffer_.get() + filled_, buffer_.get());
       filled_ -= mark_;
       pos_ -= mark_;
+      crFrom_ = crTo_ = crAt_ = 0;  // searched anew
       mark_ = 0;
     }
     if (capacity_ - filled_ >= kMinRoom) return;
@@ -158,6 +170,9 @@ class LineCursor {
   std::string_view text_;  // the whole text in memory, or the filled part of buffer_
   size_t pos_ = 0;
   size_t mark_ = 0;  // start of what the current read still answers
+  // The last search for a CR: from crFrom_ through the text then held, up to crTo_; crAt_ is the
+  // first CR found, or crTo_ when there was none.
+  size_t crFrom_ = 0, crTo_ = 0, crAt_ = 0;
   int line_ = 1;
 };
 
@@ -165,6 +180,10 @@ bool IsDollarStandIn(std::string_view entry) {
   // Both stand-ins begin and end with "$", which has no other letter case: most entries are
   // told apart without a comparison.
   if (entry.size() < 2 || entry.front() != '$' || entry.back() != '$') return false;
+  // Only a text with other letters than ASCII can match one in another length ("$COUNTER$").
+  if (entry.size() != kDollarField.size() && entry.size() != kWildDollarField.size() &&
+      utils::IsAsciiText(entry))
+    return false;
   return utils::SameText(entry, kWildDollarField) || utils::SameText(entry, kDollarField);
 }
 

@@ -147,10 +147,18 @@ TEST(SetupDatabaseReader, ADatabaseLargerThanTheBufferReadsTheSameInPieces) {
   ASSERT_GT(text.size(), size_t{512} << 10);
   const DatabaseFile reference = ParseSetupDatabase(text, "reference");
   ASSERT_EQ(reference.data.script.keys.size(), 20000u);
+  // The same with a lone CR or a CR LF pair ending a line here and there, far apart: where the
+  // next CR stands is kept from line to line and piece to piece.
+  std::string mixed = text;
+  for (size_t at = mixed.find('\n', 1000); at != std::string::npos;
+       at = mixed.find('\n', at + 90001))
+    mixed.replace(at, 1, at % 2 == 0 ? "\r" : "\r\n");
   for (size_t pieceSize : {size_t{7}, size_t{20000}, size_t{70000}, size_t{1} << 20}) {
     SCOPED_TRACE(std::to_string(pieceSize) + " bytes");
     ExpectSameItems(reference, ParseInPieces(text, pieceSize, "pieces"));
+    ExpectSameItems(reference, ParseInPieces(mixed, pieceSize, "mixed line ends"));
   }
+  ExpectSameItems(reference, ParseSetupDatabase(mixed, "mixed line ends"));
 }
 
 TEST(SetupDatabaseReader, EmptyListsGiveAnEmptyScript) {
