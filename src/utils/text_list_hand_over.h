@@ -24,11 +24,11 @@ class TextListHandOver {
       const std::lock_guard still(moving_);
       list_.push_back(entry);
     }
-    if (list_.size() - handedOver_ >= kPiece) HandOver(list_.size(), false, false);
+    if (list_.size() - handedOver_ >= kPiece) HandOver(false, false);
   }
   // No more entries: whole tells whether the list is complete (false: the reader stops). Later
   // calls change nothing.
-  void End(bool whole) { HandOver(list_.size(), true, whole); }
+  void End(bool whole) { HandOver(true, whole); }
 
   // The reader's side. Waits for entries after the first `from` or for the end; then calls
   // read(entries, from, to) for the next piece handed over, during which no entry moves, and
@@ -65,11 +65,13 @@ class TextListHandOver {
  private:
   static constexpr size_t kPiece = 16384;
 
-  void HandOver(size_t count, bool ends, bool whole) {
+  // The list's size is read under the lock, after the end is checked: once ended, the reader
+  // may be taking the list.
+  void HandOver(bool ends, bool whole) {
     {
       const std::lock_guard lock(state_);
       if (ended_) return;
-      handedOver_ = count;
+      handedOver_ = list_.size();
       ended_ = ends;
       whole_ = whole;
     }
