@@ -330,8 +330,18 @@ void SyncPoint::Then() {
   ++step_;
 }
 
+void SyncPoint::StartWrites() {
+  std::vector<std::string> files;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    files = files_;
+  }
+  writeOut_.Start(std::move(files));
+}
+
 void SyncPoint::Reach() {
   FileChangeScope noteChange;
+  writeOut_.Finish();
   std::vector<std::string> files;
   std::vector<Replacement> pending;
   {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/background_write_out.h"
 #include "utils/unique_fd.h"
 
 // The one way the runtime writes files: a file it replaces is either wholly old or wholly new,
@@ -64,6 +65,9 @@ class SyncPoint {
   void AddReplacement(const std::string& temporary, const std::string& target);
   // What is added from here on is renamed only after the renames before are durable.
   void Then();
+  // Starts the disk writes of the files added so far on helper threads while the caller goes
+  // on, so that the sync at the point finds most of them written (Reach waits for the helpers).
+  void StartWrites();
   // Makes every file added since the last call, and its entry in its folder, durable, and
   // renames the replacements step by step; raises IoError naming what could not be synced (a
   // write the disk refused late) or renamed.
@@ -79,6 +83,7 @@ class SyncPoint {
   std::vector<std::string> files_;
   std::vector<Replacement> replacements_;
   size_t step_ = 0;
+  BackgroundWriteOut writeOut_;
 };
 
 // As ReplaceFileContents, with the new content written by fill to the temporary file's

@@ -24,9 +24,8 @@ bool ReadWord(int fd, std::uint64_t index, std::uint64_t& word) {
          static_cast<ssize_t>(sizeof word);
 }
 
-}  // namespace
-
-std::optional<bool> HasUnwrittenPages(const std::string& path) {
+// Whether some of the file's cached pages carry one of the flags.
+std::optional<bool> HasPagesFlagged(const std::string& path, std::uint64_t wanted) {
   utils::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) return std::nullopt;
@@ -49,11 +48,19 @@ std::optional<bool> HasUnwrittenPages(const std::string& path) {
       unwritten = std::nullopt;  // no frame numbers without the rights to see them
       break;
     }
-    if ((pageFlags & (kDirty | kWriteback)) != 0) unwritten = true;
+    if ((pageFlags & wanted) != 0) unwritten = true;
   }
   ::munmap(map, size);
   return unwritten;
 }
+
+}  // namespace
+
+std::optional<bool> HasUnwrittenPages(const std::string& path) {
+  return HasPagesFlagged(path, kDirty | kWriteback);
+}
+
+std::optional<bool> HasDirtyPages(const std::string& path) { return HasPagesFlagged(path, kDirty); }
 
 bool UnwrittenPagesShowIn(const std::string& folder) {
   const std::string probe = folder + "/.unwritten-probe";

@@ -10,6 +10,9 @@ namespace testing_support {
 // only); nullopt when that cannot be told here.
 std::optional<bool> HasUnwrittenPages(const std::string& path);
 
+// Whether some of the file's cached pages are dirty with no write of them started yet.
+std::optional<bool> HasDirtyPages(const std::string& path);
+
 // Whether HasUnwrittenPages can tell anything in this folder: a file written there just now
 // without a sync shows unwritten pages (not so on a file system kept in memory, or without
 // the rights to read the page flags).

@@ -55,6 +55,9 @@ TExtractMedia::RunEnd TExtractMedia::ExtractOnce() {
       break;
   }
   if (!MoveFolderBags(job)) return RunEnd::kFailed;
+  // The placed files' writes start now, beside the deletion of the download, rather than all
+  // in the sync.
+  written.StartWrites();
   // A download is not needed once its files are placed. Deleted before the sync, its data that
   // has not reached the disk yet is dropped instead of being written out with the block's.
   if (!run_->ExtractMediaLocalCopy && !run_->StopRequested())
