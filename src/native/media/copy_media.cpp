@@ -55,10 +55,6 @@ std::string MediaRoot(const std::string& source) {
       std::filesystem::path(folder).parent_path().parent_path().string());
 }
 
-std::string FolderPart(const std::string& relative) {
-  return relative.substr(0, relative.rfind('/') + 1);
-}
-
 // Copying small files is mostly the kernel's work on the copying processor, so a few threads
 // copy a block in a fraction of the time; more mostly wait for the same disk.
 constexpr unsigned kMostCopyThreads = 4;
@@ -77,7 +73,8 @@ class OfflineCopy {
       return a.compare(0, a.rfind('/') + 1, b, 0, b.rfind('/') + 1) < 0;
     });
     for (std::size_t i = 0; i < files_.size(); ++i)
-      if (i == 0 || FolderPart(files_[i]) != FolderPart(files_[i - 1])) folderStarts_.push_back(i);
+      if (i == 0 || utils::FolderPartOf(files_[i]) != utils::FolderPartOf(files_[i - 1]))
+        folderStarts_.push_back(i);
     folderStarts_.push_back(files_.size());
   }
 
@@ -85,7 +82,7 @@ class OfflineCopy {
   bool Run() {
     for (std::size_t f = 0; f + 1 < folderStarts_.size(); ++f)
       if (run_.StopRequested() ||
-          !utils::ForceDirectories(to_ + FolderPart(files_[folderStarts_[f]])))
+          !utils::ForceDirectories(to_ + utils::FolderPartOf(files_[folderStarts_[f]])))
         return false;
     const std::size_t folders = folderStarts_.size() - 1;
     const std::size_t threads = std::min<std::size_t>(
