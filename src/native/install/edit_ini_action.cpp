@@ -69,8 +69,7 @@ bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
     engine::WriteSetupLog("        < " + text + " >");
   } else {
     // Nothing was changed: the records and the copy go again.
-    for (size_t n = UndoLog().RunRecords().size(); n > recordsBefore; --n)
-      UndoLog().DropLastNativeLogEntry();
+    UndoLog().DropLastNativeLogEntries(UndoLog().RunRecords().size() - recordsBefore);
     if (!backup.empty()) ::unlink(backup.c_str());
   }
   return !outcome.aborted;
