@@ -58,7 +58,6 @@ class PlainFileCheck {
           if (last) return true;  // not remembered: a folder asked for may move away whole
           realFolders_.insert(step);
         }
-        if (last) return true;
       } else if (last) {
         return false;
       }
