@@ -11,9 +11,7 @@ bool RunScript(const ScriptLists& script, const ParameterLists& parameters,
                const LineCallback& lineCallback, const std::string& setupFilePath,
                bool reportAnotherInstance, std::optional<PreparedLines> prepared) {
   ui::RequireMainThread("RunScript");
-  ScriptRun run(
-      script, parameters,
-      prepared ? std::move(*prepared) : PrepareLines(script.commands, script.keys, parameters));
+  ScriptRun run(script, parameters, std::move(prepared).value_or(PreparedLines{}));
   ScriptCall call{script, parameters, lineCallback, setupFilePath, reportAnotherInstance};
   bool result = false;
   try {

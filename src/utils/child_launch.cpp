@@ -328,41 +328,31 @@ Started Spawn(const ChildCommand& child, Mode mode) {
     return started;
   }
 
+  // A detached child is started by an intermediate process that ends at once.
   Pipe errors = MakePipe();
   launch.errorPipe = errors.write.get();
-  Pipe ids;
-  if (detached) ids = MakePipe();
+  Pipe ids = MakePipe();
+  const pid_t intermediate = ::fork();
+  if (intermediate < 0) StartFailure(child.executable, ErrorText(errno));
+  if (intermediate == 0) RunIntermediate(launch, ids.write.get());
 
-  pid_t pid = ::fork();
-  if (pid < 0) StartFailure(child.executable, ErrorText(errno));
-  if (pid == 0) {
-    if (detached) RunIntermediate(launch, ids.write.get());
-    RunInChild(launch);
-  }
-
-  // Also here, so that the group exists before a kill of it can follow the start.
-  if (mode == Mode::kOwnGroup) ::setpgid(pid, pid);
   errors.write.Reset();
   childIn.Reset();
   childOut.Reset();
-  if (detached) {
-    ids.write.Reset();
-    pid_t real = -1;
-    ssize_t got;
-    do {
-      got = ::read(ids.read.get(), &real, sizeof real);
-    } while (got < 0 && errno == EINTR);
-    WaitBlocking(pid);  // the intermediate ends at once
-    pid = got == static_cast<ssize_t>(sizeof real) ? real : -1;
-  }
+  ids.write.Reset();
+  pid_t pid = -1;
+  ssize_t got;
+  do {
+    got = ::read(ids.read.get(), &pid, sizeof pid);
+  } while (got < 0 && errno == EINTR);
+  WaitBlocking(intermediate);  // it ends at once
+  if (got != static_cast<ssize_t>(sizeof pid)) pid = -1;
 
   ChildFailure failure{};
-  ssize_t got;
   do {
     got = ::read(errors.read.get(), &failure, sizeof failure);
   } while (got < 0 && errno == EINTR);
   if (got == static_cast<ssize_t>(sizeof failure)) {
-    if (!detached) WaitBlocking(pid);
     std::string stage;
     if (failure.stage == 0)
       stage = "cannot enter the working folder \"" + child.workingFolder + "\": ";
@@ -370,8 +360,7 @@ Started Spawn(const ChildCommand& child, Mode mode) {
     StartFailure(child.executable, stage + ErrorText(failure.error));
   }
   if (pid < 0) StartFailure(child.executable, "its id was lost");
-  FinishStreams(started.streams);
-  started.pid = pid;
+  started.pid = pid;  // its streams were closed or filled already
   return started;
 }
 

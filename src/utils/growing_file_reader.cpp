@@ -27,10 +27,9 @@ void GrowingFileReader::WriterEnded(bool succeeded) {
   ended_.notify_all();
 }
 
-GrowingFileReader::Writer GrowingFileReader::WaitForChange() {
+void GrowingFileReader::WaitForChange() {
   std::unique_lock<std::mutex> hold(mutex_);
   ended_.wait_for(hold, kLookAgain, [this] { return writer_ != Writer::kRunning; });
-  return writer_;
 }
 
 size_t GrowingFileReader::Read(char* buffer, size_t size) {

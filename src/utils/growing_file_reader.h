@@ -36,7 +36,8 @@ class GrowingFileReader {
 
  private:
   enum class Writer { kRunning, kSucceeded, kFailed };
-  Writer WaitForChange();
+  // Waits a moment for the writer to end; a waiting read then looks at the file again.
+  void WaitForChange();
 
   std::string path_;
   size_t maxBytes_;

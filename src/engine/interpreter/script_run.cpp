@@ -5,7 +5,7 @@
 namespace engine {
 
 ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters)
-    : ScriptRun(script, parameters, PrepareLines(script.commands, script.keys, parameters)) {}
+    : ScriptRun(script, parameters, PreparedLines{}) {}
 
 ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters,
                      PreparedLines prepared)

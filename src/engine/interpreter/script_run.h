@@ -30,7 +30,8 @@ struct DialogCommandState {
 class ScriptRun {
  public:
   ScriptRun(const ScriptLists& script, const ParameterLists& parameters);
-  // With the lines prepared beforehand (used when built for exactly these lists).
+  // With the lines prepared beforehand: used when built for exactly these lists, else the lines
+  // are prepared here.
   ScriptRun(const ScriptLists& script, const ParameterLists& parameters, PreparedLines prepared);
 
   const ScriptLists& Script() const { return script_; }
