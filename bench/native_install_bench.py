@@ -67,10 +67,15 @@ def build_bundle(build, work, script, conf, product=PRODUCT_CODE,
         out.write("\n".join(conf) + "\n")
     with open(os.path.join(source, "script.txt"), "w") as out:
         out.write("\n".join(script) + "\n")
-    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source,
-                    os.path.join(work, "out"), "--stub", os.path.join(build, "src/stub/zeltstub")],
-                   check=True, stdout=subprocess.DEVNULL)
+    run_bundle_builder(build, source, os.path.join(work, "out"))
     return os.path.join(work, "out/Bench.app/Contents/MacOS/zeltstub")
+
+
+def run_bundle_builder(build, source, out):
+    """Makes the bundle of the source folder into out with the build's own zelt-bundle."""
+    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source, out,
+                    "--stub", os.path.join(build, "src/stub/zeltstub")],
+                   check=True, stdout=subprocess.DEVNULL)
 
 
 def make_bundle(build, work, files, sizes):
@@ -158,6 +163,24 @@ def vs_build():
 
 
 VS_NAME = "zeltstub /s --vs"
+BARE_7ZZ = "bare 7zz x"
+
+
+def silent_rounds(archive, runs, rounds, env, work):
+    """Interleaved rounds of a bare `7zz x` of archive into a fresh folder and `zeltstub /s` of
+    each bundle of runs (name: its Contents folder) with a fresh engine cache, both below work;
+    answers the times by name (BARE_7ZZ for the bare 7zz x)."""
+    extracted, cache = os.path.join(work, "x"), os.path.join(work, "cache")
+    times = {BARE_7ZZ: []}
+    times.update({name: [] for name in runs})
+    for _ in range(rounds):
+        fresh(extracted)
+        times[BARE_7ZZ].append(timed(["/usr/bin/7zz", "x", archive, "-o" + extracted, "-aoa"], env))
+        for name, contents in runs.items():
+            fresh(cache)
+            times[name].append(timed([os.path.join(contents, "MacOS", "zeltstub"), "/s",
+                                      "OVERRIDECACHE=" + cache + "/"], env))
+    return times
 
 
 def interleaved(rounds, prepare, base, ours, base_name, check=None, other=None):
