@@ -78,12 +78,14 @@ def run_bundle_builder(build, source, out):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def make_bundle(build, work, files, sizes):
+def make_bundle(build, work, files, sizes, script=SCRIPT, **codes):
+    """A bundle of build_bundle (codes: its product and revision) that installs `files` files of
+    sizes(i) bytes in folders of 100; answers their folder, the zeltstub and the conf lines."""
     data = os.path.join(work, "source", "data")
     names = write_tree(data, files, sizes)
     conf = ["install_files.2 = missing.bin"]
     conf += ["install_files.1 = %s | %s" % (name, os.path.dirname(name)) for name in names]
-    return data, build_bundle(build, work, SCRIPT, conf), conf
+    return data, build_bundle(build, work, script, conf, **codes), conf
 
 
 def timed(command, env=None, expect=0):
