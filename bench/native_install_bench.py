@@ -67,18 +67,25 @@ def build_bundle(build, work, script, conf, product=PRODUCT_CODE,
         out.write("\n".join(conf) + "\n")
     with open(os.path.join(source, "script.txt"), "w") as out:
         out.write("\n".join(script) + "\n")
-    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source,
-                    os.path.join(work, "out"), "--stub", os.path.join(build, "src/stub/zeltstub")],
-                   check=True, stdout=subprocess.DEVNULL)
+    run_bundle_builder(build, source, os.path.join(work, "out"))
     return os.path.join(work, "out/Bench.app/Contents/MacOS/zeltstub")
 
 
-def make_bundle(build, work, files, sizes):
+def run_bundle_builder(build, source, out):
+    """Makes the bundle of the source folder into out with the build's own zelt-bundle."""
+    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source, out,
+                    "--stub", os.path.join(build, "src/stub/zeltstub")],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def make_bundle(build, work, files, sizes, script=SCRIPT, **codes):
+    """A bundle of build_bundle (codes: its product and revision) that installs `files` files of
+    sizes(i) bytes in folders of 100; answers their folder, the zeltstub and the conf lines."""
     data = os.path.join(work, "source", "data")
     names = write_tree(data, files, sizes)
     conf = ["install_files.2 = missing.bin"]
     conf += ["install_files.1 = %s | %s" % (name, os.path.dirname(name)) for name in names]
-    return data, build_bundle(build, work, SCRIPT, conf), conf
+    return data, build_bundle(build, work, script, conf, **codes), conf
 
 
 def timed(command, env=None, expect=0):
@@ -158,6 +165,24 @@ def vs_build():
 
 
 VS_NAME = "zeltstub /s --vs"
+BARE_7ZZ = "bare 7zz x"
+
+
+def silent_rounds(archive, runs, rounds, env, work):
+    """Interleaved rounds of a bare `7zz x` of archive into a fresh folder and `zeltstub /s` of
+    each bundle of runs (name: its Contents folder) with a fresh engine cache, both below work;
+    answers the times by name (BARE_7ZZ for the bare 7zz x)."""
+    extracted, cache = os.path.join(work, "x"), os.path.join(work, "cache")
+    times = {BARE_7ZZ: []}
+    times.update({name: [] for name in runs})
+    for _ in range(rounds):
+        fresh(extracted)
+        times[BARE_7ZZ].append(timed(["/usr/bin/7zz", "x", archive, "-o" + extracted, "-aoa"], env))
+        for name, contents in runs.items():
+            fresh(cache)
+            times[name].append(timed([os.path.join(contents, "MacOS", "zeltstub"), "/s",
+                                      "OVERRIDECACHE=" + cache + "/"], env))
+    return times
 
 
 def interleaved(rounds, prepare, base, ours, base_name, check=None, other=None):

@@ -25,7 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-from native_install_bench import SCRIPT, Runtime, build_bundle, fresh, load, timed, write_tree
+from native_install_bench import SCRIPT, Runtime, fresh, load, make_bundle, timed
 
 PRODUCT = "{B3C4D5E6-0000-4000-8000-0000000024A1}"
 FRESH_PRODUCT = "{B3C4D5E6-0000-4000-8000-0000000024A2}"
@@ -61,11 +61,8 @@ class Redirects:
 
 def product_bundle(build, work, files, script, product=PRODUCT):
     """A bundle that installs `files` files of 16 bytes in folders of 100."""
-    data = os.path.join(work, "source", "data")
-    names = write_tree(data, files, lambda i: 16)
-    conf = ["install_files.2 = missing.bin"]
-    conf += ["install_files.1 = %s | %s" % (name, os.path.dirname(name)) for name in names]
-    return build_bundle(build, work, script, conf, product, REVISION)
+    return make_bundle(build, work, files, lambda i: 16, script, product=product,
+                       revision=REVISION)[1]
 
 
 def private_runtime(exe, work):

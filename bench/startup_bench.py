@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-from native_install_bench import fresh, load, timed
+from native_install_bench import BARE_7ZZ, load, run_bundle_builder, silent_rounds, vs_build
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "sample")
 
@@ -53,9 +53,7 @@ def sample_with_payload(work, mib):
 def sample_bundle(build, work, name, source=SOURCE):
     """The sample's bundle made by the build's own zelt-bundle; answers its Contents folder."""
     out = os.path.join(work, name)
-    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source, out,
-                    "--stub", os.path.join(build, "src/stub/zeltstub")],
-                   check=True, stdout=subprocess.DEVNULL)
+    run_bundle_builder(build, source, out)
     return os.path.join(out, "Sample Setup.app", "Contents")
 
 
@@ -95,12 +93,9 @@ def median_line(title, values, unit="ms"):
 
 
 def main():
+    other = vs_build()
+    other = other and os.path.realpath(other)
     args = sys.argv[1:]
-    other = None
-    if "--vs" in args:
-        at = args.index("--vs")
-        other = os.path.realpath(args[at + 1])
-        del args[at:at + 2]
     if not args:
         sys.exit(__doc__)
     build = os.path.realpath(args[0])
@@ -139,30 +134,18 @@ def main():
 
         silent_env = dict(env)
         del silent_env["DISPLAY"]
-        cache = os.path.join(work, "cache")
-        extracted = os.path.join(work, "x")
         without = sample_without_indexing(work)
         runs = dict(builds)
         for name in list(builds):
             runs[name + ", no indexing"] = sample_bundle(
                 build if name == "this build" else other, work, name + "-noindex", without)
-        times = {"bare 7zz x": []}
-        times.update({name: [] for name in runs})
         archive = os.path.join(builds["this build"], "Library", "zeltstub.res")
         print("silent run (%d interleaved rounds, %s):" % (rounds, load()))
-        for _ in range(rounds):
-            fresh(extracted)
-            times["bare 7zz x"].append(
-                timed(["/usr/bin/7zz", "x", archive, "-o" + extracted, "-aoa"], silent_env))
-            for name, contents in runs.items():
-                fresh(cache)
-                times[name].append(timed([os.path.join(contents, "MacOS", "zeltstub"), "/s",
-                                          "OVERRIDECACHE=" + cache + "/"], silent_env))
-        bare = statistics.median(times["bare 7zz x"])
+        times = silent_rounds(archive, runs, rounds, silent_env, work)
+        bare = statistics.median(times[BARE_7ZZ])
         for name, values in times.items():
             ms = [v * 1000 for v in values]
-            extra = "" if name == "bare 7zz x" else ", +%.1f ms" % (statistics.median(ms) -
-                                                                   bare * 1000)
+            extra = "" if name == BARE_7ZZ else ", +%.1f ms" % (statistics.median(ms) - bare * 1000)
             print(median_line(name, ms) + extra)
         print("  (%s at the end)" % load())
     finally:

@@ -13,11 +13,10 @@ with --vs, of the other build. Prints the medians, the median of the pairwise ra
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 
-from native_install_bench import fresh, load, timed
+from native_install_bench import BARE_7ZZ, load, run_bundle_builder, silent_rounds, vs_build
 
 
 def straight_script(lines):
@@ -38,27 +37,25 @@ def bundle(build, work, lines, tag):
         with open(os.path.join(source, "script.txt"), "w") as out:
             out.write("\n".join(straight_script(lines)) + "\n")
     out = os.path.join(work, tag)
-    subprocess.run([os.path.join(build, "tools/bundle-builder/zelt-bundle"), source, out,
-                    "--stub", os.path.join(build, "src/stub/zeltstub")], check=True,
-                   stdout=subprocess.DEVNULL)
+    run_bundle_builder(build, source, out)
     return os.path.join(out, "Straight%d.app" % lines, "Contents")
 
 
 def main():
+    other = vs_build()
     args = sys.argv[1:]
-    options = {}
-    for name in ("--vs", "--lines"):
-        if name in args:
-            at = args.index(name)
-            options[name] = args[at + 1]
-            del args[at:at + 2]
+    lines_option = "1,10000,100000,1000000"
+    if "--lines" in args:
+        at = args.index("--lines")
+        lines_option = args[at + 1]
+        del args[at:at + 2]
     if not args:
         sys.exit(__doc__)
     builds = {"this build": os.path.realpath(args[0])}
-    if "--vs" in options:
-        builds["other build"] = os.path.realpath(options["--vs"])
+    if other:
+        builds["other build"] = os.path.realpath(other)
     rounds = int(args[1]) if len(args) > 1 else 7
-    sizes = [int(n) for n in options.get("--lines", "1,10000,100000,1000000").split(",")]
+    sizes = [int(n) for n in lines_option.split(",")]
     if 1 not in sizes:
         sizes.insert(0, 1)
     work = tempfile.mkdtemp(prefix="zelt-whole-run-")
@@ -68,30 +65,19 @@ def main():
             os.makedirs(os.path.join(work, folder))
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
-        cache = os.path.join(work, "cache")
-        extracted = os.path.join(work, "x")
         medians = {}
         for lines in sizes:
             contents = {name: bundle(build, work, lines, "%s-%d" % (name.split()[0], lines))
                         for name, build in builds.items()}
             archive = os.path.join(contents["this build"], "Library", "zeltstub.res")
-            times = {"bare 7zz x": []}
-            times.update({name: [] for name in builds})
             print("%d lines (%d interleaved rounds, %s):" % (lines, rounds, load()))
-            for _ in range(rounds):
-                fresh(extracted)
-                times["bare 7zz x"].append(
-                    timed(["/usr/bin/7zz", "x", archive, "-o" + extracted, "-aoa"], env))
-                for name in builds:
-                    fresh(cache)
-                    times[name].append(timed([os.path.join(contents[name], "MacOS", "zeltstub"),
-                                              "/s", "OVERRIDECACHE=" + cache + "/"], env))
-            bare = times["bare 7zz x"]
+            times = silent_rounds(archive, contents, rounds, env, work)
+            bare = times[BARE_7ZZ]
             for name, values in times.items():
                 medians[(name, lines)] = statistics.median(values)
                 line = "  %-12s median %.3f s (%.3f to %.3f)" % (name, statistics.median(values),
                                                                 min(values), max(values))
-                if name != "bare 7zz x":
+                if name != BARE_7ZZ:
                     ratios = [ours / base for ours, base in zip(values, bare)]
                     line += ", %.2fx the bare 7zz x (pairwise)" % statistics.median(ratios)
                     if lines != 1:

@@ -35,7 +35,7 @@ class MaintenanceSample : public testing::Test {
   }
   // The tests run as root: the product's copy lies in the engine cache for all users.
   std::string RevisionFolder() const {
-    return bundle.MachineRoot() + "/usr/local/share/{3E5A7C9B-2D4F-4B6A-8C1E-5F7A9B3D2C24}/";
+    return bundle.AllUsersEngineCache() + "{3E5A7C9B-2D4F-4B6A-8C1E-5F7A9B3D2C24}/";
   }
   std::string Target() const { return bundle.TempFolder() + "/Maintenance Sample/"; }
 

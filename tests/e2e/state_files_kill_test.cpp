@@ -134,6 +134,7 @@ TEST_F(ApplyChangesKilled, AtAnyCallTheCopyIsWholeAndTheRedirectComesLast) {
       if (HasFailure()) return;
     }
     EXPECT_GT(count, 1) << "no " << call << " at all";
+    EXPECT_LT(count, kMostCalls) << "the calls past the bound were never killed at";
     Forget();
   }
 }
