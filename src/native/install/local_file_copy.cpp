@@ -148,8 +148,6 @@ class LocalFileCopier {
   }
 
  private:
-  static constexpr size_t kRecordBatch = 256;
-
   Placing PlacingOf(const std::string& file) const {
     std::string relative = utils::IncludeDelimiterIfAny(utils::FolderPartOf(file));
     relative = relative.size() >= source_.size() ? relative.substr(source_.size()) : "";

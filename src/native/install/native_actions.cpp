@@ -266,8 +266,6 @@ class FileInstaller {
   }
 
  private:
-  static constexpr size_t kRecordBatch = 256;
-
   struct FilePair {
     std::string source, folder, target;
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,9 @@ bool RunNativeActionWith(NativeThread& thread, const std::string& action,
 
 // Runs "Create Folder" for the path as a nested action; the caller's action is kept.
 bool NativeCreateFolder(NativeThread& thread, const std::string& path);
+
+// The most undo records of a run of files written to the logs in one append.
+inline constexpr size_t kRecordBatch = 256;
 
 // The target folders of a run of files: each made through NativeCreateFolder when missing, the
 // disk looked at only when a file's folder differs from the one before.
