@@ -107,7 +107,10 @@ class StagingFolder {
 };
 
 // The archiver gets "*" rather than a list of names: it expands the pattern itself, so no file
-// name can be taken for a switch or a list file.
+// name can be taken for a switch or a list file. The method is plain LZMA: the archiver unpacks
+// that as a stream, writing each file while it decodes, so the runtime reads the database while
+// it is unpacked; LZMA2 (the default) is decoded whole into memory before the first byte is
+// written, which would leave the runtime waiting for the whole database.
 void PackPayload(const BundleOptions& options, const std::string& msiName,
                  const stub::DatabaseFile& database, const fs::path& resPath) {
   StagingFolder staging;
@@ -121,7 +124,7 @@ void PackPayload(const BundleOptions& options, const std::string& msiName,
 
   utils::ChildCommand child;
   child.executable = options.archiverPath;
-  child.arguments = {"a", "-t7z", "-bd", "-y", resPath.string(), "*"};
+  child.arguments = {"a", "-t7z", "-m0=lzma", "-bd", "-y", resPath.string(), "*"};
   child.workingFolder = staging.Path().string();
   child.output = utils::ChildOutput::Capture;
   utils::ChildResult result = utils::RunChild(child);
