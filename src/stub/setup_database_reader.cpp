@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "utils/byte_find.h"
 #include "utils/errors.h"
 #include "utils/path_text.h"
 #include "utils/regular_file_reader.h"
@@ -37,6 +38,34 @@ class LineCursor {
     pos_ += length;
     SkipLineEnd();
     return text_.substr(mark_, length);
+  }
+
+  // Hands each line to take, without its line end, up to the line that is exactly last, which is
+  // passed over; answers false when the text ends first. The lines are valid during take alone.
+  // The same as NextLine in a loop, but the lines that end in LF within the text held are split
+  // in one tight scan.
+  template <typename Take>
+  bool TakeLinesUntil(std::string_view last, const Take& take) {
+    for (;;) {
+      FindCarriageReturn(pos_);
+      const char* const base = text_.data();
+      const char* const stop = base + crAt_;  // a line with a CR goes the long way
+      const char* from = base + pos_;
+      for (;;) {
+        const char* const lf = utils::FindByte(from, stop, '\n');
+        if (lf == stop) break;
+        const std::string_view line(from, static_cast<size_t>(lf - from));
+        from = lf + 1;
+        pos_ = static_cast<size_t>(from - base);
+        ++line_;
+        if (line == last) return true;
+        take(line);
+      }
+      const auto line = NextLine();  // also reads more of the file
+      if (!line) return false;
+      if (*line == last) return true;
+      take(*line);
+    }
   }
 
   // Skips blanks, tabs and line ends; answers false when the text ends first.
@@ -207,20 +236,19 @@ class ItemReader {
     const int firstLine = cursor_.LineNumber();
     const bool parameters = item_->number == kParameterItem;
     utils::TextListHandOver* handOver = parameters ? parameterHandOver_ : nullptr;
-    while (auto line = cursor_.NextLine()) {
-      if (*line == kListEnd) return;
+    const bool whole = cursor_.TakeLinesUntil(kListEnd, [&](std::string_view line) {
       // A parameter field that is a lone "$" cannot stand in a list: it is written as a
       // stand-in.
-      if (parameters && IsDollarStandIn(*line)) line = kListEnd;
+      if (parameters && IsDollarStandIn(line)) line = kListEnd;
       if (handOver != nullptr) {
-        handOver->push_back(*line);
+        handOver->push_back(line);
       } else if constexpr (std::is_same_v<List, utils::TextList>) {
-        list.push_back(*line);
+        list.push_back(line);
       } else {
-        list.emplace_back(*line);
+        list.emplace_back(line);
       }
-    }
-    Fail("ends inside the list that starts on line " + std::to_string(firstLine));
+    });
+    if (!whole) Fail("ends inside the list that starts on line " + std::to_string(firstLine));
   }
 
   void ReadInto(std::string& text) {

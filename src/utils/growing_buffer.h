@@ -47,7 +47,7 @@ class GrowingBuffer {
   void Append(const T* values, size_t count) {
     if (count == 0) return;
     if (capacity_ - size_ < count) Grow(size_ + count);
-    std::memcpy(data_ + size_, values, count * sizeof(T));
+    CopyBytes(data_ + size_, values, count * sizeof(T));
     size_ += count;
   }
   void reserve(size_t count) {
@@ -76,6 +76,33 @@ class GrowingBuffer {
     if (grown == nullptr) throw std::bad_alloc();
     data_ = static_cast<T*>(grown);
     capacity_ = capacity;
+  }
+
+  // memcpy, with the short copies of a list's many short entries done in place: two
+  // overlapping moves rather than a call to the library.
+  static void CopyBytes(void* to, const void* from, size_t bytes) {
+    auto* out = static_cast<unsigned char*>(to);
+    const auto* in = static_cast<const unsigned char*>(from);
+    if (bytes > 16) {
+      std::memcpy(out, in, bytes);
+    } else if (bytes >= 8) {
+      CopyOverlapping<std::uint64_t>(out, in, bytes);
+    } else if (bytes >= 4) {
+      CopyOverlapping<std::uint32_t>(out, in, bytes);
+    } else if (bytes > 0) {
+      out[0] = in[0];
+      out[bytes / 2] = in[bytes / 2];
+      out[bytes - 1] = in[bytes - 1];
+    }
+  }
+  // bytes is at least sizeof(Word) and at most twice that.
+  template <typename Word>
+  static void CopyOverlapping(unsigned char* out, const unsigned char* in, size_t bytes) {
+    Word head, tail;
+    std::memcpy(&head, in, sizeof head);
+    std::memcpy(&tail, in + bytes - sizeof tail, sizeof tail);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + bytes - sizeof tail, &tail, sizeof tail);
   }
 
   T* data_ = nullptr;

@@ -1,7 +1,5 @@
 #include "utils/text_list.h"
 
-#include <limits>
-
 #include "utils/errors.h"
 
 namespace utils {
@@ -22,13 +20,7 @@ std::string_view TextList::at(size_t index) const {
   return (*this)[index];
 }
 
-void TextList::push_back(std::string_view entry) {
-  constexpr size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
-  if (entry.size() > kMaxText - text_.size())
-    throw RuntimeError("A list of texts cannot hold more than 4 GiB");
-  text_.Append(entry.data(), entry.size());
-  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-}
+void TextList::FailTooLong() { throw RuntimeError("A list of texts cannot hold more than 4 GiB"); }
 
 void TextList::reserve(size_t entries, size_t textBytes) {
   ends_.reserve(entries);

@@ -91,7 +91,11 @@ class TextList {
   const_iterator end() const { return {this, size()}; }
 
   // The whole list may hold up to 4 GiB of text; more raises utils::RuntimeError.
-  void push_back(std::string_view entry);
+  void push_back(std::string_view entry) {
+    if (entry.size() > kMaxText - text_.size()) FailTooLong();
+    text_.Append(entry.data(), entry.size());
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  }
   void reserve(size_t entries, size_t textBytes);
   // Whether push_back(entry) fits in the room already allocated, so that no entry moves.
   bool HasRoomFor(std::string_view entry) const {
@@ -109,6 +113,9 @@ class TextList {
   friend bool operator==(const TextList& a, const std::vector<std::string>& b);
 
  private:
+  static constexpr size_t kMaxText = UINT32_MAX;
+  [[noreturn]] static void FailTooLong();
+
   GrowingBuffer<char> text_;
   GrowingBuffer<std::uint32_t> ends_;
 };

@@ -39,6 +39,21 @@ TEST(TextList, KeepsEveryEntryAsWrittenAndInOrder) {
   EXPECT_NE(list, texts);
 }
 
+// Short entries are copied in place in overlapping moves: every length up to well past them
+// keeps its own bytes and leaves its neighbours alone.
+TEST(TextList, EntriesOfEveryShortLengthKeepTheirBytes) {
+  std::vector<std::string> texts;
+  for (size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('A' + (length + i) % 26);
+    texts.push_back(text);
+    texts.push_back(std::string(length, '#'));
+  }
+  utils::TextList list;
+  for (const auto& text : texts) list.push_back(text);
+  EXPECT_EQ(list, texts);
+}
+
 // A copy owns its own block; a moved-from list is empty and usable again; a list of all empty
 // entries holds no text at all.
 TEST(TextList, CopiesAndMovesKeepTheirOwnEntries) {
