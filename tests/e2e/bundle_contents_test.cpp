@@ -1,11 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "setup_bundle.h"
 #include "support/temp_dir.h"
 #include "utils/plist_text.h"
+#include "utils/process_runner.h"
 
 namespace {
 
@@ -46,6 +51,41 @@ TEST(BundleContents, DescriptionIconPictureAndSourcesMarker) {
 
   // The setup still runs as before.
   EXPECT_EQ(bundle.Start({"/s"}).exitCode, 0);
+}
+
+// The payload archive: the database alone in the first block, in plain LZMA, which the archiver
+// writes as it decodes (so the runtime reads it while it is unpacked); the payload in a block of
+// its own, in LZMA2, which keeps what does not compress as it is.
+TEST(BundleContents, TheDatabaseStreamsFirstAndThePayloadFollowsInABlockOfItsOwn) {
+  e2e::SetupBundle bundle({"Set Variable\tX\t1"});
+  const fs::path payload = fs::path(bundle.SourceFolder()) / "payload";
+  WriteTextFile(payload / "readme.txt", "read me");
+  WriteTextFile(payload / "sub/inner.txt", "inner");
+  bundle.Build();
+
+  utils::ChildCommand list;
+  list.executable = "/usr/bin/7zz";
+  list.arguments = {"l", "-slt", bundle.LibraryFolder() + "zeltstub.res"};
+  list.output = utils::ChildOutput::Capture;
+  const utils::ChildResult listed = utils::RunChild(list);
+  ASSERT_EQ(listed.rawStatus, 0) << listed.output;
+  // Each entry's "Method = ..." and "Block = ..." lines (the blocks are unpacked in order).
+  std::map<std::string, std::pair<std::string, std::string>> entries;
+  std::istringstream lines(listed.output.substr(listed.output.find("----------")));
+  std::string line, path;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("Path = ")) path = line.substr(7);
+    if (line.starts_with("Method = ")) entries[path].first = line.substr(9);
+    if (line.starts_with("Block = ")) entries[path].second = line.substr(8);
+  }
+  ASSERT_EQ(entries.count("Test Setup.msi"), 1u) << listed.output;
+  EXPECT_THAT(entries["Test Setup.msi"].first, ::testing::StartsWith("LZMA:"));
+  EXPECT_EQ(entries["Test Setup.msi"].second, "0");
+  for (const char* name : {"readme.txt", "sub/inner.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT(entries[name].first, ::testing::StartsWith("LZMA2:"));
+    EXPECT_EQ(entries[name].second, "1");
+  }
 }
 
 TEST(BundleContents, TheSourceFolderPictureAndIconAreTakenAsTheyAre) {

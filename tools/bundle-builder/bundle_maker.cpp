@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "bundle-builder/bundle_contents.h"
 #include "bundle-builder/database_builder.h"
@@ -106,32 +108,44 @@ class StagingFolder {
   fs::path path_;
 };
 
-// The archiver gets "*" rather than a list of names: it expands the pattern itself, so no file
-// name can be taken for a switch or a list file. The method is plain LZMA: the archiver unpacks
-// that as a stream, writing each file while it decodes, so the runtime reads the database while
-// it is unpacked; LZMA2 (the default) is decoded whole into memory before the first byte is
-// written, which would leave the runtime waiting for the whole database.
-void PackPayload(const BundleOptions& options, const std::string& msiName,
-                 const stub::DatabaseFile& database, const fs::path& resPath) {
-  StagingFolder staging;
-  fs::path payload = fs::path(options.sourceFolder) / "payload";
-  if (fs::is_directory(payload)) {
-    if (fs::exists(payload / msiName))
-      throw SourceError((payload / msiName).string(), "clashes with the setup database's name");
-    utils::CopyFolderTree(payload.string(), staging.Path().string());
-  }
-  WriteSetupDatabase(database, (staging.Path() / msiName).string());
-
+// Adds the files of folder to the archive at resPath with the given method switches. The
+// archiver gets "*" rather than a list of names: it expands the pattern itself, so no file name
+// can be taken for a switch or a list file.
+void AddToArchive(const BundleOptions& options, const fs::path& folder, const fs::path& resPath,
+                  const std::vector<std::string>& methodSwitches) {
   utils::ChildCommand child;
   child.executable = options.archiverPath;
-  child.arguments = {"a", "-t7z", "-m0=lzma", "-bd", "-y", resPath.string(), "*"};
-  child.workingFolder = staging.Path().string();
+  child.arguments = {"a", "-t7z"};
+  child.arguments.insert(child.arguments.end(), methodSwitches.begin(), methodSwitches.end());
+  child.arguments.insert(child.arguments.end(), {"-bd", "-y", resPath.string(), "*"});
+  child.workingFolder = folder.string();
   child.output = utils::ChildOutput::Capture;
   utils::ChildResult result = utils::RunChild(child);
   if (result.rawStatus != 0) {
     throw utils::RuntimeError("The archiver " + options.archiverPath + " failed (wait status " +
                               std::to_string(result.rawStatus) + "):\n" + result.output);
   }
+}
+
+// The database goes first and alone into plain LZMA, which the archiver writes as it decodes,
+// so the runtime reads it while it is unpacked (LZMA2 is decoded whole into memory before the
+// first byte is written). The rest of the payload then follows in a block of the default
+// method: LZMA2 keeps what does not compress as it is, where LZMA would unpack it some twenty
+// times slower.
+void PackPayload(const BundleOptions& options, const std::string& msiName,
+                 const stub::DatabaseFile& database, const fs::path& resPath) {
+  fs::path payload = fs::path(options.sourceFolder) / "payload";
+  const bool withPayload = fs::is_directory(payload) && !fs::is_empty(payload);
+  if (withPayload && fs::exists(payload / msiName))
+    throw SourceError((payload / msiName).string(), "clashes with the setup database's name");
+
+  StagingFolder databaseStaging;
+  WriteSetupDatabase(database, (databaseStaging.Path() / msiName).string());
+  AddToArchive(options, databaseStaging.Path(), resPath, {"-m0=lzma"});
+  if (!withPayload) return;
+  StagingFolder staging;
+  utils::CopyFolderTree(payload.string(), staging.Path().string());
+  AddToArchive(options, staging.Path(), resPath, {});
 }
 
 }  // namespace
