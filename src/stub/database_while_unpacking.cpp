@@ -25,18 +25,28 @@ engine::SetupDatabase ReadDatabaseWithCopy(const DatabasePieceReader& read,
   return std::move(file.data);
 }
 
+namespace {
+
+// The first three lists (commands, keys, parameters) hold most of the file; the items after
+// them, a few more lines per script line, are read beside them.
+constexpr DatabasePart kFirstLists{0, 3};
+constexpr DatabasePart kRest{3, kDatabaseItems.size()};
+
+}  // namespace
+
 DatabaseReadWhileUnpacking::DatabaseReadWhileUnpacking(std::string databasePath,
                                                        std::string copyPath)
     : copyPath_(std::move(copyPath)),
       parsed_(databasePath, kDatabaseReadLimit),
+      restParsed_(databasePath, kDatabaseReadLimit),
       copied_(databasePath, kDatabaseReadLimit) {
   parser_ = std::thread([this] { Parse(); });
   try {
+    restParser_ = std::thread([this] { ParseRest(); });
     copier_ = std::thread([this] { Copy(); });
   } catch (...) {
     WriterEnded(false);
-    parser_.join();
-    if (indexer_.joinable()) indexer_.join();
+    JoinAll();
     throw;
   }
 }
@@ -50,33 +60,43 @@ DatabaseReadWhileUnpacking::~DatabaseReadWhileUnpacking() {
 
 void DatabaseReadWhileUnpacking::JoinAll() {
   parser_.join();  // first: it may start the indexer
-  copier_.join();
-  if (indexer_.joinable()) indexer_.join();
+  for (std::thread* thread : {&restParser_, &copier_, &indexer_})
+    if (thread->joinable()) thread->join();
 }
 
 void DatabaseReadWhileUnpacking::WriterEnded(bool succeeded) {
   parsed_.WriterEnded(succeeded);
+  restParsed_.WriterEnded(succeeded);
   copied_.WriterEnded(succeeded);
 }
 
 void DatabaseReadWhileUnpacking::Parse() {
   try {
-    database_ =
-        ParseSetupDatabase([this](char* buffer, size_t size) { return parsed_.Read(buffer, size); },
-                           copyPath_,
-                           [this](int item, DatabaseFile& file) {
-                             if (item == kKeyItem) StartIndexer(file);
-                             if (item == kParameterItem) parameterEntries_.End(true);
-                           },
-                           &parameterEntries_)
-            .data;
-    char rest[4096];  // up to the file's end, to see that the archiver wrote no more
-    while (parsed_.Read(rest, sizeof rest) > 0) {
-    }
+    lists_ = ParseSetupDatabasePart(
+        [this](char* buffer, size_t size) { return parsed_.Read(buffer, size); }, copyPath_,
+        kFirstLists,
+        [this](int item, DatabaseFile& file) {
+          if (item == kKeyItem) StartIndexer(file);
+          if (item == kParameterItem) parameterEntries_.End(true);
+        },
+        &parameterEntries_);
   } catch (...) {
-    database_.reset();  // the caller reads anew and reports what fails then
+    lists_.reset();  // the caller reads anew and reports what fails then
   }
   parameterEntries_.End(false);  // the indexer stops, unless the parameters were read whole
+}
+
+void DatabaseReadWhileUnpacking::ParseRest() {
+  try {
+    rest_ = ParseSetupDatabasePart(
+        [this](char* buffer, size_t size) { return restParsed_.Read(buffer, size); }, copyPath_,
+        kRest);
+    char rest[4096];  // up to the file's end, to see that the archiver wrote no more
+    while (restParsed_.Read(rest, sizeof rest) > 0) {
+    }
+  } catch (...) {
+    rest_.reset();
+  }
 }
 
 // The commands and keys (items 1 and 2) are read before the parameters: the index is sized for
@@ -125,12 +145,15 @@ void DatabaseReadWhileUnpacking::Copy() {
 std::optional<DatabaseAndParameters> DatabaseReadWhileUnpacking::TakeAfterSuccess() {
   WriterEnded(true);
   JoinAll();
-  // Both threads read the file the archiver left, all of it.
-  if (database_ && parameters_ && preparedLines_ && copyWritten_ && parsed_.ReadWholeFile() &&
+  // The threads read the file the archiver left, all of it, and the two parts meet.
+  if (lists_ && rest_ && lists_->end == rest_->start && parameters_ && preparedLines_ &&
+      copyWritten_ && parsed_.ReadStartOfFile() && restParsed_.ReadWholeFile() &&
       copied_.ReadWholeFile()) {
-    database_->script.commands = std::move(commands_);
-    database_->script.keys = std::move(keys_);
-    return DatabaseAndParameters{std::move(*database_), std::move(*parameters_),
+    MoveDatabaseItems(rest_->file, lists_->file, kRest);
+    engine::SetupDatabase& database = lists_->file.data;
+    database.script.commands = std::move(commands_);
+    database.script.keys = std::move(keys_);
+    return DatabaseAndParameters{std::move(database), std::move(*parameters_),
                                  std::move(*preparedLines_)};
   }
   if (copyWritten_) ::unlink(copyPath_.c_str());

@@ -30,11 +30,12 @@ struct DatabaseAndParameters {
   engine::PreparedLines preparedLines;
 };
 
-// Reads the database into its lists on one thread and writes its owner-only copy on another
-// while the archiver is still unpacking it; a third thread indexes the script parameters while
-// they are read, as the reader hands them over in pieces, and then prepares the script's lines
-// for the run (PrepareLines), while the rest is read. So a long script's database is read,
-// copied, indexed and its lines prepared almost as soon as the archiver ends.
+// Reads the database into its lists and writes its owner-only copy while the archiver is still
+// unpacking it: one thread reads the first lists (commands, keys, parameters), a second the
+// items after them (it passes over the first lists unread), a third writes the copy, and a
+// fourth indexes the script parameters while they are read, as the reader hands them over in
+// pieces, and then prepares the script's lines for the run (PrepareLines). So a long script's
+// database is read, copied, indexed and its lines prepared almost as soon as the archiver ends.
 class DatabaseReadWhileUnpacking {
  public:
   DatabaseReadWhileUnpacking(std::string databasePath, std::string copyPath);
@@ -51,6 +52,7 @@ class DatabaseReadWhileUnpacking {
 
  private:
   void Parse();
+  void ParseRest();
   void Copy();
   void StartIndexer(DatabaseFile& file);
   void IndexAndPrepare();
@@ -59,8 +61,10 @@ class DatabaseReadWhileUnpacking {
 
   std::string copyPath_;
   utils::GrowingFileReader parsed_;
+  utils::GrowingFileReader restParsed_;
   utils::GrowingFileReader copied_;
-  std::optional<engine::SetupDatabase> database_;
+  std::optional<DatabasePartRead> lists_;  // the first lists
+  std::optional<DatabasePartRead> rest_;   // the items after them
   std::optional<engine::ParameterStore> parameters_;
   std::optional<engine::PreparedLines> preparedLines_;
   // Taken out of the database being read while the indexer prepares the lines; put back after.
@@ -69,6 +73,7 @@ class DatabaseReadWhileUnpacking {
   utils::TextListHandOver parameterEntries_;  // the parser's to the indexer
   bool copyWritten_ = false;
   std::thread parser_;
+  std::thread restParser_;
   std::thread copier_;
   std::thread indexer_;  // started by the parser; also prepares the lines
 };

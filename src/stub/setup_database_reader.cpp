@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "utils/byte_find.h"
 #include "utils/errors.h"
@@ -29,6 +31,8 @@ class LineCursor {
 
   bool AtEnd() { return !Available(1); }
   int LineNumber() const { return line_; }
+  // How many bytes of the text the cursor has passed.
+  size_t Offset() const { return dropped_ + pos_; }
 
   // The next line without its line end, valid until the cursor moves on; none at the end.
   std::optional<std::string_view> NextLine() {
@@ -167,6 +171,7 @@ class LineCursor {
     if (capacity_ - filled_ >= kMinRoom) return;
     if (mark_ > 0) {
       std::copy(buffer_.get() + mark_, buffer_.get() + filled_, buffer_.get());
+      dropped_ += mark_;
       filled_ -= mark_;
       pos_ -= mark_;
       crFrom_ = crTo_ = crAt_ = 0;  // searched anew
@@ -198,7 +203,8 @@ class LineCursor {
   size_t capacity_ = 0, filled_ = 0;
   std::string_view text_;  // the whole text in memory, or the filled part of buffer_
   size_t pos_ = 0;
-  size_t mark_ = 0;  // start of what the current read still answers
+  size_t mark_ = 0;     // start of what the current read still answers
+  size_t dropped_ = 0;  // bytes of the file dropped from the front of buffer_
   // The last search for a CR: from crFrom_ through the text then held, up to crTo_; crAt_ is the
   // first CR found, or crTo_ when there was none.
   size_t crFrom_ = 0, crTo_ = 0, crAt_ = 0;
@@ -306,31 +312,55 @@ void CheckCodesArePlainNames(const engine::SetupDatabase& db, std::string_view o
   }
 }
 
-DatabaseFile ParseLines(LineCursor& cursor, std::string_view origin,
-                        const ItemsReadHook& afterItem = nullptr,
-                        utils::TextListHandOver* parameters = nullptr) {
-  DatabaseFile file;
-  ItemReader reader(cursor, origin, parameters);
-  for (const auto& item : kDatabaseItems) {
-    reader.Read(item, file);
-    if (afterItem) afterItem(item.number, file);
+bool IsList(const DatabaseItem& item) {
+  return std::holds_alternative<TextListItem>(item.field) ||
+         std::holds_alternative<ListItem>(item.field);
+}
+
+DatabasePartRead ParseLines(LineCursor& cursor, std::string_view origin, DatabasePart part = {},
+                            const ItemsReadHook& afterItem = nullptr,
+                            utils::TextListHandOver* parameters = nullptr) {
+  DatabasePartRead read;
+  for (size_t i = 0; i < part.first; ++i) {
+    if (!IsList(kDatabaseItems[i])) throw std::logic_error("A database part starts after an item");
+    if (!cursor.TakeLinesUntil(kListEnd, [](std::string_view) {}))
+      throw utils::IoError("Setup database " + std::string(origin) + " ends inside item " +
+                           std::to_string(kDatabaseItems[i].number));
   }
-  CheckCodesArePlainNames(file.data, origin);
-  return file;
+  read.start = cursor.Offset();
+  ItemReader reader(cursor, origin, parameters);
+  for (size_t i = part.first; i < part.end; ++i) {
+    reader.Read(kDatabaseItems[i], read.file);
+    if (afterItem) afterItem(kDatabaseItems[i].number, read.file);
+  }
+  read.end = cursor.Offset();
+  CheckCodesArePlainNames(read.file.data, origin);  // codes outside the part are empty
+  return read;
 }
 
 }  // namespace
 
 DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origin) {
   LineCursor cursor(content);
-  return ParseLines(cursor, origin);
+  return ParseLines(cursor, origin).file;
 }
 
 DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
                                 const ItemsReadHook& afterItem,
                                 utils::TextListHandOver* parameters) {
+  return ParseSetupDatabasePart(read, origin, DatabasePart{}, afterItem, parameters).file;
+}
+
+DatabasePartRead ParseSetupDatabasePart(const DatabasePieceReader& read, std::string_view origin,
+                                        DatabasePart part, const ItemsReadHook& afterItem,
+                                        utils::TextListHandOver* parameters) {
   LineCursor cursor(read);
-  return ParseLines(cursor, origin, afterItem, parameters);
+  return ParseLines(cursor, origin, part, afterItem, parameters);
+}
+
+void MoveDatabaseItems(DatabaseFile& from, DatabaseFile& into, DatabasePart part) {
+  for (size_t i = part.first; i < part.end; ++i)
+    std::visit([&](auto field) { field(into) = std::move(field(from)); }, kDatabaseItems[i].field);
 }
 
 engine::SetupDatabase ReadSetupDatabase(const std::string& path) {

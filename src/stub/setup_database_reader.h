@@ -32,6 +32,19 @@ using DatabasePieceReader = std::function<size_t(char* buffer, size_t size)>;
 // read so far; it may take the items read until then out of the file.
 using ItemsReadHook = std::function<void(int itemNumber, DatabaseFile& file)>;
 
+// The items at places [first, end) of kDatabaseItems. Items before first must be lists.
+struct DatabasePart {
+  size_t first = 0;
+  size_t end = kDatabaseItems.size();
+};
+
+// A part read from a file, and where its items start and end in the file (byte offsets).
+struct DatabasePartRead {
+  DatabaseFile file;
+  size_t start = 0;
+  size_t end = 0;
+};
+
 // The same for a database read a piece at a time: a long script's database is never held
 // whole beside the lists read from it. With parameters given, the parameters (item 3) go there,
 // handed over to another thread as they are read, and the file's list stays empty; the caller
@@ -39,5 +52,15 @@ using ItemsReadHook = std::function<void(int itemNumber, DatabaseFile& file)>;
 DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
                                 const ItemsReadHook& afterItem = nullptr,
                                 utils::TextListHandOver* parameters = nullptr);
+
+// The same for a part of the database, so that two threads can read two parts of one file: a
+// part that starts later passes over the lists before it without keeping them. Its items are
+// read and checked as in a whole read; the other items stay empty.
+DatabasePartRead ParseSetupDatabasePart(const DatabasePieceReader& read, std::string_view origin,
+                                        DatabasePart part, const ItemsReadHook& afterItem = nullptr,
+                                        utils::TextListHandOver* parameters = nullptr);
+
+// Moves the part's items from one file into another.
+void MoveDatabaseItems(DatabaseFile& from, DatabaseFile& into, DatabasePart part);
 
 }  // namespace stub

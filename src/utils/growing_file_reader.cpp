@@ -67,12 +67,19 @@ size_t GrowingFileReader::Read(char* buffer, size_t size) {
   }
 }
 
-bool GrowingFileReader::ReadWholeFile() const {
+std::optional<size_t> GrowingFileReader::SizeOfSameFile() const {
   struct stat now {};
-  if (!file_ || heldBackZeros_ || ::stat(path_.c_str(), &now) != 0) return false;
+  if (!file_ || heldBackZeros_ || ::stat(path_.c_str(), &now) != 0) return std::nullopt;
   const struct stat& read = file_->InfoAtOpen();
-  return now.st_dev == read.st_dev && now.st_ino == read.st_ino &&
-         static_cast<size_t>(now.st_size) == bytesRead_;
+  if (now.st_dev != read.st_dev || now.st_ino != read.st_ino) return std::nullopt;
+  return static_cast<size_t>(now.st_size);
+}
+
+bool GrowingFileReader::ReadWholeFile() const { return SizeOfSameFile() == bytesRead_; }
+
+bool GrowingFileReader::ReadStartOfFile() const {
+  const std::optional<size_t> size = SizeOfSameFile();
+  return size && *size >= bytesRead_;
 }
 
 }  // namespace utils

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "utils/regular_file_reader.h"
@@ -33,11 +34,18 @@ class GrowingFileReader {
   // was read and holds exactly the bytes read (not replaced or cut short meanwhile), and no
   // zeros were held back while the writer ran.
   bool ReadWholeFile() const;
+  // Reading thread, for a read that stopped before the file's end: whether the file at the path
+  // is still the one that was read, at least as long as what was read, and no zeros were held
+  // back while the writer ran.
+  bool ReadStartOfFile() const;
 
  private:
   enum class Writer { kRunning, kSucceeded, kFailed };
   // Waits a moment for the writer to end; a waiting read then looks at the file again.
   void WaitForChange();
+  // The size of the file now at the path when it is still the one read and no zeros were held
+  // back; none otherwise.
+  std::optional<size_t> SizeOfSameFile() const;
 
   std::string path_;
   size_t maxBytes_;

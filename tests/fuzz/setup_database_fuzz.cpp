@@ -42,21 +42,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Outcome whole = Attempt([&] { return stub::ParseSetupDatabase(text, "fuzz.msi"); });
   const size_t pieceSize = size == 0 ? 1 : 1 + data[0] % 7;
-  size_t at = 0;
-  const Outcome pieces = Attempt([&] {
-    return stub::ParseSetupDatabase(
-        [&](char* buffer, size_t room) {
-          const size_t n = std::min({room, pieceSize, text.size() - at});
-          text.copy(buffer, n, at);
-          at += n;
-          return n;
-        },
-        "fuzz.msi");
-  });
+  const auto inPieces = [&](size_t piece) -> stub::DatabasePieceReader {
+    return [text, piece, at = size_t{0}](char* buffer, size_t room) mutable {
+      const size_t n = std::min({room, piece, text.size() - at});
+      text.copy(buffer, n, at);
+      at += n;
+      return n;
+    };
+  };
+  const Outcome pieces =
+      Attempt([&] { return stub::ParseSetupDatabase(inPieces(pieceSize), "fuzz.msi"); });
   fuzz::Check(whole.error == pieces.error, "pieces give another error than the whole text");
   if (!whole.file) return 0;
   fuzz::Check(pieces.file && SameItems(*whole.file, *pieces.file),
               "pieces give other items than the whole text");
+  // Two parts read apart, each from the start, meet and make the same items.
+  const stub::DatabasePart first{0, 3}, rest{3, stub::kDatabaseItems.size()};
+  stub::DatabasePartRead head = stub::ParseSetupDatabasePart(inPieces(pieceSize), "fuzz", first);
+  stub::DatabasePartRead after =
+      stub::ParseSetupDatabasePart(inPieces(pieceSize + 5), "fuzz", rest);
+  fuzz::Check(head.end == after.start, "the two parts do not meet");
+  stub::MoveDatabaseItems(after.file, head.file, rest);
+  fuzz::Check(SameItems(*whole.file, head.file), "two parts give other items than the whole");
 
   const stub::DatabaseFile& file = *whole.file;
   const engine::ParameterLists lists{engine::ParameterStore(file.data.scriptParameters)};

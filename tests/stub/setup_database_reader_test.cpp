@@ -79,17 +79,18 @@ void ExpectSameItems(const DatabaseFile& expected, const DatabaseFile& actual) {
   }
 }
 
-// Parses the text handed over at most pieceSize bytes at a time, as a file is read.
+// Hands the text over at most pieceSize bytes at a time, as a file is read.
+stub::DatabasePieceReader PiecesOf(const std::string& text, size_t pieceSize) {
+  return [&text, pieceSize, at = size_t{0}](char* buffer, size_t size) mutable {
+    const size_t n = std::min({size, pieceSize, text.size() - at});
+    text.copy(buffer, n, at);
+    at += n;
+    return n;
+  };
+}
+
 DatabaseFile ParseInPieces(const std::string& text, size_t pieceSize, std::string_view origin) {
-  size_t at = 0;
-  return ParseSetupDatabase(
-      [&](char* buffer, size_t size) {
-        const size_t n = std::min({size, pieceSize, text.size() - at});
-        text.copy(buffer, n, at);
-        at += n;
-        return n;
-      },
-      origin);
+  return ParseSetupDatabase(PiecesOf(text, pieceSize), origin);
 }
 
 TEST(SetupDatabaseReader, ReadsTheItemsWithAnyLineEndAndWithOrWithoutByteOrderMark) {
@@ -159,6 +160,42 @@ TEST(SetupDatabaseReader, ADatabaseLargerThanTheBufferReadsTheSameInPieces) {
     ExpectSameItems(reference, ParseInPieces(mixed, pieceSize, "mixed line ends"));
   }
   ExpectSameItems(reference, ParseSetupDatabase(mixed, "mixed line ends"));
+}
+
+// Two threads read two parts of one file, each from the file's start: the part after the first
+// lists passes over them. The first part ends where the second starts, right after the first
+// lists, and together they make what a whole read makes, whatever the line ends and pieces.
+TEST(SetupDatabaseReader, TwoPartsReadApartMeetAndMakeTheWholeDatabase) {
+  DatabaseText db = SampleScript();
+  std::string store;
+  for (int line = 0; line < 3000; ++line)
+    store += "L" + std::to_string(line) + "\n" + std::string(line % 61, 'v') + "\n";
+  db.Item(3) = store + std::string(100 * 1024, 'w') + "\n$";  // past the reader's buffer
+  const stub::DatabasePart first{0, 3}, rest{3, kDatabaseItems.size()};
+  for (std::string lineEnd : {"\n", "\r\n", "\r"}) {
+    for (std::string byteOrderMark : {"", "\xEF\xBB\xBF"}) {
+      const std::string text = byteOrderMark + db.Text(lineEnd);
+      const DatabaseFile whole = ParseSetupDatabase(text, "whole");
+      for (size_t pieceSize : {size_t{7}, size_t{70000}}) {
+        SCOPED_TRACE(std::to_string(pieceSize) + " bytes, line end " +
+                     std::to_string(lineEnd.size()) + ", mark " +
+                     std::to_string(byteOrderMark.size()));
+        stub::DatabasePartRead lists =
+            stub::ParseSetupDatabasePart(PiecesOf(text, pieceSize), "first lists", first);
+        stub::DatabasePartRead after =
+            stub::ParseSetupDatabasePart(PiecesOf(text, pieceSize * 3 + 1), "the rest", rest);
+        EXPECT_EQ(lists.end, byteOrderMark.size() + db.Text(lineEnd, 3).size());
+        EXPECT_EQ(after.start, lists.end);
+        EXPECT_TRUE(lists.file.data.sourceLocations.empty());
+        EXPECT_TRUE(after.file.data.script.commands.empty());
+        stub::MoveDatabaseItems(after.file, lists.file, rest);
+        ExpectSameItems(whole, lists.file);
+      }
+    }
+  }
+  // A file that ends inside the lists passed over.
+  EXPECT_THROW(stub::ParseSetupDatabasePart(PiecesOf(db.Text("\n", 2), 7), "cut", rest),
+               utils::IoError);
 }
 
 TEST(SetupDatabaseReader, EmptyListsGiveAnEmptyScript) {

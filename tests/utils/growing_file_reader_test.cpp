@@ -72,6 +72,7 @@ TEST(GrowingFileReader, ZerosOfRoomNotYetWrittenAreHeldBackAndTheReadIsNotTruste
   reader.WriterEnded(true);
   EXPECT_EQ(ReadToEnd(reader), std::string(3, '\0') + "then more!");
   EXPECT_FALSE(reader.ReadWholeFile());
+  EXPECT_FALSE(reader.ReadStartOfFile());
 }
 
 TEST(GrowingFileReader, AFailedWriterOrAMissingFileEndsTheReadWithAnError) {
@@ -125,6 +126,9 @@ TEST(GrowingFileReader, AFileReplacedOrChangedAfterTheReadIsNotTheWholeFile) {
       std::remove(path.c_str());
     }
     EXPECT_EQ(reader.ReadWholeFile(), change == "none");
+    // A read that stopped before the end stands for the start of the file as long as the name
+    // leads to the same file, and the file was not cut short of what was read.
+    EXPECT_EQ(reader.ReadStartOfFile(), change == "none" || change == "grown");
   }
 }
 
