@@ -323,9 +323,17 @@ DatabasePartRead ParseLines(LineCursor& cursor, std::string_view origin, Databas
   DatabasePartRead read;
   for (size_t i = 0; i < part.first; ++i) {
     if (!IsList(kDatabaseItems[i])) throw std::logic_error("A database part starts after an item");
-    if (!cursor.TakeLinesUntil(kListEnd, [](std::string_view) {}))
+    size_t lines = 0;
+    if (!cursor.TakeLinesUntil(kListEnd, [&](std::string_view) { ++lines; }))
       throw utils::IoError("Setup database " + std::string(origin) + " ends inside item " +
                            std::to_string(kDatabaseItems[i].number));
+    // The lists that grow with the script hold about one entry per command: their offsets'
+    // memory is provided while the lists before them are passed over, not while they are read.
+    if (i == 0) {
+      for (size_t j = part.first; j < part.end; ++j)
+        if (const auto* list = std::get_if<TextListItem>(&kDatabaseItems[j].field))
+          (*list)(read.file).ReserveTouchedEnds(lines);
+    }
   }
   read.start = cursor.Offset();
   ItemReader reader(cursor, origin, parameters);

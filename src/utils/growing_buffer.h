@@ -53,6 +53,12 @@ class GrowingBuffer {
   void reserve(size_t count) {
     if (count > capacity_) Resize(count);
   }
+  // Reserves room for count values and writes it once now, so that the system provides its
+  // memory now and not while the values are added.
+  void ReserveTouched(size_t count) {
+    reserve(count);
+    if (capacity_ > size_) std::memset(data_ + size_, 0, (capacity_ - size_) * sizeof(T));
+  }
   void clear() { size_ = 0; }
   void shrink_to_fit() {
     if (size_ == 0) {
