@@ -13,8 +13,18 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Eight bytes at a time: names and values are checked on almost every script line.
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* at = text.data();
+  size_t left = text.size();
+  std::uint64_t bits = 0;
+  for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    bits |= word;
+  }
+  for (; left > 0; ++at, --left) bits |= static_cast<unsigned char>(*at);
+  return (bits & kHigh) == 0;
 }
 
 // A byte that is not part of valid UTF-8 stands for itself: it gets a value above the Unicode

@@ -62,6 +62,10 @@ TEST_F(VariableExpansionTest, ReplacesDefinedPlaceholdersAndKeepsTheRest) {
       // Plain values first, then one whose own "$" needs the full scan, then plain again.
       {"$FIVE$ then $OUTER$ and $UNKNOWN$ $FIVE$", "5 then <in> and $UNKNOWN$ 5"},
       {"$FIVE$$HALF$DIR$$FIVE$", "5/opt/app5"},
+      // A line break is decoded before any placeholder, also one that starts at a closing "$".
+      {"$FIVE$NEWLINE$", "$FIVE\n"},
+      {"$FIVE$ $NEWLINE$", "5 \n"},
+      {"$FIVE$ \xC3\xA9 $FIVE$", "5 \xC3\xA9 5"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::ExpandVariables(c.text), c.expanded) << c.text;
 }

@@ -125,10 +125,10 @@ std::string ComputeMathematics(std::string_view first, std::string_view second,
 void RunMathematics(ScriptRun& run) {
   // One hold of the engine lock for the line's reads and its write (the store's own holds nest
   // in it without waiting).
-  std::lock_guard<std::recursive_mutex> hold(EngineLock());
-  std::string first, second;
+  EngineLockHold hold;
   const std::string result =
-      ComputeMathematics(ExpandedField(run, 1, first), ExpandedField(run, 2, second), run.Field(3));
+      ComputeMathematics(ExpandedField(run, 1, run.fieldRoom[0]),
+                         ExpandedField(run, 2, run.fieldRoom[1]), run.Field(3));
   const std::string_view name = run.Field(4);
   if (!name.empty()) WriteResultVariable(name, result, "Mathematics");
 }

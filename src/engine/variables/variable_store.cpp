@@ -77,7 +77,7 @@ std::atomic<std::uint64_t> watchedChanges{0};
 
 void NoteWatchedChange() { watchedChanges.fetch_add(1, std::memory_order_release); }
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = EngineLockHold;
 
 // Only running out of memory can make a lookup itself fail.
 [[noreturn]] void FailLookup(int slot, std::string_view name) {
@@ -143,7 +143,7 @@ bool WriterGivenUp() { return ui::CurrentWorkerAbandoned(); }
 template <typename Write>
 std::uint64_t WriteUnderLock(std::string_view name, const Write& write) {
   try {
-    Guard guard(EngineLock());
+    Guard guard;
     Store& store = TheStore();
     const size_t at = FindSlot(store, name);
     if (WriterGivenUp()) return at == kNone ? 0 : store.slots[at].version;
@@ -187,7 +187,7 @@ std::uint64_t WriteVariable(std::string_view name, std::string_view value,
 
 std::string GetVariable(std::string_view name) {
   try {
-    Guard guard(EngineLock());
+    Guard guard;
     const std::string* value = FindVariableValueLocked(name);
     return value ? *value : std::string();
   } catch (const std::bad_alloc&) {
@@ -196,12 +196,12 @@ std::string GetVariable(std::string_view name) {
 }
 
 bool VariableExists(std::string_view name) {
-  Guard guard(EngineLock());
+  Guard guard;
   return FindSlot(TheStore(), name) != kNone;
 }
 
 std::uint64_t VariableVersion(std::string_view name) {
-  Guard guard(EngineLock());
+  Guard guard;
   const Store& store = TheStore();
   const size_t at = FindSlot(store, name);
   return at == kNone ? 0 : store.slots[at].version;
@@ -210,13 +210,13 @@ std::uint64_t VariableVersion(std::string_view name) {
 std::uint64_t LatestVariableVersion() { return latestVersion.load(std::memory_order_relaxed); }
 
 size_t VariableCount() {
-  Guard guard(EngineLock());
+  Guard guard;
   return TheStore().slots.size();
 }
 
 void DeleteVariable(std::string_view name) {
   if (name.empty()) return;
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   const size_t position = FindSlot(store, name);
   if (position == kNone || WriterGivenUp()) return;
@@ -232,7 +232,7 @@ void DeleteVariable(std::string_view name) {
 }
 
 void ClearVariables() {
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   store.slots.clear();
   store.index.Clear();
@@ -245,7 +245,7 @@ void ClearVariables() {
 
 bool AddPersistedVariable(std::string_view name) {
   std::string upperName = utils::UpperCase(name);
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   if (store.persistedUpper.contains(upperName)) return false;
   // Room first, so the two lists stay in step when memory runs out; growth stays geometric.
@@ -258,7 +258,7 @@ bool AddPersistedVariable(std::string_view name) {
 }
 
 bool IsPersistedVariable(std::string_view name) {
-  Guard guard(EngineLock());
+  Guard guard;
   const Store& store = TheStore();
   return WithLookupKey(name, [&store](std::string_view key) {
     return store.persistedUpper.find(key) != store.persistedUpper.end();
@@ -266,13 +266,13 @@ bool IsPersistedVariable(std::string_view name) {
 }
 
 std::vector<std::string> PersistedVariables() {
-  Guard guard(EngineLock());
+  Guard guard;
   return TheStore().persisted;
 }
 
 void AbandonWorkerRun(ui::WorkerRun& run) {
   {
-    Guard guard(EngineLock());
+    Guard guard;
     run.abandoned = true;
   }
   run.Abandon();
@@ -286,7 +286,7 @@ const std::string* FindVariableValueLocked(std::string_view name) {
 
 VariableWatch::VariableWatch(std::vector<std::string> names)
     : names_(std::move(names)), slots_(names_.size(), kNone) {
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   for (const std::string& name : names_) {
     std::string upper = utils::UpperCase(name);
@@ -304,7 +304,7 @@ void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
     return;
   }
   versions.resize(names_.size());
-  Guard guard(EngineLock());
+  Guard guard;
   changes_ = watchedChanges.load(std::memory_order_relaxed);
   const Store& store = TheStore();
   const bool all = !resolved_ || store.removals != removals_;
