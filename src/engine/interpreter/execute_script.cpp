@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <charconv>
+
 #include "engine/checker/compile_script.h"
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
@@ -42,10 +44,15 @@ bool SingleInstanceWanted() {
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   size_t unsetFrom = 0;  // the pairs "A" + index, "FALSE" not yet handed to the action states
+  const std::string no = "FALSE";
+  std::string name;  // "A" + header, its room kept from line to line
+  char index[24];
   for (size_t i = 0; i < run.LineCount(); ++i) {
     const std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
-    SetActionProperty("A" + header, "FALSE");
-    if (header == std::to_string(i)) continue;
+    name.assign(1, 'A').append(header);
+    SetActionProperty(name, no);
+    const char* indexEnd = std::to_chars(index, index + sizeof index, i).ptr;
+    if (header == std::string_view(index, static_cast<size_t>(indexEnd - index))) continue;
     run.actionStates.AppendUnsetPairs(unsetFrom, i - unsetFrom);
     AddActionState(run, "A" + header, "FALSE");
     unsetFrom = i + 1;

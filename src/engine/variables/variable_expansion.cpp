@@ -240,6 +240,7 @@ struct Budget {
 bool LineBreakAtFront(std::string_view text) {
   constexpr std::string_view kEncoded = "$NEWLINE$";
   return text.size() >= kEncoded.size() && text[kEncoded.size() - 1] == '$' &&
+         (text[1] == 'N' || text[1] == 'n') &&
          utils::SameTextAsciiLetters(text.substr(0, kEncoded.size()), kEncoded);
 }
 
