@@ -298,12 +298,11 @@ VariableWatch::VariableWatch(std::vector<std::string> names)
   }
 }
 
-void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
-  if (resolved_ && watchedChanges.load(std::memory_order_acquire) == changes_) {
-    versions = versions_;
-    return;
-  }
-  versions.resize(names_.size());
+void VariableWatch::Read(std::vector<std::uint64_t>& versions) { versions = Read(); }
+
+const std::vector<std::uint64_t>& VariableWatch::Read() {
+  if (resolved_ && watchedChanges.load(std::memory_order_acquire) == changes_) return versions_;
+  versions_.resize(names_.size());
   Guard guard;
   changes_ = watchedChanges.load(std::memory_order_relaxed);
   const Store& store = TheStore();
@@ -316,8 +315,8 @@ void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
     resolved_ = true;
   }
   for (size_t i = 0; i < names_.size(); ++i)
-    versions[i] = slots_[i] == kNone ? 0 : store.slots[slots_[i]].version;
-  versions_ = versions;
+    versions_[i] = slots_[i] == kNone ? 0 : store.slots[slots_[i]].version;
+  return versions_;
 }
 
 }  // namespace engine
