@@ -137,7 +137,7 @@ void RunMathematics(ScriptRun& run) {
       ComputeMathematics(ExpandedField(run, 1, run.fieldRoom[0]),
                          ExpandedField(run, 2, run.fieldRoom[1]), run.Field(3));
   const std::string_view name = run.Field(4);
-  if (!name.empty()) WriteResultVariable(name, result, "Mathematics");
+  if (!name.empty()) WriteTaggedVariable(name, result, "Mathematics Action");
 }
 
 }  // namespace engine
