@@ -69,7 +69,13 @@ Store& TheStore() {
 // Written under the lock, read without it by LatestVariableVersion.
 std::atomic<std::uint64_t> latestVersion{0};
 
-std::uint64_t NextVersion() { return latestVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
+// Called under the engine lock only, so there is one writer at a time: a plain increment, not a
+// locked read-modify-write (the lock orders the writers; the readers take what they find).
+std::uint64_t NextVersion() {
+  const std::uint64_t next = latestVersion.load(std::memory_order_relaxed) + 1;
+  latestVersion.store(next, std::memory_order_relaxed);
+  return next;
+}
 
 // Counts the changes of watched variables (and every clearing or removal), written under the
 // lock: a watch whose names did not change answers without taking the lock.
