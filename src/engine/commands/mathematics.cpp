@@ -28,10 +28,12 @@ std::optional<Int> ParseInteger(std::string_view text) {
   if (negative) ++at;
   if (at == text.size()) return std::nullopt;
   const Bits limit = negative ? Bits{1} << 63 : (Bits{1} << 63) - 1;
+  // Up to 18 digits cannot pass the limit: only longer texts are checked digit by digit.
+  const bool mayOverflow = text.size() - at > 18;
   Bits magnitude = 0;
   for (; at < text.size(); ++at) {
     const Bits digit = static_cast<Bits>(static_cast<unsigned char>(text[at])) - Bits{'0'};
-    if (digit > 9 || magnitude > (limit - digit) / 10) return std::nullopt;
+    if (digit > 9 || (mayOverflow && magnitude > (limit - digit) / 10)) return std::nullopt;
     magnitude = magnitude * 10 + digit;
   }
   return negative ? Wrap(Bits{0} - magnitude) : Wrap(magnitude);
