@@ -272,7 +272,7 @@ class PlainText {
   }
 
   void Take(size_t count, std::string* out) {
-    if (out) out->append(text_.substr(0, count));
+    if (out && count > 0) out->append(text_.substr(0, count));
     text_.remove_prefix(count);
   }
   void TakePlaceholder(size_t count) { text_.remove_prefix(count); }
