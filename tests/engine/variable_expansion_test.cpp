@@ -179,6 +179,9 @@ TEST_F(VariableExpansionTest, ValuesThatMultiplyEachOtherEndAtTheWorkBound) {
   Define("BIG", mebibyte);
   EXPECT_TRUE(engine::ExpandVariables(Repeated("$BIG$", 20)) ==
               Repeated(mebibyte, 15) + Repeated("$BIG$", 5));
+  // The line breaks of the rest are decoded all the same.
+  EXPECT_TRUE(engine::ExpandVariables(Repeated("$BIG$", 20) + "$NEWLINE$") ==
+              Repeated(mebibyte, 15) + Repeated("$BIG$", 5) + "\n");
 }
 
 TEST_F(VariableExpansionTest, ExpansionSeesOneConsistentStoreWhileOthersWrite) {
