@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,6 +66,11 @@ class ScriptRun {
   // line's key, an index error beyond the end of the store.
   std::string_view Field(size_t n) const;
   std::string_view FieldOf(size_t line, size_t n) const;
+
+  // Room for the expanded fields of a command that stores what it computes and neither waits
+  // nor runs other lines meanwhile: kept from line to line, so that expanding allocates nothing
+  // once it has grown.
+  std::array<std::string, 2> fieldRoom;
 
   // Control flow (engine/control_flow/control_flow.h).
   ControlFlowState flow;
