@@ -38,6 +38,21 @@ constexpr std::int32_t kSound = -1;
 constexpr std::int32_t kCounts = 2147483644;
 const std::string kOk = "Script compiled successfully";
 
+// Scripts the check refuses: the faulty line's index and the message.
+struct FaultCase {
+  std::vector<std::string> script;
+  std::int32_t index;
+  std::string message;
+};
+
+void ExpectFaults(const std::vector<FaultCase>& cases) {
+  for (const auto& c : cases) {
+    const Answer answer = Check(c.script);
+    EXPECT_EQ(answer.index, c.index) << c.message << " in " << testing::PrintToString(c.script);
+    EXPECT_EQ(answer.message, c.message) << testing::PrintToString(c.script);
+  }
+}
+
 class ScriptChecker : public ::testing::Test {
  protected:
   ~ScriptChecker() override {
@@ -47,11 +62,7 @@ class ScriptChecker : public ::testing::Test {
 };
 
 TEST_F(ScriptChecker, EachFaultGivesItsMessageAtItsLine) {
-  const struct {
-    std::vector<std::string> script;
-    std::int32_t index;
-    std::string message;
-  } cases[] = {
+  ExpectFaults({
       {{"Set Variable\tA\t1", "End"}, 1, "IF conditional closed outside of IF conditional scope"},
       {{"If\tTITLE\t0\tx", "While\tTITLE\t0\tx", "End", "Wend"},
        2,
@@ -114,20 +125,51 @@ TEST_F(ScriptChecker, EachFaultGivesItsMessageAtItsLine) {
        2,
        "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"},
       {{"Delete Files\tx\t*\tmaybe\tTRUE"}, 0, "\"maybe\" is not a valid boolean."},
-  };
-  for (const auto& c : cases) {
-    const Answer answer = Check(c.script);
-    EXPECT_EQ(answer.index, c.index) << c.message;
-    EXPECT_EQ(answer.message, c.message);
-  }
+  });
+}
+
+// The steps rank their faults whatever the lines: scopes, labels, line rules, Wizard Loop
+// contents; a later step's fault on an earlier line loses.
+TEST_F(ScriptChecker, AnEarlierStepsFaultWinsOverAFaultOnAnEarlierLine) {
+  ExpectFaults({
+      {{"Label\tA", "Label\tA", "End"}, 2, "IF conditional closed outside of IF conditional scope"},
+      {{"Label\tA", "Label\ta", "If\tTITLE\t0\tx"}, kCounts, "Insufficient END statements"},
+      {{"Convert Path\tNOPE\t1", "Label\tA", "Label\tA"}, 2, "LABEL re-defined: A"},
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Convert Path\tNOPE\t1"},
+       3,
+       "Variable not defined: NOPE"},
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Label\tB", "//Label\tb"},
+       4,
+       "LABEL re-defined: b"},
+      // Only the first Wizard Loop fault counts, and only once the rules passed.
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Wizard Loop", "Comment", "Wend", "End"},
+       5,
+       "WHILE loop closed outside of WHILE loop scope"},
+      {{"Wizard Loop", "Comment", "End", "Wizard Loop", "Set Variable\tA\t1", "Set Variable\tB\t1",
+        "End"},
+       4,
+       "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"},
+  });
+}
+
+// The store ends with the names the check knew when it stopped: persistent names only once
+// scopes and labels passed, a loop variable not after its Next.
+TEST_F(ScriptChecker, TheStoreKeepsTheNamesKnownWhereTheCheckStopped) {
+  const std::string kept = "Set Variable\tKEPT$PELK$PELK$TRUE\tx";
+  Check({kept, "Label\tA", "Label\tA"});
+  EXPECT_FALSE(engine::VariableExists("KEPT"));
+  EXPECT_TRUE(engine::VariableExists("TITLE"));
+  Check({kept, "Set Variable\tmine\t1", "Convert Path\tNOPE\t1", "Set Variable\tLATER\t1"});
+  EXPECT_TRUE(engine::VariableExists("KEPT"));
+  EXPECT_TRUE(engine::VariableExists("MINE"));
+  EXPECT_FALSE(engine::VariableExists("LATER"));
+  Check({"For Each\tI\t,\ta", "Next", "For Each\tJ\t,\ta", "Convert Path\tNOPE\t1", "Next"});
+  EXPECT_FALSE(engine::VariableExists("I"));
+  EXPECT_TRUE(engine::VariableExists("J"));
 }
 
 TEST_F(ScriptChecker, ConditionsNameTheFieldThatIsNotDefined) {
-  const struct {
-    std::vector<std::string> script;
-    std::int32_t index;
-    std::string message;
-  } cases[] = {
+  ExpectFaults({
       {{"If\t\t0\tx", "End"}, 0, "Variable required"},
       {{"While\tNOPE\t0\tx", "Wend"}, 0, "Variable not defined: NOPE"},
       {{"Repeat", "Until\t$NOPE$\t0\tx"}, 1, "Variable not defined: $NOPE$"},
@@ -135,12 +177,7 @@ TEST_F(ScriptChecker, ConditionsNameTheFieldThatIsNotDefined) {
       {{"If\tNOPE\t0\t$NOPE2$", "End"}, 0, "Variable not defined: $NOPE2$"},  // both fail
       {{"If\t$TITLE$\t0\tliteral text", "End"}, kSound, kOk},
       {{"If\tNOPE\t5\t$NOPE2$", "End"}, kSound, kOk},  // "is defined" tests nothing
-  };
-  for (const auto& c : cases) {
-    const Answer answer = Check(c.script);
-    EXPECT_EQ(answer.message, c.message) << c.script[0];
-    EXPECT_EQ(answer.index, c.index) << c.script[0];
-  }
+  });
 }
 
 TEST_F(ScriptChecker, UnbalancedBlocksAreCountedInBothDirections) {

@@ -1,17 +1,67 @@
 #include "engine/checker/checker_state.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
-#include "engine/variables/variable_store.h"
+#include "engine/interpreter/command_table.h"
 
 namespace engine::checker {
+namespace {
+
+constexpr std::pair<std::string_view, Role> kRoles[] = {
+    {"If", Role::kIf},
+    {"Else If", Role::kElseIf},
+    {"Else", Role::kElse},
+    {"End", Role::kEnd},
+    {"Wizard Loop", Role::kWizardLoop},
+    {"While", Role::kWhile},
+    {"Wend", Role::kWend},
+    {"Repeat", Role::kRepeat},
+    {"Until", Role::kUntil},
+    {"For Each", Role::kForEach},
+    {"Next", Role::kNext},
+    {"Break", Role::kBreak},
+    {"Continue", Role::kContinue},
+    {"Label", Role::kLabel},
+    {"Set Variable", Role::kSetVariable},
+    {"Display Dialog", Role::kDisplayDialog},
+    {"Comment", Role::kComment},
+    {"Ignore", Role::kIgnore},
+    {"Return from Include Script", Role::kReturnFromInclude},
+};
+
+Role RoleOfName(std::string_view command) {
+  for (const auto& [name, role] : kRoles)
+    if (command == name) return role;
+  return Role::kOther;
+}
+
+// The role of every command-table entry.
+const std::array<Role, 256>& RolesByEntry() {
+  static const std::array<Role, 256> roles = [] {
+    std::array<Role, 256> byEntry{};
+    const CommandTable& table = CommandTable::Instance();
+    for (const auto& [name, role] : kRoles) {
+      const std::uint8_t entry = table.IndexOf(name);
+      if (entry != CommandTable::kUnknown) byEntry[entry] = role;
+    }
+    return byEntry;
+  }();
+  return roles;
+}
+
+}  // namespace
 
 CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
-                             const std::vector<LineKeyPlace>& places)
+                             const PreparedLines& prepared, IncludeLevelsSource includeLevels)
     : script_(script),
       parameters_(parameters),
-      places_(places),
-      ends_(std::min(places.size(), script.commands.size())) {
+      prepared_(prepared),
+      places_(prepared.keyPlaces),
+      includeLevels_(std::move(includeLevels)),
+      commentFlags_(script.commentFlags.size()),
+      ends_(std::min(places_.size(), script.commands.size())) {
   // Keys usually stand in the order of the lines: then one walk back over the lines finds each
   // line's end, without a list of the key positions.
   if (KeysInLineOrder()) {
@@ -67,14 +117,19 @@ void CheckedScript::SetEndsThroughSortedKeys() {
   }
 }
 
+Role CheckedScript::RoleOf(size_t line) const {
+  const std::uint8_t entry = prepared_.commands[line].entry;
+  if (entry != CommandTable::kUnknown) return RolesByEntry()[entry];
+  const std::string_view command = Command(line);
+  const Role* known = unknownRoles_.Find(command);
+  return known != nullptr ? *known : unknownRoles_.Add(command, RoleOfName(command));
+}
+
 std::string_view CheckedScript::Field(size_t line, size_t n) const {
   if (line >= ends_.size()) return {};
   const LineKeyPlace place = places_[line];
   if (place.position == LineKeyPlace::kNowhere || place.position + n >= ends_[line]) return {};
   return parameters_[place.store].Entries()[place.position + n];
 }
-
-// The store keeps every name upper-cased; it upper-cases a name only when it adds it.
-void DefineKnownName(std::string_view name) { DefineVariable(name, "", "Compilation"); }
 
 }  // namespace engine::checker

@@ -2,11 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/checker/compile_script.h"
+#include "engine/checker/known_names.h"
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
+#include "utils/recent_texts.h"
 #include "utils/text_index.h"
 
 // What the steps of the script check share: the script, one field reader, and the answer.
@@ -15,17 +20,46 @@ namespace engine::checker {
 // Set Variable's field 1 "NAME$PELK$PELK$TRUE" keeps NAME in the state file.
 constexpr std::string_view kPersistentMarker = "$PELK$PELK$";
 
+// The commands the steps tell apart by name; every other is kOther.
+enum class Role : std::uint8_t {
+  kOther,
+  kIf,
+  kElseIf,
+  kElse,
+  kEnd,
+  kWizardLoop,
+  kWhile,
+  kWend,
+  kRepeat,
+  kUntil,
+  kForEach,
+  kNext,
+  kBreak,
+  kContinue,
+  kLabel,
+  kSetVariable,
+  kDisplayDialog,
+  kComment,
+  kIgnore,
+  kReturnFromInclude,
+};
+
 class CheckedScript {
  public:
-  // keyPlaces: where each line's key stands (FindLineKeys).
+  // prepared: the lines prepared for exactly these lists (PreparedLines::Fits).
   CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
-                const std::vector<LineKeyPlace>& keyPlaces);
+                const PreparedLines& prepared, IncludeLevelsSource includeLevels);
 
   size_t LineCount() const { return script_.commands.size(); }
   // A view, so that comparing it with a literal tests the length before any byte.
   std::string_view Command(size_t line) const { return script_.commands[line]; }
+  // The line's command as the steps tell it apart, read from its prepared command-table entry
+  // where it has one.
+  Role RoleOf(size_t line) const;
+  // The prepared command-table entry of the line (CommandTable::kUnknown for other names).
+  std::uint8_t CommandEntry(size_t line) const { return prepared_.commands[line].entry; }
   bool IsCommentedOut(size_t line) const {
-    return line < script_.commentFlags.size() && script_.commentFlags[line] == "C";
+    return line < commentFlags_ && script_.commentFlags[line] == "C";
   }
   // Field n (1-based) of the line; empty when its key is in no store or the line stores fewer
   // fields (a line's fields end where the next line's key stands).
@@ -34,6 +68,7 @@ class CheckedScript {
   auto LabelNames() const {
     return [this](std::uint32_t line) { return Field(line, 1); };
   }
+  const utils::TextList& IncludeLevels() const { return includeLevels_(); }
 
  private:
   bool KeysInLineOrder() const;
@@ -45,10 +80,14 @@ class CheckedScript {
 
   const ScriptLists& script_;
   const ParameterLists& parameters_;
+  const PreparedLines& prepared_;
   const std::vector<LineKeyPlace>& places_;
+  IncludeLevelsSource includeLevels_;
+  size_t commentFlags_;
   // Per line with a key: the position after its fields in its store (the next larger key
   // position there, or the store's end). Small, as there is one per script line.
   std::vector<std::uint32_t> ends_;
+  mutable utils::RecentTexts<Role> unknownRoles_;  // of names outside the command table
 };
 
 // The Label lines by name (see CheckedScript::LabelNames).
@@ -59,8 +98,5 @@ struct CheckFailure {
   std::int32_t answer;
   std::string message;
 };
-
-// Defines a variable the way the checker knows names: upper-cased, empty, tagged "Compilation".
-void DefineKnownName(std::string_view name);
 
 }  // namespace engine::checker

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "engine/checker/checker_steps.h"
+#include "engine/checker/scope_check.h"
+#include "engine/engine_globals.h"
 #include "engine/variables/variable_store.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -103,79 +105,106 @@ constexpr const char* kKnownNames[] = {"CHARSET_OVERRIDE",
                                        "SAVEDATA"};
 static_assert(std::size(kKnownNames) == 88);
 
-}  // namespace
-
-std::optional<CheckFailure> CollectLabels(const CheckedScript& script, LabelLines& labels) {
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.Command(line) != "Label") continue;
-    if (!labels.Add(static_cast<std::uint32_t>(line), script.LabelNames()))
-      return CheckFailure{static_cast<std::int32_t>(line),
-                          "LABEL re-defined: " + std::string(script.Field(line, 1))};
+// One walk over the lines for the steps before the line rules, whose faults rank in this order
+// whatever their lines: the block scopes (the walk ends at the first), the labels, then after
+// the line rules the Wizard Loop contents. Defines the persistent names unless scopes or labels
+// fail.
+class FirstWalk {
+ public:
+  std::optional<CheckFailure> Run(const CheckedScript& script, LabelLines& labels,
+                                  KnownNames& names) {
+    std::vector<std::string_view> persistent;
+    for (size_t line = 0; line < script.LineCount(); ++line) {
+      const Role role = script.RoleOf(line);
+      const bool commentedOut = script.IsCommentedOut(line);
+      if (!commentedOut) {
+        if (auto failure = scopes_.Line(script, line, role)) return failure;
+        if (!wizardFault_) WizardLoopLine(line, role);
+      }
+      // Commented-out Label and Set Variable lines count too.
+      if (role == Role::kLabel && !labelFault_ &&
+          !labels.Add(static_cast<std::uint32_t>(line), script.LabelNames()))
+        labelFault_ = CheckFailure{static_cast<std::int32_t>(line),
+                                   "LABEL re-defined: " + std::string(script.Field(line, 1))};
+      if (role == Role::kSetVariable) PersistentName(script.Field(line, 1), persistent);
+    }
+    if (auto failure = scopes_.Counts()) return failure;
+    if (labelFault_) return labelFault_;
+    for (const std::string_view name : persistent) names.Define(name);
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+  // The first line inside a Wizard Loop that is no dialog display.
+  std::optional<CheckFailure> WizardLoopFault() const { return wizardFault_; }
 
-void DefinePersistentVariables(const CheckedScript& script) {
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.Command(line) != "Set Variable") continue;
-    const std::string_view field = script.Field(line, 1);
-    const size_t marker = field.find(kPersistentMarker);
-    if (marker == std::string_view::npos) continue;
-    const std::string name(field.substr(0, marker));
-    if (utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false) &&
-        !VariableExists(name))
-      DefineKnownName(name);
-  }
-}
-
-std::optional<CheckFailure> CheckWizardLoops(const CheckedScript& script) {
-  bool inside = false;
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.IsCommentedOut(line)) continue;
-    const std::string_view command = script.Command(line);
-    if (command == "Wizard Loop") {
-      inside = true;
-    } else if (command == "End") {
-      inside = false;
-    } else if (inside && command != "Display Dialog" && command != "Comment" &&
-               command != "Ignore") {
-      return CheckFailure{static_cast<std::int32_t>(line),
-                          "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"};
+ private:
+  void WizardLoopLine(size_t line, Role role) {
+    if (role == Role::kWizardLoop) {
+      insideWizardLoop_ = true;
+    } else if (role == Role::kEnd) {
+      insideWizardLoop_ = false;
+    } else if (insideWizardLoop_ && role != Role::kDisplayDialog && role != Role::kComment &&
+               role != Role::kIgnore) {
+      wizardFault_ =
+          CheckFailure{static_cast<std::int32_t>(line),
+                       "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"};
     }
   }
-  return std::nullopt;
-}
 
-namespace {
+  // Names that a persistent "Set Variable" (NAME$PELK$PELK$TRUE) makes known from the start.
+  static void PersistentName(std::string_view field, std::vector<std::string_view>& persistent) {
+    const size_t marker = field.find(kPersistentMarker);
+    if (marker == std::string_view::npos) return;
+    if (utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false))
+      persistent.push_back(field.substr(0, marker));
+  }
 
-std::optional<CheckFailure> RunSteps(const CheckedScript& script) {
-  if (auto failure = CheckScopes(script)) return failure;
+  ScopeCheck scopes_;
+  std::optional<CheckFailure> labelFault_, wizardFault_;
+  bool insideWizardLoop_ = false;
+};
+
+std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& names) {
   LabelLines labels;
-  if (auto failure = CollectLabels(script, labels)) return failure;
-  DefinePersistentVariables(script);
-  if (auto failure = CheckLineRules(script, labels)) return failure;
-  return CheckWizardLoops(script);
+  FirstWalk walk;
+  if (auto failure = walk.Run(script, labels, names)) return failure;
+  if (auto failure = CheckLineRules(script, labels, names)) return failure;
+  return walk.WizardLoopFault();
 }
 
 }  // namespace
 }  // namespace checker
 
-std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
-                           std::string& message) {
-  return CompileScript(script, parameters, FindLineKeys(script.keys, parameters), message);
+CheckOutcome CheckScript(const ScriptLists& script, const ParameterLists& parameters,
+                         const PreparedLines& prepared, const IncludeLevelsSource& includeLevels) {
+  checker::KnownNames names;
+  for (const char* name : checker::kKnownNames) names.Define(name);
+  const checker::CheckedScript checked(script, parameters, prepared, includeLevels);
+  CheckOutcome outcome{kScriptSound, "Script compiled successfully", {}};
+  if (auto failure = checker::RunSteps(checked, names)) {
+    outcome.answer = failure->answer;
+    outcome.message = std::move(failure->message);
+  }
+  outcome.knownNames = names.InOrder();
+  return outcome;
 }
 
 std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
-                           const std::vector<LineKeyPlace>& keyPlaces, std::string& message) {
+                           const PreparedLines& prepared, std::string& message) {
   ClearVariables();
-  for (const char* name : checker::kKnownNames) checker::DefineKnownName(name);
-  message = "Script compiled successfully";
-  const checker::CheckedScript checked(script, parameters, keyPlaces);
-  if (auto failure = checker::RunSteps(checked)) {
-    message = std::move(failure->message);
-    return failure->answer;
-  }
-  return kScriptSound;
+  const CheckOutcome outcome =
+      prepared.check ? *prepared.check
+                     : CheckScript(script, parameters, prepared, []() -> const utils::TextList& {
+                         return Globals().database.includeLevels;
+                       });
+  for (const std::string& name : outcome.knownNames) DefineVariable(name, "", "Compilation");
+  message = outcome.message;
+  return outcome.answer;
+}
+
+std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                           std::string& message) {
+  return CompileScript(script, parameters, PrepareLines(script.commands, script.keys, parameters),
+                       message);
 }
 
 bool IsLegalFileName(std::string_view text) {

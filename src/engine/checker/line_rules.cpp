@@ -7,11 +7,10 @@
 #include "engine/checker/checker_steps.h"
 #include "engine/checker/compile_script.h"
 #include "engine/conditions/condition_evaluator.h"
-#include "engine/engine_globals.h"
+#include "engine/interpreter/command_table.h"
 #include "engine/support/field_split.h"
 #include "engine/support/source_location.h"
 #include "engine/variables/variable_references.h"
-#include "engine/variables/variable_store.h"
 #include "utils/line_breaks.h"
 #include "utils/recent_texts.h"
 #include "utils/text_case.h"
@@ -20,15 +19,15 @@
 namespace engine::checker {
 namespace {
 
-// The names the rules defined lately, as written. Defining such a name again changes nothing
-// the check reads (every name it defines is empty), so the store is not asked again; deleting a
-// variable forgets them all.
+// The names the rules defined lately, as written. Defining such a name again changes nothing,
+// so the table is not asked again; deleting a name forgets them all.
 class RecentNames {
  public:
+  explicit RecentNames(KnownNames& names) : table_(names) {}
   void Define(std::string_view name) {
     for (const std::string& known : names_)
       if (!known.empty() && known == name) return;
-    DefineKnownName(name);
+    table_.Define(name);
     names_[next_].assign(name);
     next_ = (next_ + 1) % names_.size();
   }
@@ -37,6 +36,7 @@ class RecentNames {
   }
 
  private:
+  KnownNames& table_;
   std::array<std::string, 4> names_;
   size_t next_ = 0;
 };
@@ -48,6 +48,7 @@ struct RuleLine {
   std::vector<std::string>& loopVariables;  // innermost last
   RecentNames& recentNames;
   const LabelLines& labels;
+  KnownNames& names;
 
   std::string_view Field(size_t n) const { return script.Field(line, n); }
 };
@@ -103,8 +104,13 @@ Message NotDefined(const std::string& text) { return "Variable not defined: " + 
 
 Message BareVariableInField1(RuleLine& l) {
   const std::string name(l.Field(1));
-  if (!VariableExists(name)) return NotDefined(name);
+  if (!l.names.Contains(name)) return NotDefined(name);
   return std::nullopt;
+}
+
+bool ReferenceKnown(RuleLine& l, std::string_view text, bool referenceOnly) {
+  return CheckVariableReference(text, referenceOnly,
+                                [&l](std::string_view name) { return l.names.Contains(name); });
 }
 
 Message ConditionVariables(RuleLine& l) {
@@ -112,8 +118,8 @@ Message ConditionVariables(RuleLine& l) {
   if (variable.empty()) return "Variable required";
   if (l.Field(2) == "5") return std::nullopt;  // "is defined" tests the name itself
   const std::string value(l.Field(3));
-  if (!CheckVariableReference(value, true)) return NotDefined(value);
-  if (!CheckVariableReference(variable, false)) return NotDefined(variable);
+  if (!ReferenceKnown(l, value, true)) return NotDefined(value);
+  if (!ReferenceKnown(l, variable, false)) return NotDefined(variable);
   return std::nullopt;
 }
 
@@ -151,7 +157,7 @@ Message SystemRestoreResult(RuleLine& l) {
 
 // The include's result variable: the file part of the next line's include-levels entry.
 Message IncludeResult(RuleLine& l) {
-  const auto& levels = Globals().database.includeLevels;
+  const auto& levels = l.script.IncludeLevels();
   if (l.line + 1 < levels.size())
     OptionalResult(l, SourceFileOfLocation(std::string(levels[l.line + 1]), true));
   return std::nullopt;
@@ -187,15 +193,15 @@ Message ExpressionSyntax(RuleLine& l) {
 Message ForEachVariable(RuleLine& l) {
   const std::string name(l.Field(1));
   if (name.empty()) return "Variable required";
-  if (VariableExists(name)) return "FOR EACH variable previously defined outside FOR EACH loop";
-  DefineKnownName(name);
+  if (l.names.Contains(name)) return "FOR EACH variable previously defined outside FOR EACH loop";
+  l.names.Define(name);
   l.loopVariables.push_back(name);
   return std::nullopt;
 }
 
 Message EndForEach(RuleLine& l) {
   if (l.loopVariables.empty()) return std::nullopt;
-  DeleteVariable(utils::UpperCase(l.loopVariables.back()));
+  l.names.Remove(l.loopVariables.back());
   l.recentNames.Forget();
   l.loopVariables.pop_back();
   return std::nullopt;
@@ -212,7 +218,7 @@ Message DialogRules(RuleLine& l) {
   if (l.Field(1).empty()) return "Dialog name not specified";
   OptionalResult(l, l.Field(2));
   const std::string skipVariable(l.Field(4));
-  if (!skipVariable.empty() && !CheckVariableReference(skipVariable, false))
+  if (!skipVariable.empty() && !ReferenceKnown(l, skipVariable, false))
     return NotDefined(skipVariable);
   return std::nullopt;
 }
@@ -285,25 +291,50 @@ RuleTable BuildRules() {
 }
 
 // The rule of a command, or null when it has none.
-const Rule* RuleOf(std::string_view command) {
+const RuleTable& Rules() {
   static const RuleTable rules = BuildRules();
-  const auto found = rules.find(command);
-  return found == rules.end() ? nullptr : &found->second;
+  return rules;
+}
+
+const Rule* RuleOf(std::string_view command) {
+  const auto found = Rules().find(command);
+  return found == Rules().end() ? nullptr : &found->second;
+}
+
+// The rule of every command-table entry (null for those without one).
+const std::array<const Rule*, 256>& RulesByEntry() {
+  static const std::array<const Rule*, 256> rules = [] {
+    std::array<const Rule*, 256> byEntry{};
+    const CommandTable& table = CommandTable::Instance();
+    for (const auto& [command, rule] : Rules()) {
+      const std::uint8_t entry = table.IndexOf(command);
+      if (entry != CommandTable::kUnknown) byEntry[entry] = &rule;
+    }
+    return byEntry;
+  }();
+  return rules;
 }
 
 }  // namespace
 
-std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels) {
+std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels,
+                                           KnownNames& names) {
   std::vector<std::string> loopVariables;
-  RecentNames recentNames;
-  utils::RecentTexts<const Rule*> recentRules;
+  RecentNames recentNames(names);
+  const auto& rulesByEntry = RulesByEntry();
+  utils::RecentTexts<const Rule*> recentRules;  // of names outside the command table
   for (size_t line = 0; line < script.LineCount(); ++line) {
     if (script.IsCommentedOut(line)) continue;
-    const std::string_view command = script.Command(line);
-    const Rule* const* known = recentRules.Find(command);
-    const Rule* rule = known != nullptr ? *known : recentRules.Add(command, RuleOf(command));
+    const Rule* rule = nullptr;
+    if (const std::uint8_t entry = script.CommandEntry(line); entry != CommandTable::kUnknown) {
+      rule = rulesByEntry[entry];
+    } else {
+      const std::string_view command = script.Command(line);
+      const Rule* const* known = recentRules.Find(command);
+      rule = known != nullptr ? *known : recentRules.Add(command, RuleOf(command));
+    }
     if (rule == nullptr) continue;
-    RuleLine ruleLine{script, line, loopVariables, recentNames, labels};
+    RuleLine ruleLine{script, line, loopVariables, recentNames, labels, names};
     try {
       if (auto message = (*rule)(ruleLine))
         return CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
