@@ -9,6 +9,7 @@
 #include "bundle-builder/setup_conf.h"
 #include "engine/checker/compile_script.h"
 #include "engine/engine_globals.h"
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/variables/variable_store.h"
 
 namespace {
@@ -20,18 +21,34 @@ struct Answer {
   std::string message;
 };
 
-// Checks script lines written as in script.txt (command TAB fields, "//" for commented out).
-Answer Check(const std::vector<std::string>& lines) {
+// The database of script lines written as in script.txt (command TAB fields, "//" for
+// commented out).
+stub::DatabaseFile DatabaseOf(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
   auto config = bundle::ParseSetupConfig("name = Check\ntitle = Check\n", "setup.conf", "20261214");
-  auto file = bundle::BuildSetupDatabase(bundle::ParseScriptSource(text, "script.txt"), config,
-                                         "script.txt", "setup.conf");
+  return bundle::BuildSetupDatabase(bundle::ParseScriptSource(text, "script.txt"), config,
+                                    "script.txt", "setup.conf");
+}
+
+// Checks the script lines as a run does.
+Answer Check(const std::vector<std::string>& lines) {
+  const auto file = DatabaseOf(lines);
   engine::ParameterLists parameters;
   parameters.emplace_back(file.data.scriptParameters);
   Answer answer;
   answer.index = engine::CompileScript(file.data.script, parameters, answer.message);
   return answer;
+}
+
+// Checks the script lines with their line rules cut into that many slices.
+engine::CheckOutcome CheckInSlices(const std::vector<std::string>& lines, size_t slices) {
+  const auto file = DatabaseOf(lines);
+  const engine::ParameterLists parameters{engine::ParameterStore(file.data.scriptParameters)};
+  return engine::CheckScript(
+      file.data.script, parameters,
+      engine::PrepareLines(file.data.script.commands, file.data.script.keys, parameters),
+      [&file]() -> const utils::TextList& { return file.data.includeLevels; }, slices);
 }
 
 constexpr std::int32_t kSound = -1;
@@ -166,6 +183,60 @@ TEST_F(ScriptChecker, TheStoreKeepsTheNamesKnownWhereTheCheckStopped) {
   Check({"For Each\tI\t,\ta", "Next", "For Each\tJ\t,\ta", "Convert Path\tNOPE\t1", "Next"});
   EXPECT_FALSE(engine::VariableExists("I"));
   EXPECT_TRUE(engine::VariableExists("J"));
+}
+
+// Slices checked at once answer as one walk over the lines does: a name asked in one slice and
+// defined or removed in an earlier one, faults on either side of a slice's border, and the names
+// left known where the check stopped.
+TEST_F(ScriptChecker, SlicesCheckedAtOnceAnswerAsOneWalk) {
+  const std::vector<FaultCase> cases = {
+      {{"Set Variable\tA\t1", "Comment", "Convert Path\tA\t1", "Convert Case\tTITLE\t0"},
+       kSound,
+       kOk},
+      {{"For Each\tI\t,\ta", "Convert Case\tI\t0", "Next", "Convert Path\tI\t1"},
+       3,
+       "Variable not defined: I"},
+      {{"For Each\tI\t,\ta", "Next", "For Each\ti\t,\tb", "Convert Case\tI\t0", "Next"},
+       kSound,
+       kOk},
+      {{"Convert Path\tNOPE\t1", "Set Variable\tNOPE\t1", "Set Variable\tLATER\t1"},
+       0,
+       "Variable not defined: NOPE"},
+      {{"Set Variable\tX\t1", "Display Dialog\tname\tR\t0\tNOPE", "Set Variable\tLATER\t1"},
+       1,
+       "Variable not defined: NOPE"},
+      {{"Set Variable\tI\t1", "Comment", "For Each\ti\t,\ta", "Next"},
+       2,
+       "FOR EACH variable previously defined outside FOR EACH loop"},
+      {{"Set Variable\tX\t1", "If\tNOPE\t0\t$NOPE2$", "End"}, 1, "Variable not defined: $NOPE2$"},
+      {{"Set Variable\tX\t1", "Set Variable\tY\t1", "Convert Path\tNOPE\t1",
+        "Get Folder Location\t\t1"},
+       2,
+       "Variable not defined: NOPE"},
+      {{"Set Variable\tX\t1", "Get Folder Location\t\t1", "Convert Path\tNOPE\t1"},
+       1,
+       "Variable required"},
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Set Variable\tB\t1", "Convert Path\tNOPE\t1"},
+       4,
+       "Variable not defined: NOPE"},
+  };
+  for (const FaultCase& c : cases) {
+    const engine::CheckOutcome whole = CheckInSlices(c.script, 1);
+    EXPECT_EQ(whole.answer, c.index) << testing::PrintToString(c.script);
+    EXPECT_EQ(whole.message, c.message);
+    for (size_t slices = 2; slices <= c.script.size(); ++slices) {
+      const engine::CheckOutcome sliced = CheckInSlices(c.script, slices);
+      EXPECT_EQ(sliced.answer, whole.answer)
+          << slices << " slices of " << testing::PrintToString(c.script);
+      EXPECT_EQ(sliced.message, whole.message) << slices;
+      EXPECT_EQ(sliced.knownNames, whole.knownNames) << slices;
+    }
+  }
+  // Where the check stopped: a name defined on the faulty line before its fault is known, one
+  // defined after it is not, whatever slice defined it.
+  const engine::CheckOutcome stopped = CheckInSlices(cases[4].script, 3);
+  EXPECT_THAT(stopped.knownNames, testing::Contains("R"));
+  EXPECT_THAT(stopped.knownNames, testing::Not(testing::Contains("LATER")));
 }
 
 TEST_F(ScriptChecker, ConditionsNameTheFieldThatIsNotDefined) {

@@ -118,7 +118,9 @@ class FirstWalk {
       const Role role = script.RoleOf(line);
       const bool commentedOut = script.IsCommentedOut(line);
       if (!commentedOut) {
-        if (auto failure = scopes_.Line(script, line, role)) return failure;
+        if (ShapesBlocks(role))
+          if (auto failure = scopes_.Line(script, line, role)) return failure;
+        if (role == Role::kNext) loopEnds_.push_back({line, scopes_.ClosedLoopVariable()});
         if (!wizardFault_) WizardLoopLine(line, role);
       }
       // Commented-out Label and Set Variable lines count too.
@@ -135,6 +137,7 @@ class FirstWalk {
   }
   // The first line inside a Wizard Loop that is no dialog display.
   std::optional<CheckFailure> WizardLoopFault() const { return wizardFault_; }
+  const std::vector<LoopEnd>& LoopEnds() const { return loopEnds_; }
 
  private:
   void WizardLoopLine(size_t line, Role role) {
@@ -160,14 +163,16 @@ class FirstWalk {
 
   ScopeCheck scopes_;
   std::optional<CheckFailure> labelFault_, wizardFault_;
+  std::vector<LoopEnd> loopEnds_;
   bool insideWizardLoop_ = false;
 };
 
-std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& names) {
+std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& names,
+                                     size_t slices) {
   LabelLines labels;
   FirstWalk walk;
   if (auto failure = walk.Run(script, labels, names)) return failure;
-  if (auto failure = CheckLineRules(script, labels, names)) return failure;
+  if (auto failure = CheckLineRules(script, labels, walk.LoopEnds(), names, slices)) return failure;
   return walk.WizardLoopFault();
 }
 
@@ -175,12 +180,13 @@ std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& na
 }  // namespace checker
 
 CheckOutcome CheckScript(const ScriptLists& script, const ParameterLists& parameters,
-                         const PreparedLines& prepared, const IncludeLevelsSource& includeLevels) {
+                         const PreparedLines& prepared, const IncludeLevelsSource& includeLevels,
+                         size_t slices) {
   checker::KnownNames names;
   for (const char* name : checker::kKnownNames) names.Define(name);
   const checker::CheckedScript checked(script, parameters, prepared, includeLevels);
   CheckOutcome outcome{kScriptSound, "Script compiled successfully", {}};
-  if (auto failure = checker::RunSteps(checked, names)) {
+  if (auto failure = checker::RunSteps(checked, names, slices)) {
     outcome.answer = failure->answer;
     outcome.message = std::move(failure->message);
   }

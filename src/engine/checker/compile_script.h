@@ -29,8 +29,11 @@ using IncludeLevelsSource = std::function<const utils::TextList&()>;
 // 0-based index of the first faulty line (or kUnbalancedBlocks) and a message naming the fault.
 // It reads nothing but its arguments, so it may run on any thread: its table of known names is
 // its own, and the outcome lists the names it leaves known. Raises when the lists are broken.
+// slices: into how many slices the line rules are cut, each checked on a thread of its own
+// (0: by the script's length, one per 250,000 lines, at most four).
 CheckOutcome CheckScript(const ScriptLists& script, const ParameterLists& parameters,
-                         const PreparedLines& prepared, const IncludeLevelsSource& includeLevels);
+                         const PreparedLines& prepared, const IncludeLevelsSource& includeLevels,
+                         size_t slices = 0);
 
 // The check for a run: the outcome that the prepared lines carry, else CheckScript with the
 // include levels of Globals().database. Answers and sets message as CheckScript; empties the

@@ -1,16 +1,30 @@
 #include "engine/checker/known_names.h"
 
+#include <algorithm>
+
 #include "utils/errors.h"
 #include "utils/text_case.h"
 
 namespace engine::checker {
 
+std::uint32_t KnownNames::Find(std::string_view name) const {
+  return index_.Find(name, [this](std::uint32_t at) { return std::string_view(names_[at].text); });
+}
+
 void KnownNames::Define(std::string_view name) {
-  if (Contains(name)) return;
+  const std::uint32_t at = Find(name);
+  if (at != utils::TextIndex::kNone) {
+    if (!names_[at].known) {
+      names_[at].defined = definitions_++;
+      names_[at].known = true;
+    }
+    return;
+  }
   if (names_.size() >= utils::TextIndex::kNone) throw utils::RuntimeError("Too many variables");
-  names_.push_back(utils::UpperCase(name));
+  names_.push_back({utils::UpperCase(name), definitions_++, true});
   try {
-    index_.Add(static_cast<std::uint32_t>(names_.size() - 1), Names());
+    index_.Add(static_cast<std::uint32_t>(names_.size() - 1),
+               [this](std::uint32_t added) { return std::string_view(names_[added].text); });
   } catch (...) {
     names_.pop_back();
     throw;
@@ -18,19 +32,25 @@ void KnownNames::Define(std::string_view name) {
 }
 
 bool KnownNames::Contains(std::string_view name) const {
-  return index_.Find(name, Names()) != utils::TextIndex::kNone;
+  const std::uint32_t at = Find(name);
+  return at != utils::TextIndex::kNone && names_[at].known;
 }
 
 void KnownNames::Remove(std::string_view name) {
-  const std::uint32_t at = index_.Find(name, Names());
-  if (at != utils::TextIndex::kNone) index_.Remove(names_[at], at);
+  const std::uint32_t at = Find(name);
+  if (at != utils::TextIndex::kNone) names_[at].known = false;
 }
 
 std::vector<std::string> KnownNames::InOrder() const {
-  std::vector<std::string> known;
-  for (std::uint32_t at = 0; at < names_.size(); ++at)
-    if (index_.Find(names_[at], Names()) == at) known.push_back(names_[at]);
-  return known;
+  std::vector<const Name*> known;
+  for (const Name& name : names_)
+    if (name.known) known.push_back(&name);
+  std::sort(known.begin(), known.end(),
+            [](const Name* a, const Name* b) { return a->defined < b->defined; });
+  std::vector<std::string> texts;
+  texts.reserve(known.size());
+  for (const Name* name : known) texts.push_back(name->text);
+  return texts;
 }
 
 }  // namespace engine::checker

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,21 +15,26 @@ namespace engine::checker {
 // (InOrder).
 class KnownNames {
  public:
-  // Adds the name unless it is known already.
+  // Adds the name unless it is known already; a name removed before counts as defined anew.
   void Define(std::string_view name);
   bool Contains(std::string_view name) const;
   // Forgets the name; nothing for an unknown one.
   void Remove(std::string_view name);
-  // The known names, upper-cased, in the order they were defined.
+  // The known names, upper-cased, in the order they were (last) defined.
   std::vector<std::string> InOrder() const;
 
  private:
-  auto Names() const {
-    return [this](std::uint32_t position) { return std::string_view(names_[position]); };
-  }
+  struct Name {
+    std::string text;  // upper-cased
+    std::uint64_t defined;
+    bool known;
+  };
+  std::uint32_t Find(std::string_view name) const;
 
-  std::vector<std::string> names_;  // removed ones stay, left out of the index
+  // Every name ever defined: a loop variable defined and removed over and over keeps one entry.
+  std::vector<Name> names_;
   utils::TextIndex index_;
+  std::uint64_t definitions_ = 0;
 };
 
 }  // namespace engine::checker

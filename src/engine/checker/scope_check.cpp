@@ -12,6 +12,7 @@ ScopeCheck::CloseFault ScopeCheck::Close(Block kind) {
   for (int other = 0; other < kBlockKinds; ++other)
     if (other != kind && stack.back().depths[other] != depths_[other])
       return CloseFault::OtherScope;
+  closedLoopVariable_ = stack.back().loopVariable;
   stack.pop_back();
   return CloseFault::None;
 }
@@ -75,10 +76,10 @@ std::optional<CheckFailure> ScopeCheck::Line(const CheckedScript& script, size_t
       return close(kRepeat, "REPEAT loop closed outside of REPEAT loop scope",
                    "REPEAT loop closed outside of CONDITIONAL or WHILE or FOR EACH loop scope");
     case Role::kForEach: {
-      std::string variable(script.Field(line, 1));
+      const std::string_view variable = script.Field(line, 1);
       if (LoopVariableOpen(variable))
         return fail("FOR EACH variable re-used inside nested FOR EACH loop");
-      Open(kForEach, std::move(variable));
+      Open(kForEach, variable);
       return std::nullopt;
     }
     case Role::kNext:

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/checker/checker_state.h"
@@ -16,6 +17,8 @@ class ScopeCheck {
  public:
   std::optional<CheckFailure> Line(const CheckedScript& script, size_t line, Role role);
   std::optional<CheckFailure> Counts() const;
+  // The variable of the For Each loop that the last Next closed, as its line writes it.
+  std::string_view ClosedLoopVariable() const { return closedLoopVariable_; }
 
  private:
   enum Block { kIf, kWhile, kRepeat, kForEach, kBlockKinds };
@@ -24,12 +27,12 @@ class ScopeCheck {
   using Depths = std::array<int, kBlockKinds>;
 
   struct OpenBlock {
-    Depths depths;  // the own kind's entry is not compared
-    std::string loopVariable;
+    Depths depths;                  // the own kind's entry is not compared
+    std::string_view loopVariable;  // as its For Each line writes it
   };
 
-  void Open(Block kind, std::string loopVariable = {}) {
-    stacks_[kind].push_back({depths_, std::move(loopVariable)});
+  void Open(Block kind, std::string_view loopVariable = {}) {
+    stacks_[kind].push_back({depths_, loopVariable});
     ++depths_[kind];
     ++opened_[kind];
   }
@@ -45,7 +48,7 @@ class ScopeCheck {
       if (opened_[kind] > closed_[kind]) return true;
     return false;
   }
-  bool LoopVariableOpen(const std::string& name) const {
+  bool LoopVariableOpen(std::string_view name) const {
     for (const auto& block : stacks_[kForEach])
       if (utils::SameText(block.loopVariable, name)) return true;
     return false;
@@ -55,6 +58,7 @@ class ScopeCheck {
   std::array<long long, kBlockKinds> opened_{}, closed_{};  // If counts Wizard Loop lines too
   std::array<std::vector<OpenBlock>, kBlockKinds> stacks_;
   bool lastOpenerWasWizardLoop_ = false;
+  std::string_view closedLoopVariable_;
 };
 
 }  // namespace engine::checker
