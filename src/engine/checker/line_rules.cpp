@@ -49,7 +49,7 @@ class RecentNames {
 struct SliceState {
   SliceNames names;
   RecentNames recentNames{names};
-  std::vector<LoopEnd>::const_iterator nextLoopEnd;
+  std::vector<LoopEnd>::const_iterator nextLoopEnd, loopEndsEnd;
 };
 
 // One line under check. A rule answers the failure message, or nothing when the line passes.
@@ -213,7 +213,8 @@ Message ForEachVariable(RuleLine& l) {
 Message EndForEach(RuleLine& l) {
   // Every Next line that is not commented out closes a For Each (the scopes passed).
   auto& loopEnd = l.slice.nextLoopEnd;
-  while (loopEnd->line < l.line) ++loopEnd;
+  while (loopEnd != l.slice.loopEndsEnd && loopEnd->line < l.line) ++loopEnd;
+  if (loopEnd == l.slice.loopEndsEnd || loopEnd->line != l.line) return std::nullopt;
   l.names.Remove(loopEnd->variable);
   l.recentNames.Forget();
   return std::nullopt;
@@ -371,6 +372,7 @@ std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const La
   std::vector<std::exception_ptr> errors(count);
   const auto check = [&](size_t at) {
     try {
+      slices[at].loopEndsEnd = loopEnds.end();
       slices[at].nextLoopEnd =
           std::lower_bound(loopEnds.begin(), loopEnds.end(), bound(at),
                            [](const LoopEnd& end, size_t line) { return end.line < line; });
