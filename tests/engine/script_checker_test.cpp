@@ -219,6 +219,12 @@ TEST_F(ScriptChecker, SlicesCheckedAtOnceAnswerAsOneWalk) {
       {{"Wizard Loop", "Set Variable\tA\t1", "End", "Set Variable\tB\t1", "Convert Path\tNOPE\t1"},
        4,
        "Variable not defined: NOPE"},
+      // Persistent names count from the first line, from commented-out lines and from lines
+      // after a fault of their slice.
+      {{"Convert Path\tKEPT\t1", "Comment", "//Set Variable\tKEPT$PELK$PELK$TRUE\tx"}, kSound, kOk},
+      {{"Convert Path\tKEPT\t1", "Convert Path\tNOPE\t1", "Set Variable\tKEPT$PELK$PELK$TRUE\tx"},
+       1,
+       "Variable not defined: NOPE"},
   };
   for (const FaultCase& c : cases) {
     const engine::CheckOutcome whole = CheckInSlices(c.script, 1);

@@ -1,13 +1,9 @@
 #include "engine/checker/compile_script.h"
 
-#include <exception>
-
 #include "engine/checker/checker_steps.h"
 #include "engine/checker/scope_check.h"
 #include "engine/engine_globals.h"
 #include "engine/variables/variable_store.h"
-#include "utils/text_case.h"
-#include "utils/truth_values.h"
 
 namespace engine {
 namespace checker {
@@ -107,13 +103,10 @@ static_assert(std::size(kKnownNames) == 88);
 
 // One walk over the lines for the steps before the line rules, whose faults rank in this order
 // whatever their lines: the block scopes (the walk ends at the first), the labels, then after
-// the line rules the Wizard Loop contents. Defines the persistent names unless scopes or labels
-// fail.
+// the line rules the Wizard Loop contents.
 class FirstWalk {
  public:
-  std::optional<CheckFailure> Run(const CheckedScript& script, LabelLines& labels,
-                                  KnownNames& names) {
-    std::vector<std::string_view> persistent;
+  std::optional<CheckFailure> Run(const CheckedScript& script, LabelLines& labels) {
     for (size_t line = 0; line < script.LineCount(); ++line) {
       const Role role = script.RoleOf(line);
       const bool commentedOut = script.IsCommentedOut(line);
@@ -123,16 +116,14 @@ class FirstWalk {
         if (role == Role::kNext) loopEnds_.push_back({line, scopes_.ClosedLoopVariable()});
         if (!wizardFault_) WizardLoopLine(line, role);
       }
-      // Commented-out Label and Set Variable lines count too.
+      // Commented-out Label lines count too.
       if (role == Role::kLabel && !labelFault_ &&
           !labels.Add(static_cast<std::uint32_t>(line), script.LabelNames()))
         labelFault_ = CheckFailure{static_cast<std::int32_t>(line),
                                    "LABEL re-defined: " + std::string(script.Field(line, 1))};
-      if (role == Role::kSetVariable) PersistentName(script.Field(line, 1), persistent);
     }
     if (auto failure = scopes_.Counts()) return failure;
     if (labelFault_) return labelFault_;
-    for (const std::string_view name : persistent) names.Define(name);
     return std::nullopt;
   }
   // The first line inside a Wizard Loop that is no dialog display.
@@ -153,14 +144,6 @@ class FirstWalk {
     }
   }
 
-  // Names that a persistent "Set Variable" (NAME$PELK$PELK$TRUE) makes known from the start.
-  static void PersistentName(std::string_view field, std::vector<std::string_view>& persistent) {
-    const size_t marker = field.find(kPersistentMarker);
-    if (marker == std::string_view::npos) return;
-    if (utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false))
-      persistent.push_back(field.substr(0, marker));
-  }
-
   ScopeCheck scopes_;
   std::optional<CheckFailure> labelFault_, wizardFault_;
   std::vector<LoopEnd> loopEnds_;
@@ -171,7 +154,7 @@ std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& na
                                      size_t slices) {
   LabelLines labels;
   FirstWalk walk;
-  if (auto failure = walk.Run(script, labels, names)) return failure;
+  if (auto failure = walk.Run(script, labels)) return failure;
   if (auto failure = CheckLineRules(script, labels, walk.LoopEnds(), names, slices)) return failure;
   return walk.WizardLoopFault();
 }

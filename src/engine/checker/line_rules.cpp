@@ -50,7 +50,18 @@ struct SliceState {
   SliceNames names;
   RecentNames recentNames{names};
   std::vector<LoopEnd>::const_iterator nextLoopEnd, loopEndsEnd;
+  // The names its persistent "Set Variable" lines keep, known from the first line on.
+  std::vector<std::string_view> persistent;
 };
+
+// The name a persistent "Set Variable" (field 1 NAME$PELK$PELK$TRUE) keeps, or nothing.
+std::optional<std::string_view> PersistentName(std::string_view field) {
+  const size_t marker = field.find(kPersistentMarker);
+  if (marker == std::string_view::npos ||
+      !utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false))
+    return std::nullopt;
+  return field.substr(0, marker);
+}
 
 // One line under check. A rule answers the failure message, or nothing when the line passes.
 struct RuleLine {
@@ -329,13 +340,19 @@ const std::array<const Rule*, 256>& RulesByEntry() {
 }
 
 // The rules of the lines [begin, end) against names as the slice sees them: their first fault
-// there, if any. The slice's names hold its changes and questions for the replay.
+// there, if any. The slice's names hold its changes and questions for the replay. The
+// persistent names of all its lines are collected, also of those after the fault and of
+// commented-out ones.
 std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelLines& labels,
                                        size_t begin, size_t end, SliceState& slice) {
   const auto& rulesByEntry = RulesByEntry();
   utils::RecentTexts<const Rule*> recentRules;  // of names outside the command table
+  std::optional<CheckFailure> fault;
   for (size_t line = begin; line < end; ++line) {
-    if (script.IsCommentedOut(line)) continue;
+    if (script.RoleOf(line) == Role::kSetVariable)
+      if (const auto name = PersistentName(script.Field(line, 1)))
+        slice.persistent.push_back(*name);
+    if (fault || script.IsCommentedOut(line)) continue;
     const Rule* rule = nullptr;
     if (const std::uint8_t entry = script.CommandEntry(line); entry != CommandTable::kUnknown) {
       rule = rulesByEntry[entry];
@@ -348,13 +365,13 @@ std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelL
     RuleLine ruleLine{script, line, labels, slice, slice.names, slice.recentNames};
     try {
       if (auto message = (*rule)(ruleLine))
-        return CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
+        fault = CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
     } catch (const std::exception& e) {
       // A field that is no truth value: the line fails instead of the whole run.
-      return CheckFailure{static_cast<std::int32_t>(line), e.what()};
+      fault = CheckFailure{static_cast<std::int32_t>(line), e.what()};
     }
   }
-  return std::nullopt;
+  return fault;
 }
 
 }  // namespace
@@ -382,6 +399,8 @@ std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const La
     }
   };
   utils::RunPartsOnThreads(count, check);
+  for (const SliceState& slice : slices)
+    for (const std::string_view name : slice.persistent) names.Define(name);
   // Slice by slice, as the lines came: its questions answered and its names added in order,
   // up to where it stopped.
   for (size_t at = 0; at < count; ++at) {
