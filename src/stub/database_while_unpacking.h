@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,9 +34,10 @@ struct DatabaseAndParameters {
 
 // Reads the database into its lists on one thread and writes its owner-only copy on another
 // while the archiver is still unpacking it; a third thread indexes the script parameters while
-// they are read, as the reader hands them over in pieces, and then prepares the script's lines
-// for the run (PrepareLines), while the rest is read. So a long script's database is read,
-// copied, indexed and its lines prepared almost as soon as the archiver ends.
+// they are read, as the reader hands them over in pieces, then prepares the script's lines for
+// the run (PrepareLines) and, once the comment flags are read, checks the script (CheckScript),
+// while the rest is read. So a long script's database is read, copied, indexed, its lines
+// prepared and checked almost as soon as the archiver ends.
 class DatabaseReadWhileUnpacking {
  public:
   DatabaseReadWhileUnpacking(std::string databasePath, std::string copyPath);
@@ -54,6 +57,10 @@ class DatabaseReadWhileUnpacking {
   void Copy();
   void StartIndexer(DatabaseFile& file);
   void IndexAndPrepare();
+  void TakeCommentFlags(DatabaseFile& file);
+  void ParseEnded();
+  // The check's outcome for the prepared lines, or nothing when the parse failed first.
+  std::optional<engine::CheckOutcome> Check(const engine::ParameterLists& lists);
   void WriterEnded(bool succeeded);
   void JoinAll();
 
@@ -63,9 +70,15 @@ class DatabaseReadWhileUnpacking {
   std::optional<engine::SetupDatabase> database_;
   std::optional<engine::ParameterStore> parameters_;
   std::optional<engine::PreparedLines> preparedLines_;
-  // Taken out of the database being read while the indexer prepares the lines; put back after.
-  utils::TextList commands_;
-  utils::TextList keys_;
+  // The commands, keys and comment flags, taken out of the database being read while the
+  // indexer prepares and checks the lines; put back after.
+  engine::ScriptLists script_;
+  // The parser's progress as the indexer waits for it: the comment flags taken, the parse over
+  // (database_ final).
+  std::mutex progressMutex_;
+  std::condition_variable progressChanged_;
+  bool commentFlagsTaken_ = false;
+  bool parseEnded_ = false;
   utils::TextListHandOver parameterEntries_;  // the parser's to the indexer
   bool copyWritten_ = false;
   std::thread parser_;

@@ -126,7 +126,7 @@ bool ScriptPassesCheck(const ScriptRun& run, const ScriptCall& call) {
   std::int32_t answer = kUnbalancedBlocks;
   try {
     answer =
-        GetScriptChecker().CompileScript(call.script, call.parameters, run.KeyPlaces(), message);
+        GetScriptChecker().CompileScript(call.script, call.parameters, run.Prepared(), message);
   } catch (const std::exception& e) {
     message = e.what();
   }

@@ -59,8 +59,8 @@ class ScriptRun {
   const CommandTable::Entry* CommandEntryAt(size_t line) const {
     return CommandTable::Instance().At(prepared_.commands.at(line).entry);
   }
-  // Where each line's key stands, for the check before the first line.
-  const std::vector<LineKeyPlace>& KeyPlaces() const { return prepared_.keyPlaces; }
+  // The lines as prepared, for the check before the first line.
+  const PreparedLines& Prepared() const { return prepared_; }
 
   // Field n of the current line (field 0 is its key); empty when no parameter store holds the
   // line's key, an index error beyond the end of the store.
