@@ -79,28 +79,37 @@ bool RunSizeSteps(bench::BenchRunner& runner, size_t divisor, const std::string&
   return ok;
 }
 
-// Times the check before a run on a script of that many lines; answers the best of the rounds
-// in milliseconds, or a negative number when the script did not pass.
-double CheckMilliseconds(size_t lines) {
-  const auto file = bench::BuildBenchDatabase(bench::CheckerScript(lines));
+// Times the check before a run (the lines prepared before) on a script; answers the best of the
+// rounds in milliseconds, or a negative number when the script did not pass.
+double CheckMilliseconds(const char* title, const std::string& scriptText) {
+  const auto file = bench::BuildBenchDatabase(scriptText);
   engine::ParameterLists parameters;
   parameters.emplace_back(file.data.scriptParameters);
+  const engine::PreparedLines prepared =
+      engine::PrepareLines(file.data.script.commands, file.data.script.keys, parameters);
+  const auto noIncludes = [&file]() -> const utils::TextList& { return file.data.includeLevels; };
   double best = -1;
   for (int round = 1; round <= kRounds; ++round) {
-    std::string message;
     const auto start = std::chrono::steady_clock::now();
-    const std::int32_t answer = engine::CompileScript(file.data.script, parameters, message);
+    const engine::CheckOutcome outcome =
+        engine::CheckScript(file.data.script, parameters, prepared, noIncludes);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
-    if (answer != -1) {
-      std::fprintf(stderr, "the check failed at %d: %s\n", answer, message.c_str());
+    if (outcome.answer != -1) {
+      std::fprintf(stderr, "the check failed at %d: %s\n", outcome.answer, outcome.message.c_str());
       return -1;
     }
     if (best < 0 || elapsed.count() < best) best = elapsed.count();
   }
-  std::printf("check: %zu lines in %.1f ms (best of %d)\n", file.data.script.commands.size(), best,
-              kRounds);
+  std::printf("check, %s: %zu lines in %.1f ms (best of %d)\n", title,
+              file.data.script.commands.size(), best, kRounds);
   return best;
+}
+
+// The check on the straight script and on one of blocks and labels.
+bool CheckBoth(size_t lines) {
+  return CheckMilliseconds("straight script", bench::StraightScript(lines).text) >= 0 &&
+         CheckMilliseconds("blocks and labels", bench::CheckerScript(lines)) >= 0;
 }
 
 // Executed lines per second of each line kind, in loops whose body is that kind ten times over.
@@ -122,12 +131,13 @@ bool RunLineKinds(bench::BenchRunner& runner, size_t iterations, const std::stri
 
 int Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [lines]          rates of the straight and the loop script\n"
+               "usage: %s [lines]          rates of the straight and the loop script, the check\n"
                "       %s steps [divisor [word]]  time ratios of 10x work (sizes divided by\n"
                "                                  divisor; only the steps whose title has word)\n"
                "       %s kinds [passes [word]]   lines per second of each line kind in a loop\n"
-               "                                  (only the kinds whose title has word)\n",
-               program, program, program);
+               "                                  (only the kinds whose title has word)\n"
+               "       %s check [lines]           the check alone\n",
+               program, program, program, program);
   return 2;
 }
 
@@ -149,9 +159,15 @@ int main(int argc, char** argv) {
     return RunLineKinds(runner, passes, argc > 3 ? argv[3] : "") ? 0 : 1;
   }
 
+  if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
+    const size_t lines = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : kDefaultLines;
+    if (lines < 2) return Usage(argv[0]);
+    return CheckBoth(lines) ? 0 : 1;
+  }
+
   const size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultLines;
   if (lines < 2) return Usage(argv[0]);
   const double straight = BestRate(runner, "straight", bench::StraightScript(lines));
   const double loop = BestRate(runner, "loop", bench::LoopScript(std::max<size_t>(lines / 5, 1)));
-  return straight > 0 && loop > 0 && CheckMilliseconds(lines) >= 0 ? 0 : 1;
+  return straight > 0 && loop > 0 && CheckBoth(lines) ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 # Builds the tests of the threaded parts with clang and ThreadSanitizer and runs them: the event
 # loop (posted and synchronised calls, timers, waits), the worker waits, the workers, the child
 # processes, the downloads, the native engine thread with its prompts, and the setup database
-# read while the archiver writes it.
+# read while the archiver writes it, and the script check in slices.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,5 +17,5 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # its event queue looks like a race.
 bash scripts/check-leftovers.sh --ignore "$build" -- \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog|InstallScript|ProcessorTest|GrowingFileReader|DatabaseReadWhileUnpacking|TextListHandOver|PreparedLines|ScreenPrompts|PacedProgress|SyncPoint|BackgroundWriteOut)' \
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog|InstallScript|ProcessorTest|GrowingFileReader|DatabaseReadWhileUnpacking|TextListHandOver|PreparedLines|ScriptChecker|ScreenPrompts|PacedProgress|SyncPoint|BackgroundWriteOut)' \
   -E 'QtBackend'

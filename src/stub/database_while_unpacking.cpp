@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/checker/compile_script.h"
+
 namespace stub {
 
 engine::SetupDatabase ReadDatabaseWithCopy(const DatabasePieceReader& read,
@@ -46,6 +48,7 @@ DatabaseReadWhileUnpacking::DatabaseReadWhileUnpacking(std::string databasePath,
     copier_ = std::thread([this] { Copy(); });
   } catch (...) {
     WriterEnded(false);
+    if (!restParser_.joinable()) ParseEnded();  // the indexer may wait for it
     JoinAll();
     throw;
   }
@@ -90,27 +93,44 @@ void DatabaseReadWhileUnpacking::ParseRest() {
   try {
     rest_ = ParseSetupDatabasePart(
         [this](char* buffer, size_t size) { return restParsed_.Read(buffer, size); }, copyPath_,
-        kRest);
+        kRest,
+        [this](int item, DatabaseFile& file) {
+          if (item == kCommentFlagItem) TakeCommentFlags(file);
+        });
     char rest[4096];  // up to the file's end, to see that the archiver wrote no more
     while (restParsed_.Read(rest, sizeof rest) > 0) {
     }
   } catch (...) {
     rest_.reset();
   }
+  ParseEnded();
+}
+
+void DatabaseReadWhileUnpacking::TakeCommentFlags(DatabaseFile& file) {
+  const std::lock_guard lock(progressMutex_);
+  script_.commentFlags = std::move(file.data.script.commentFlags);
+  commentFlagsTaken_ = true;
+  progressChanged_.notify_all();
+}
+
+void DatabaseReadWhileUnpacking::ParseEnded() {
+  const std::lock_guard lock(progressMutex_);
+  parseEnded_ = true;
+  progressChanged_.notify_all();
 }
 
 // The commands and keys (items 1 and 2) are read before the parameters: the index is sized for
 // the keys, and the lines are prepared once it stands. The reader never looks at those two lists
 // again; they go back into the database when the threads are done.
 void DatabaseReadWhileUnpacking::StartIndexer(DatabaseFile& file) {
-  commands_ = std::move(file.data.script.commands);
-  keys_ = std::move(file.data.script.keys);
+  script_.commands = std::move(file.data.script.commands);
+  script_.keys = std::move(file.data.script.keys);
   indexer_ = std::thread([this] { IndexAndPrepare(); });
 }
 
 void DatabaseReadWhileUnpacking::IndexAndPrepare() {
   try {
-    engine::ParameterIndex index(keys_.size());
+    engine::ParameterIndex index(script_.keys.size());
     size_t indexed = 0;
     while (parameterEntries_.ReadMore(indexed, [&](utils::TextListView entries, size_t from,
                                                    size_t to) { index.Add(entries, from, to); })) {
@@ -121,10 +141,33 @@ void DatabaseReadWhileUnpacking::IndexAndPrepare() {
     // The main thread waits for this: a long script's lines are prepared in slices at once.
     constexpr size_t kLinesPerPart = 250'000, kMostParts = 4;
     preparedLines_ = engine::PrepareLines(
-        commands_, keys_, lists, std::clamp<size_t>(keys_.size() / kLinesPerPart, 1, kMostParts));
+        script_.commands, script_.keys, lists,
+        std::clamp<size_t>(script_.keys.size() / kLinesPerPart, 1, kMostParts));
+    preparedLines_->check = Check(lists);
     parameters_ = std::move(lists.front());
   } catch (...) {
     // Indexed and prepared anew by the caller, which reports what fails then.
+  }
+}
+
+std::optional<engine::CheckOutcome> DatabaseReadWhileUnpacking::Check(
+    const engine::ParameterLists& lists) {
+  {
+    std::unique_lock lock(progressMutex_);
+    progressChanged_.wait(lock, [this] { return commentFlagsTaken_ || parseEnded_; });
+    if (!commentFlagsTaken_) return std::nullopt;
+  }
+  // Only a script with includes asks for their levels, which come near the file's end.
+  const engine::IncludeLevelsSource includeLevels = [this]() -> const utils::TextList& {
+    static const utils::TextList kNone;
+    std::unique_lock lock(progressMutex_);
+    progressChanged_.wait(lock, [this] { return parseEnded_; });
+    return rest_ ? rest_->file.data.includeLevels : kNone;  // none: the whole read is dropped
+  };
+  try {
+    return engine::CheckScript(script_, lists, *preparedLines_, includeLevels);
+  } catch (...) {
+    return std::nullopt;  // checked anew on the main thread, which reports what fails then
   }
 }
 
@@ -151,8 +194,9 @@ std::optional<DatabaseAndParameters> DatabaseReadWhileUnpacking::TakeAfterSucces
       copied_.ReadWholeFile()) {
     MoveDatabaseItems(rest_->file, lists_->file, kRest);
     engine::SetupDatabase& database = lists_->file.data;
-    database.script.commands = std::move(commands_);
-    database.script.keys = std::move(keys_);
+    database.script.commands = std::move(script_.commands);
+    database.script.keys = std::move(script_.keys);
+    database.script.commentFlags = std::move(script_.commentFlags);
     return DatabaseAndParameters{std::move(database), std::move(*parameters_),
                                  std::move(*preparedLines_)};
   }

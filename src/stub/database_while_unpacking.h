@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,8 +36,9 @@ struct DatabaseAndParameters {
 // unpacking it: one thread reads the first lists (commands, keys, parameters), a second the
 // items after them (it passes over the first lists unread), a third writes the copy, and a
 // fourth indexes the script parameters while they are read, as the reader hands them over in
-// pieces, and then prepares the script's lines for the run (PrepareLines). So a long script's
-// database is read, copied, indexed and its lines prepared almost as soon as the archiver ends.
+// pieces, then prepares the script's lines for the run (PrepareLines) and, once the comment
+// flags are read, checks the script (CheckScript). So a long script's database is read, copied,
+// indexed, its lines prepared and checked almost as soon as the archiver ends.
 class DatabaseReadWhileUnpacking {
  public:
   DatabaseReadWhileUnpacking(std::string databasePath, std::string copyPath);
@@ -56,6 +59,10 @@ class DatabaseReadWhileUnpacking {
   void Copy();
   void StartIndexer(DatabaseFile& file);
   void IndexAndPrepare();
+  void TakeCommentFlags(DatabaseFile& file);
+  void ParseEnded();
+  // The check's outcome for the prepared lines, or nothing when the parse failed first.
+  std::optional<engine::CheckOutcome> Check(const engine::ParameterLists& lists);
   void WriterEnded(bool succeeded);
   void JoinAll();
 
@@ -67,9 +74,15 @@ class DatabaseReadWhileUnpacking {
   std::optional<DatabasePartRead> rest_;   // the items after them
   std::optional<engine::ParameterStore> parameters_;
   std::optional<engine::PreparedLines> preparedLines_;
-  // Taken out of the database being read while the indexer prepares the lines; put back after.
-  utils::TextList commands_;
-  utils::TextList keys_;
+  // The commands, keys and comment flags, taken out of the database being read while the
+  // indexer prepares and checks the lines; put back after.
+  engine::ScriptLists script_;
+  // The second parser's progress as the indexer waits for it: the comment flags taken, its parse
+  // over (rest_ final).
+  std::mutex progressMutex_;
+  std::condition_variable progressChanged_;
+  bool commentFlagsTaken_ = false;
+  bool parseEnded_ = false;
   utils::TextListHandOver parameterEntries_;  // the parser's to the indexer
   bool copyWritten_ = false;
   std::thread parser_;

@@ -58,6 +58,8 @@ struct DatabaseItem {
 inline constexpr int kKeyItem = 2;
 // The parameter store (item 3) is the one list whose lone "$" fields are written as kDollarField.
 inline constexpr int kParameterItem = 3;
+// The script lines' comment flags (item 4), just after the parameters.
+inline constexpr int kCommentFlagItem = 4;
 // The last item that a database must hold; the build date after it may be missing.
 inline constexpr int kLastRequiredItem = 24;
 

@@ -12,9 +12,29 @@ namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+template <typename Word>
+Word LoadWord(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // A word at a time, the last one overlapping the one before: names and values are checked on
+  // almost every script line.
+  const char* at = text.data();
+  const size_t size = text.size();
+  std::uint64_t bits = 0;
+  if (size >= 8) {
+    for (size_t i = 0; i + 8 <= size; i += 8) bits |= LoadWord<std::uint64_t>(at + i);
+    bits |= LoadWord<std::uint64_t>(at + size - 8);
+  } else if (size >= 4) {
+    bits = LoadWord<std::uint32_t>(at) | LoadWord<std::uint32_t>(at + size - 4);
+  } else if (size > 0) {
+    bits = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[size / 2]) |
+           static_cast<unsigned char>(at[size - 1]);
+  }
+  return (bits & 0x8080808080808080ull) == 0;
 }
 
 // A byte that is not part of valid UTF-8 stands for itself: it gets a value above the Unicode

@@ -80,7 +80,7 @@ class Bootstrap : public testing::Test {
     return text;
   }
   std::string Target() const { return bundle.Root() + "/programs/Product"; }
-  std::string CacheRoot() const { return bundle.MachineRoot() + "/usr/local/share/"; }
+  std::string CacheRoot() const { return bundle.AllUsersEngineCache(); }
   std::string Copy() const {
     return CacheRoot() + bundle.RevisionCode() + "/Test Setup.app/Contents/";
   }

@@ -70,7 +70,7 @@ class InstalledProduct : public testing::Test {
            bundle.ProductCode();
   }
   // A fresh install goes to the all-users cache (the tests run as root).
-  std::string CacheRoot() const { return bundle.MachineRoot() + "/usr/local/share/"; }
+  std::string CacheRoot() const { return bundle.AllUsersEngineCache(); }
   std::string RevisionFolder() const { return CacheRoot() + bundle.RevisionCode() + "/"; }
   std::string Copy() const { return RevisionFolder() + "Test Setup.app/Contents/"; }
 

@@ -52,10 +52,7 @@ class NativeInstall : public testing::Test {
   std::string Result() const { return fs::exists(out) ? ReadTextFile(out) : ""; }
   std::string Target() const { return parent + "/Product"; }
   // The engine cache of a privileged run; an ordinary user's lies below its home folder.
-  std::string CacheRoot() const {
-    return ::geteuid() == 0 ? bundle.MachineRoot() + "/usr/local/share/"
-                            : bundle.HomeFolder() + "/.local/share/";
-  }
+  std::string CacheRoot() const { return bundle.RunsEngineCache(); }
   std::vector<std::string> LogFiles() const {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(bundle.Root()))

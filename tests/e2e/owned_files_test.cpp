@@ -44,7 +44,7 @@ class OwnedFiles : public ::testing::Test {
                   revision + "\n1\n0\n");
   }
   std::string AllUsersStateFile() const {
-    return bundle.MachineRoot() + "/usr/local/share/" + bundle.RevisionCode() +
+    return bundle.AllUsersEngineCache() + bundle.RevisionCode() +
            "/Test Setup.app/Contents/Library/Test Setup.dat";
   }
 

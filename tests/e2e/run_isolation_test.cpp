@@ -25,10 +25,9 @@ TEST(RunIsolation, EveryBundleHasItsOwnCodesAndPlaces) {
     fs::create_directories(out);
     auto run = bundle->Start({"/s", "OUTDIR=" + out});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(testing_support::ReadTextFile(out + "places.txt"),
-              (::geteuid() == 0 ? bundle->MachineRoot() + "/usr/local/share/"
-                                : bundle->HomeFolder() + "/.local/share/") +
-                  bundle->RevisionCode() + "/\n" + bundle->HomeFolder() + "\n");
+    EXPECT_EQ(
+        testing_support::ReadTextFile(out + "places.txt"),
+        bundle->RunsEngineCache() + bundle->RevisionCode() + "/\n" + bundle->HomeFolder() + "\n");
   }
   EXPECT_NE(first.RevisionCode(), second.RevisionCode());
   EXPECT_NE(first.ProductCode(), second.ProductCode());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +43,10 @@ class SetupBundle {
   std::string MachineRoot() const { return Root() + "/machine"; }
   // The all-users engine cache of the test runtimes (the runs are root's), with a trailing "/".
   std::string AllUsersEngineCache() const { return MachineRoot() + "/usr/local/share/"; }
+  // The engine cache a run of this process's user writes: all users' as root, else the home's.
+  std::string RunsEngineCache() const {
+    return ::geteuid() == 0 ? AllUsersEngineCache() : HomeFolder() + "/.local/share/";
+  }
   // The codes of setup.conf: the test's own unless conf gave them.
   const std::string& ProductCode() const { return productCode_; }
   const std::string& RevisionCode() const { return revisionCode_; }

@@ -182,10 +182,12 @@ TEST(Startup, ALargePayloadIsReadWhileUnpackedWithTheSameResultsAndErrors) {
     EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
   }
   {
-    // The check reads the faulty line's fields through the key places found beside the read.
+    // The check, made beside the read, reads the faulty line's fields through the key places
+    // found there and skips the commented-out line before it.
     SCOPED_TRACE("a faulty line deep in the script: the check's answer and place as ever");
     std::vector<std::string> faulty = script;
-    faulty.insert(faulty.begin() + 5000, {"If\tNOSUCHNAME\t0\tx", "End"});
+    faulty.insert(faulty.begin() + 4999,
+                  {"//If\tCOMMENTEDOUT\t0\tx", "If\tNOSUCHNAME\t0\tx", "End"});
     e2e::SetupBundle bundle(faulty);
     bundle.Build();
     ASSERT_GE(fs::file_size(bundle.LibraryFolder() + "zeltstub.res"), 64u * 1024);

@@ -33,8 +33,7 @@ TEST(InterpreterCore, AFailedScriptCheckEndsWithExitCode11BeforeAnyLineRuns) {
   class RejectsLineTwo : public engine::ScriptChecker {
    public:
     std::int32_t CompileScript(const engine::ScriptLists&, const engine::ParameterLists&,
-                               const std::vector<engine::LineKeyPlace>&,
-                               std::string& message) override {
+                               const engine::PreparedLines&, std::string& message) override {
       message = "line two is wrong";
       return 1;
     }

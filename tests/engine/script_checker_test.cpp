@@ -9,6 +9,7 @@
 #include "bundle-builder/setup_conf.h"
 #include "engine/checker/compile_script.h"
 #include "engine/engine_globals.h"
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/variables/variable_store.h"
 
 namespace {
@@ -20,13 +21,19 @@ struct Answer {
   std::string message;
 };
 
-// Checks script lines written as in script.txt (command TAB fields, "//" for commented out).
-Answer Check(const std::vector<std::string>& lines) {
+// The database of script lines written as in script.txt (command TAB fields, "//" for
+// commented out).
+stub::DatabaseFile DatabaseOf(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
   auto config = bundle::ParseSetupConfig("name = Check\ntitle = Check\n", "setup.conf", "20261214");
-  auto file = bundle::BuildSetupDatabase(bundle::ParseScriptSource(text, "script.txt"), config,
-                                         "script.txt", "setup.conf");
+  return bundle::BuildSetupDatabase(bundle::ParseScriptSource(text, "script.txt"), config,
+                                    "script.txt", "setup.conf");
+}
+
+// Checks the script lines as a run does.
+Answer Check(const std::vector<std::string>& lines) {
+  const auto file = DatabaseOf(lines);
   engine::ParameterLists parameters;
   parameters.emplace_back(file.data.scriptParameters);
   Answer answer;
@@ -34,9 +41,34 @@ Answer Check(const std::vector<std::string>& lines) {
   return answer;
 }
 
+// Checks the script lines with their line rules cut into that many slices.
+engine::CheckOutcome CheckInSlices(const std::vector<std::string>& lines, size_t slices) {
+  const auto file = DatabaseOf(lines);
+  const engine::ParameterLists parameters{engine::ParameterStore(file.data.scriptParameters)};
+  return engine::CheckScript(
+      file.data.script, parameters,
+      engine::PrepareLines(file.data.script.commands, file.data.script.keys, parameters),
+      [&file]() -> const utils::TextList& { return file.data.includeLevels; }, slices);
+}
+
 constexpr std::int32_t kSound = -1;
 constexpr std::int32_t kCounts = 2147483644;
 const std::string kOk = "Script compiled successfully";
+
+// Scripts the check refuses: the faulty line's index and the message.
+struct FaultCase {
+  std::vector<std::string> script;
+  std::int32_t index;
+  std::string message;
+};
+
+void ExpectFaults(const std::vector<FaultCase>& cases) {
+  for (const auto& c : cases) {
+    const Answer answer = Check(c.script);
+    EXPECT_EQ(answer.index, c.index) << c.message << " in " << testing::PrintToString(c.script);
+    EXPECT_EQ(answer.message, c.message) << testing::PrintToString(c.script);
+  }
+}
 
 class ScriptChecker : public ::testing::Test {
  protected:
@@ -47,11 +79,7 @@ class ScriptChecker : public ::testing::Test {
 };
 
 TEST_F(ScriptChecker, EachFaultGivesItsMessageAtItsLine) {
-  const struct {
-    std::vector<std::string> script;
-    std::int32_t index;
-    std::string message;
-  } cases[] = {
+  ExpectFaults({
       {{"Set Variable\tA\t1", "End"}, 1, "IF conditional closed outside of IF conditional scope"},
       {{"If\tTITLE\t0\tx", "While\tTITLE\t0\tx", "End", "Wend"},
        2,
@@ -114,20 +142,111 @@ TEST_F(ScriptChecker, EachFaultGivesItsMessageAtItsLine) {
        2,
        "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"},
       {{"Delete Files\tx\t*\tmaybe\tTRUE"}, 0, "\"maybe\" is not a valid boolean."},
+  });
+}
+
+// The steps rank their faults whatever the lines: scopes, labels, line rules, Wizard Loop
+// contents; a later step's fault on an earlier line loses.
+TEST_F(ScriptChecker, AnEarlierStepsFaultWinsOverAFaultOnAnEarlierLine) {
+  ExpectFaults({
+      {{"Label\tA", "Label\tA", "End"}, 2, "IF conditional closed outside of IF conditional scope"},
+      {{"Label\tA", "Label\ta", "If\tTITLE\t0\tx"}, kCounts, "Insufficient END statements"},
+      {{"Convert Path\tNOPE\t1", "Label\tA", "Label\tA"}, 2, "LABEL re-defined: A"},
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Convert Path\tNOPE\t1"},
+       3,
+       "Variable not defined: NOPE"},
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Label\tB", "//Label\tb"},
+       4,
+       "LABEL re-defined: b"},
+      // Only the first Wizard Loop fault counts, and only once the rules passed.
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Wizard Loop", "Comment", "Wend", "End"},
+       5,
+       "WHILE loop closed outside of WHILE loop scope"},
+      {{"Wizard Loop", "Comment", "End", "Wizard Loop", "Set Variable\tA\t1", "Set Variable\tB\t1",
+        "End"},
+       4,
+       "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"},
+  });
+}
+
+// The store ends with the names the check knew when it stopped: persistent names only once
+// scopes and labels passed, a loop variable not after its Next.
+TEST_F(ScriptChecker, TheStoreKeepsTheNamesKnownWhereTheCheckStopped) {
+  const std::string kept = "Set Variable\tKEPT$PELK$PELK$TRUE\tx";
+  Check({kept, "Label\tA", "Label\tA"});
+  EXPECT_FALSE(engine::VariableExists("KEPT"));
+  EXPECT_TRUE(engine::VariableExists("TITLE"));
+  Check({kept, "Set Variable\tmine\t1", "Convert Path\tNOPE\t1", "Set Variable\tLATER\t1"});
+  EXPECT_TRUE(engine::VariableExists("KEPT"));
+  EXPECT_TRUE(engine::VariableExists("MINE"));
+  EXPECT_FALSE(engine::VariableExists("LATER"));
+  Check({"For Each\tI\t,\ta", "Next", "For Each\tJ\t,\ta", "Convert Path\tNOPE\t1", "Next"});
+  EXPECT_FALSE(engine::VariableExists("I"));
+  EXPECT_TRUE(engine::VariableExists("J"));
+}
+
+// Slices checked at once answer as one walk over the lines does: a name asked in one slice and
+// defined or removed in an earlier one, faults on either side of a slice's border, and the names
+// left known where the check stopped.
+TEST_F(ScriptChecker, SlicesCheckedAtOnceAnswerAsOneWalk) {
+  const std::vector<FaultCase> cases = {
+      {{"Set Variable\tA\t1", "Comment", "Convert Path\tA\t1", "Convert Case\tTITLE\t0"},
+       kSound,
+       kOk},
+      {{"For Each\tI\t,\ta", "Convert Case\tI\t0", "Next", "Convert Path\tI\t1"},
+       3,
+       "Variable not defined: I"},
+      {{"For Each\tI\t,\ta", "Next", "For Each\ti\t,\tb", "Convert Case\tI\t0", "Next"},
+       kSound,
+       kOk},
+      {{"Convert Path\tNOPE\t1", "Set Variable\tNOPE\t1", "Set Variable\tLATER\t1"},
+       0,
+       "Variable not defined: NOPE"},
+      {{"Set Variable\tX\t1", "Display Dialog\tname\tR\t0\tNOPE", "Set Variable\tLATER\t1"},
+       1,
+       "Variable not defined: NOPE"},
+      {{"Set Variable\tI\t1", "Comment", "For Each\ti\t,\ta", "Next"},
+       2,
+       "FOR EACH variable previously defined outside FOR EACH loop"},
+      {{"Set Variable\tX\t1", "If\tNOPE\t0\t$NOPE2$", "End"}, 1, "Variable not defined: $NOPE2$"},
+      {{"Set Variable\tX\t1", "Set Variable\tY\t1", "Convert Path\tNOPE\t1",
+        "Get Folder Location\t\t1"},
+       2,
+       "Variable not defined: NOPE"},
+      {{"Set Variable\tX\t1", "Get Folder Location\t\t1", "Convert Path\tNOPE\t1"},
+       1,
+       "Variable required"},
+      {{"Wizard Loop", "Set Variable\tA\t1", "End", "Set Variable\tB\t1", "Convert Path\tNOPE\t1"},
+       4,
+       "Variable not defined: NOPE"},
+      // Persistent names count from the first line, from commented-out lines and from lines
+      // after a fault of their slice.
+      {{"Convert Path\tKEPT\t1", "Comment", "//Set Variable\tKEPT$PELK$PELK$TRUE\tx"}, kSound, kOk},
+      {{"Convert Path\tKEPT\t1", "Convert Path\tNOPE\t1", "Set Variable\tKEPT$PELK$PELK$TRUE\tx"},
+       1,
+       "Variable not defined: NOPE"},
   };
-  for (const auto& c : cases) {
-    const Answer answer = Check(c.script);
-    EXPECT_EQ(answer.index, c.index) << c.message;
-    EXPECT_EQ(answer.message, c.message);
+  for (const FaultCase& c : cases) {
+    const engine::CheckOutcome whole = CheckInSlices(c.script, 1);
+    EXPECT_EQ(whole.answer, c.index) << testing::PrintToString(c.script);
+    EXPECT_EQ(whole.message, c.message);
+    for (size_t slices = 2; slices <= c.script.size(); ++slices) {
+      const engine::CheckOutcome sliced = CheckInSlices(c.script, slices);
+      EXPECT_EQ(sliced.answer, whole.answer)
+          << slices << " slices of " << testing::PrintToString(c.script);
+      EXPECT_EQ(sliced.message, whole.message) << slices;
+      EXPECT_EQ(sliced.knownNames, whole.knownNames) << slices;
+    }
   }
+  // Where the check stopped: a name defined on the faulty line before its fault is known, one
+  // defined after it is not, whatever slice defined it.
+  const engine::CheckOutcome stopped = CheckInSlices(cases[4].script, 3);
+  EXPECT_THAT(stopped.knownNames, testing::Contains("R"));
+  EXPECT_THAT(stopped.knownNames, testing::Not(testing::Contains("LATER")));
 }
 
 TEST_F(ScriptChecker, ConditionsNameTheFieldThatIsNotDefined) {
-  const struct {
-    std::vector<std::string> script;
-    std::int32_t index;
-    std::string message;
-  } cases[] = {
+  ExpectFaults({
       {{"If\t\t0\tx", "End"}, 0, "Variable required"},
       {{"While\tNOPE\t0\tx", "Wend"}, 0, "Variable not defined: NOPE"},
       {{"Repeat", "Until\t$NOPE$\t0\tx"}, 1, "Variable not defined: $NOPE$"},
@@ -135,12 +254,7 @@ TEST_F(ScriptChecker, ConditionsNameTheFieldThatIsNotDefined) {
       {{"If\tNOPE\t0\t$NOPE2$", "End"}, 0, "Variable not defined: $NOPE2$"},  // both fail
       {{"If\t$TITLE$\t0\tliteral text", "End"}, kSound, kOk},
       {{"If\tNOPE\t5\t$NOPE2$", "End"}, kSound, kOk},  // "is defined" tests nothing
-  };
-  for (const auto& c : cases) {
-    const Answer answer = Check(c.script);
-    EXPECT_EQ(answer.message, c.message) << c.script[0];
-    EXPECT_EQ(answer.index, c.index) << c.script[0];
-  }
+  });
 }
 
 TEST_F(ScriptChecker, UnbalancedBlocksAreCountedInBothDirections) {

@@ -105,7 +105,7 @@ class AcceptEveryScript : public engine::ScriptChecker {
  public:
   std::int32_t CompileScript(const engine::ScriptLists& /*script*/,
                              const engine::ParameterLists& /*parameters*/,
-                             const std::vector<engine::LineKeyPlace>& /*keyPlaces*/,
+                             const engine::PreparedLines& /*prepared*/,
                              std::string& message) override {
     message = "Script compiled successfully";
     return -1;

@@ -62,6 +62,10 @@ TEST_F(VariableExpansionTest, ReplacesDefinedPlaceholdersAndKeepsTheRest) {
       // Plain values first, then one whose own "$" needs the full scan, then plain again.
       {"$FIVE$ then $OUTER$ and $UNKNOWN$ $FIVE$", "5 then <in> and $UNKNOWN$ 5"},
       {"$FIVE$$HALF$DIR$$FIVE$", "5/opt/app5"},
+      // A line break is decoded before any placeholder, also one that starts at a closing "$".
+      {"$FIVE$NEWLINE$", "$FIVE\n"},
+      {"$FIVE$ $NEWLINE$", "5 \n"},
+      {"$FIVE$ \xC3\xA9 $FIVE$", "5 \xC3\xA9 5"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::ExpandVariables(c.text), c.expanded) << c.text;
 }
@@ -175,6 +179,9 @@ TEST_F(VariableExpansionTest, ValuesThatMultiplyEachOtherEndAtTheWorkBound) {
   Define("BIG", mebibyte);
   EXPECT_TRUE(engine::ExpandVariables(Repeated("$BIG$", 20)) ==
               Repeated(mebibyte, 15) + Repeated("$BIG$", 5));
+  // The line breaks of the rest are decoded all the same.
+  EXPECT_TRUE(engine::ExpandVariables(Repeated("$BIG$", 20) + "$NEWLINE$") ==
+              Repeated(mebibyte, 15) + Repeated("$BIG$", 5) + "\n");
 }
 
 TEST_F(VariableExpansionTest, ExpansionSeesOneConsistentStoreWhileOthersWrite) {

@@ -200,10 +200,13 @@ TEST_F(VariableStoreTest, CommandLineValuesAreProtectedAsTheirFormSays) {
 TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
   auto& g = engine::Globals();
   g.silentMode = true;
-  g.commandLineAssignments = {"A", "X", "X", "1"};  // X is a value first, then a name
-  g.commandLineOverrides = {"B", "Y"};              // Y only as a value
+  // X is a value first, then a name; a name beyond ASCII is matched ignoring case as well.
+  g.commandLineAssignments = {"A", "X", "X", "1", "\xC3\x89T\xC3\x89", "1"};
+  g.commandLineOverrides = {"B", "Y"};  // Y only as a value
   engine::SetVariable("X", "script", "Set Variable Action");
   engine::SetVariable("Y", "script", "Set Variable Action");
+  engine::SetVariable("\xC3\xA9t\xC3\xA9", "script", "Set Variable Action");
+  EXPECT_FALSE(engine::VariableExists("\xC3\x89T\xC3\x89"));
   EXPECT_FALSE(engine::VariableExists("X"));  // a skipped write does not define either
   EXPECT_EQ(engine::GetVariable("Y"), "script");
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bundle-builder/database_writer.h"
+#include "engine/checker/compile_script.h"
 #include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +146,58 @@ TEST(DatabaseReadWhileUnpacking, IndexesTheParametersWhileTheyAreReadAsAReadAfte
   }
   EXPECT_EQ(prepared.keyPlaces[9].position, 4u * 8);
   EXPECT_EQ(prepared.keyPlaces.back().position, engine::LineKeyPlace::kNowhere);
+}
+
+// The check made beside the read reads the comment flags and, for an include's result, the
+// include levels near the file's end, and answers as the check after the read does.
+TEST(DatabaseReadWhileUnpacking, ChecksTheScriptBesideTheReadAsACheckAfterwardsWould) {
+  testing_support::HangGuard guard(std::chrono::seconds(60), "the read while unpacking");
+  stub::DatabaseFile file;
+  for (int line = 0; line < 5000; ++line) {
+    const std::string key = "K" + std::to_string(line);
+    std::vector<std::string> fields = {"NAME", "value"};
+    std::string command = "Set Variable";
+    if (line == 100 || line == 4000) {
+      command = "Convert Path";  // of an unknown name: only the line not commented out fails
+      fields = {"NOPE" + std::to_string(line), "1"};
+    } else if (line == 200) {
+      command = "Return from Include Script";  // its result is the next line's include file
+      fields = {};
+    } else if (line == 300) {
+      command = "Convert Case";
+      fields = {"RESULT", "0"};
+    }
+    file.data.script.keys.push_back(key);
+    file.data.script.commands.push_back(command);
+    file.data.script.commentFlags.push_back(line == 100 ? "C" : "");
+    file.data.script.mediaBlocks.push_back("");
+    file.data.sourceLocations.push_back("script.txt*" + std::to_string(line));
+    file.data.includeLevels.push_back(line == 201 ? "RESULT*1" : "0*0");
+    file.data.scriptParameters.push_back(key);
+    for (const std::string& field : fields) file.data.scriptParameters.push_back(field);
+  }
+  testing_support::TempDir dir;
+  const std::string text = bundle::FormatSetupDatabase(file);
+  stub::DatabaseReadWhileUnpacking early(dir / "Long.msi", dir / "copy");
+  WriteInPieces(dir / "Long.msi", text);
+  const std::optional<stub::DatabaseAndParameters> read = early.TakeAfterSuccess();
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->database.script.commentFlags, file.data.script.commentFlags);
+  const std::optional<engine::CheckOutcome>& check = read->preparedLines.check;
+  ASSERT_TRUE(check.has_value());
+  EXPECT_EQ(check->answer, 4000);
+  EXPECT_EQ(check->message, "Variable not defined: NOPE4000");
+
+  const engine::SetupDatabase late = stub::ReadSetupDatabase(dir / "Long.msi");
+  const engine::ParameterLists lists{engine::ParameterStore(late.scriptParameters)};
+  const engine::CheckOutcome after = engine::CheckScript(
+      late.script, lists, engine::PrepareLines(late.script.commands, late.script.keys, lists),
+      [&late]() -> const utils::TextList& { return late.includeLevels; });
+  EXPECT_EQ(check->answer, after.answer);
+  EXPECT_EQ(check->message, after.message);
+  EXPECT_EQ(check->knownNames, after.knownNames);
+  EXPECT_NE(std::find(after.knownNames.begin(), after.knownNames.end(), "RESULT"),
+            after.knownNames.end());
 }
 
 // Whatever goes wrong, the caller gets nothing and no copy is left: it reads anew (a broken

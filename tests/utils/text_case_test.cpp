@@ -31,6 +31,22 @@ TEST(TextCase, KeepsInvalidUtf8BytesAsTheyAre) {
   EXPECT_EQ(utils::FindIgnoreCase("\xC3\xC3\xA9", "É"), 1u);
 }
 
+// Texts are read a word at a time: a byte beyond ASCII is seen wherever it stands, for every
+// length around the word sizes.
+TEST(TextCase, AsciiTestSeesEveryByte) {
+  for (size_t size = 0; size <= 19; ++size) {
+    const std::string ascii(size, 'a');
+    EXPECT_TRUE(utils::IsAsciiText(ascii)) << size;
+    for (size_t at = 0; at < size; ++at) {
+      std::string text = ascii;
+      text[at] = '\x80';
+      EXPECT_FALSE(utils::IsAsciiText(text)) << size << " " << at;
+      // A view that ends before the byte does not see it.
+      EXPECT_TRUE(utils::IsAsciiText(std::string_view(text).substr(0, at))) << size << " " << at;
+    }
+  }
+}
+
 TEST(TextCase, SameTextComparesUpperCaseForms) {
   struct Case {
     const char* a;

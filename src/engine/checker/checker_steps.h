@@ -1,27 +1,26 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/checker/checker_state.h"
 
-// The steps of the script check, run in this order; the first failure ends the check.
 namespace engine::checker {
 
-// Block nesting line by line, then the numbers of openers and closers of each kind.
-std::optional<CheckFailure> CheckScopes(const CheckedScript& script);
+// The loop variable that a Next line (not commented out) ends, as its For Each line writes it.
+struct LoopEnd {
+  size_t line;
+  std::string_view variable;
+};
 
-// The Label lines (commented-out ones included) by name, compared ignoring case; a name given
-// twice fails.
-std::optional<CheckFailure> CollectLabels(const CheckedScript& script, LabelLines& labels);
-
-// Names that a persistent "Set Variable" (NAME$PELK$PELK$TRUE) makes known from the start.
-void DefinePersistentVariables(const CheckedScript& script);
-
-// The rules of each command, line by line; defines the variables lines store into.
-std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels);
-
-// Only dialog displays (and comments) inside a Wizard Loop.
-std::optional<CheckFailure> CheckWizardLoops(const CheckedScript& script);
+// The rules of each command, line by line; defines the variables lines store into, and first the
+// names that persistent "Set Variable" lines (NAME$PELK$PELK$TRUE, commented out or not) keep.
+// labels: the Label lines; loopEnds: those of the Next lines, in line order; names: the names
+// known before, and after it those known where the check stopped. sliceCount: as slices for
+// CheckScript.
+std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels,
+                                           const std::vector<LoopEnd>& loopEnds, KnownNames& names,
+                                           size_t sliceCount);
 
 }  // namespace engine::checker

@@ -1,11 +1,9 @@
 #include "engine/checker/compile_script.h"
 
-#include <exception>
-
 #include "engine/checker/checker_steps.h"
+#include "engine/checker/scope_check.h"
+#include "engine/engine_globals.h"
 #include "engine/variables/variable_store.h"
-#include "utils/text_case.h"
-#include "utils/truth_values.h"
 
 namespace engine {
 namespace checker {
@@ -103,79 +101,99 @@ constexpr const char* kKnownNames[] = {"CHARSET_OVERRIDE",
                                        "SAVEDATA"};
 static_assert(std::size(kKnownNames) == 88);
 
-}  // namespace
-
-std::optional<CheckFailure> CollectLabels(const CheckedScript& script, LabelLines& labels) {
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.Command(line) != "Label") continue;
-    if (!labels.Add(static_cast<std::uint32_t>(line), script.LabelNames()))
-      return CheckFailure{static_cast<std::int32_t>(line),
-                          "LABEL re-defined: " + std::string(script.Field(line, 1))};
+// One walk over the lines for the steps before the line rules, whose faults rank in this order
+// whatever their lines: the block scopes (the walk ends at the first), the labels, then after
+// the line rules the Wizard Loop contents.
+class FirstWalk {
+ public:
+  std::optional<CheckFailure> Run(const CheckedScript& script, LabelLines& labels) {
+    for (size_t line = 0; line < script.LineCount(); ++line) {
+      const Role role = script.RoleOf(line);
+      const bool commentedOut = script.IsCommentedOut(line);
+      if (!commentedOut) {
+        if (ShapesBlocks(role))
+          if (auto failure = scopes_.Line(script, line, role)) return failure;
+        if (role == Role::kNext) loopEnds_.push_back({line, scopes_.ClosedLoopVariable()});
+        if (!wizardFault_) WizardLoopLine(line, role);
+      }
+      // Commented-out Label lines count too.
+      if (role == Role::kLabel && !labelFault_ &&
+          !labels.Add(static_cast<std::uint32_t>(line), script.LabelNames()))
+        labelFault_ = CheckFailure{static_cast<std::int32_t>(line),
+                                   "LABEL re-defined: " + std::string(script.Field(line, 1))};
+    }
+    if (auto failure = scopes_.Counts()) return failure;
+    if (labelFault_) return labelFault_;
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+  // The first line inside a Wizard Loop that is no dialog display.
+  std::optional<CheckFailure> WizardLoopFault() const { return wizardFault_; }
+  const std::vector<LoopEnd>& LoopEnds() const { return loopEnds_; }
 
-void DefinePersistentVariables(const CheckedScript& script) {
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.Command(line) != "Set Variable") continue;
-    const std::string_view field = script.Field(line, 1);
-    const size_t marker = field.find(kPersistentMarker);
-    if (marker == std::string_view::npos) continue;
-    const std::string name(field.substr(0, marker));
-    if (utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false) &&
-        !VariableExists(name))
-      DefineKnownName(name);
-  }
-}
-
-std::optional<CheckFailure> CheckWizardLoops(const CheckedScript& script) {
-  bool inside = false;
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.IsCommentedOut(line)) continue;
-    const std::string_view command = script.Command(line);
-    if (command == "Wizard Loop") {
-      inside = true;
-    } else if (command == "End") {
-      inside = false;
-    } else if (inside && command != "Display Dialog" && command != "Comment" &&
-               command != "Ignore") {
-      return CheckFailure{static_cast<std::int32_t>(line),
-                          "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"};
+ private:
+  void WizardLoopLine(size_t line, Role role) {
+    if (role == Role::kWizardLoop) {
+      insideWizardLoop_ = true;
+    } else if (role == Role::kEnd) {
+      insideWizardLoop_ = false;
+    } else if (insideWizardLoop_ && role != Role::kDisplayDialog && role != Role::kComment &&
+               role != Role::kIgnore) {
+      wizardFault_ =
+          CheckFailure{static_cast<std::int32_t>(line),
+                       "Statements other than DISPLAY DIALOG not allowed inside WIZARD LOOP"};
     }
   }
-  return std::nullopt;
-}
 
-namespace {
+  ScopeCheck scopes_;
+  std::optional<CheckFailure> labelFault_, wizardFault_;
+  std::vector<LoopEnd> loopEnds_;
+  bool insideWizardLoop_ = false;
+};
 
-std::optional<CheckFailure> RunSteps(const CheckedScript& script) {
-  if (auto failure = CheckScopes(script)) return failure;
+std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& names,
+                                     size_t slices) {
   LabelLines labels;
-  if (auto failure = CollectLabels(script, labels)) return failure;
-  DefinePersistentVariables(script);
-  if (auto failure = CheckLineRules(script, labels)) return failure;
-  return CheckWizardLoops(script);
+  FirstWalk walk;
+  if (auto failure = walk.Run(script, labels)) return failure;
+  if (auto failure = CheckLineRules(script, labels, walk.LoopEnds(), names, slices)) return failure;
+  return walk.WizardLoopFault();
 }
 
 }  // namespace
 }  // namespace checker
 
-std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
-                           std::string& message) {
-  return CompileScript(script, parameters, FindLineKeys(script.keys, parameters), message);
+CheckOutcome CheckScript(const ScriptLists& script, const ParameterLists& parameters,
+                         const PreparedLines& prepared, const IncludeLevelsSource& includeLevels,
+                         size_t slices) {
+  checker::KnownNames names;
+  for (const char* name : checker::kKnownNames) names.Define(name);
+  const checker::CheckedScript checked(script, parameters, prepared, includeLevels);
+  CheckOutcome outcome{kScriptSound, "Script compiled successfully", {}};
+  if (auto failure = checker::RunSteps(checked, names, slices)) {
+    outcome.answer = failure->answer;
+    outcome.message = std::move(failure->message);
+  }
+  outcome.knownNames = names.InOrder();
+  return outcome;
 }
 
 std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
-                           const std::vector<LineKeyPlace>& keyPlaces, std::string& message) {
+                           const PreparedLines& prepared, std::string& message) {
   ClearVariables();
-  for (const char* name : checker::kKnownNames) checker::DefineKnownName(name);
-  message = "Script compiled successfully";
-  const checker::CheckedScript checked(script, parameters, keyPlaces);
-  if (auto failure = checker::RunSteps(checked)) {
-    message = std::move(failure->message);
-    return failure->answer;
-  }
-  return kScriptSound;
+  const CheckOutcome outcome =
+      prepared.check ? *prepared.check
+                     : CheckScript(script, parameters, prepared, []() -> const utils::TextList& {
+                         return Globals().database.includeLevels;
+                       });
+  for (const std::string& name : outcome.knownNames) DefineVariable(name, "", "Compilation");
+  message = outcome.message;
+  return outcome.answer;
+}
+
+std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
+                           std::string& message) {
+  return CompileScript(script, parameters, PrepareLines(script.commands, script.keys, parameters),
+                       message);
 }
 
 bool IsLegalFileName(std::string_view text) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <functional>
@@ -6,13 +7,14 @@
 
 #include "engine/checker/checker_steps.h"
 #include "engine/checker/compile_script.h"
+#include "engine/checker/slice_names.h"
 #include "engine/conditions/condition_evaluator.h"
-#include "engine/engine_globals.h"
+#include "engine/interpreter/command_table.h"
 #include "engine/support/field_split.h"
 #include "engine/support/source_location.h"
 #include "engine/variables/variable_references.h"
-#include "engine/variables/variable_store.h"
 #include "utils/line_breaks.h"
+#include "utils/parts_on_threads.h"
 #include "utils/recent_texts.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
@@ -20,15 +22,15 @@
 namespace engine::checker {
 namespace {
 
-// The names the rules defined lately, as written. Defining such a name again changes nothing
-// the check reads (every name it defines is empty), so the store is not asked again; deleting a
-// variable forgets them all.
+// The names the rules defined lately, as written. Defining such a name again changes nothing,
+// so the table is not asked again; deleting a name forgets them all.
 class RecentNames {
  public:
+  explicit RecentNames(SliceNames& names) : table_(names) {}
   void Define(std::string_view name) {
     for (const std::string& known : names_)
       if (!known.empty() && known == name) return;
-    DefineKnownName(name);
+    table_.Define(name);
     names_[next_].assign(name);
     next_ = (next_ + 1) % names_.size();
   }
@@ -37,17 +39,38 @@ class RecentNames {
   }
 
  private:
+  SliceNames& table_;
   std::array<std::string, 4> names_;
   size_t next_ = 0;
 };
+
+// What the rules of a slice's lines share, besides the script: its names, the Next lines' loop
+// variables from the slice's first on, and caches.
+struct SliceState {
+  SliceNames names;
+  RecentNames recentNames{names};
+  std::vector<LoopEnd>::const_iterator nextLoopEnd, loopEndsEnd;
+  // The names its persistent "Set Variable" lines keep, known from the first line on.
+  std::vector<std::string_view> persistent;
+};
+
+// The name a persistent "Set Variable" (field 1 NAME$PELK$PELK$TRUE) keeps, or nothing.
+std::optional<std::string_view> PersistentName(std::string_view field) {
+  const size_t marker = field.find(kPersistentMarker);
+  if (marker == std::string_view::npos ||
+      !utils::TextToBoolDefault(field.substr(marker + kPersistentMarker.size()), false))
+    return std::nullopt;
+  return field.substr(0, marker);
+}
 
 // One line under check. A rule answers the failure message, or nothing when the line passes.
 struct RuleLine {
   const CheckedScript& script;
   size_t line;
-  std::vector<std::string>& loopVariables;  // innermost last
-  RecentNames& recentNames;
   const LabelLines& labels;
+  SliceState& slice;
+  SliceNames& names;
+  RecentNames& recentNames;
 
   std::string_view Field(size_t n) const { return script.Field(line, n); }
 };
@@ -99,21 +122,25 @@ Rule PathRequiredIn(size_t n) {
   };
 }
 
-Message NotDefined(const std::string& text) { return "Variable not defined: " + text; }
-
 Message BareVariableInField1(RuleLine& l) {
-  const std::string name(l.Field(1));
-  if (!VariableExists(name)) return NotDefined(name);
+  const std::string_view name = l.Field(1);
+  if (!l.names.Require(l.line, name, name)) return NotDefined(name);
   return std::nullopt;
 }
 
+bool ReferenceKnown(RuleLine& l, std::string_view text, bool referenceOnly) {
+  return CheckVariableReference(text, referenceOnly, [&](std::string_view name) {
+    return l.names.Require(l.line, name, text);
+  });
+}
+
 Message ConditionVariables(RuleLine& l) {
-  const std::string variable(l.Field(1));
+  const std::string_view variable = l.Field(1);
   if (variable.empty()) return "Variable required";
   if (l.Field(2) == "5") return std::nullopt;  // "is defined" tests the name itself
-  const std::string value(l.Field(3));
-  if (!CheckVariableReference(value, true)) return NotDefined(value);
-  if (!CheckVariableReference(variable, false)) return NotDefined(variable);
+  const std::string_view value = l.Field(3);
+  if (!ReferenceKnown(l, value, true)) return NotDefined(value);
+  if (!ReferenceKnown(l, variable, false)) return NotDefined(variable);
   return std::nullopt;
 }
 
@@ -151,7 +178,7 @@ Message SystemRestoreResult(RuleLine& l) {
 
 // The include's result variable: the file part of the next line's include-levels entry.
 Message IncludeResult(RuleLine& l) {
-  const auto& levels = Globals().database.includeLevels;
+  const auto& levels = l.script.IncludeLevels();
   if (l.line + 1 < levels.size())
     OptionalResult(l, SourceFileOfLocation(std::string(levels[l.line + 1]), true));
   return std::nullopt;
@@ -185,19 +212,22 @@ Message ExpressionSyntax(RuleLine& l) {
 }
 
 Message ForEachVariable(RuleLine& l) {
-  const std::string name(l.Field(1));
+  const std::string_view name = l.Field(1);
   if (name.empty()) return "Variable required";
-  if (VariableExists(name)) return "FOR EACH variable previously defined outside FOR EACH loop";
-  DefineKnownName(name);
-  l.loopVariables.push_back(name);
+  constexpr std::string_view kDefinedBefore =
+      "FOR EACH variable previously defined outside FOR EACH loop";
+  if (!l.names.RequireAbsent(l.line, name, kDefinedBefore)) return std::string(kDefinedBefore);
+  l.names.Define(name);
   return std::nullopt;
 }
 
 Message EndForEach(RuleLine& l) {
-  if (l.loopVariables.empty()) return std::nullopt;
-  DeleteVariable(utils::UpperCase(l.loopVariables.back()));
+  // Every Next line that is not commented out closes a For Each (the scopes passed).
+  auto& loopEnd = l.slice.nextLoopEnd;
+  while (loopEnd != l.slice.loopEndsEnd && loopEnd->line < l.line) ++loopEnd;
+  if (loopEnd == l.slice.loopEndsEnd || loopEnd->line != l.line) return std::nullopt;
+  l.names.Remove(loopEnd->variable);
   l.recentNames.Forget();
-  l.loopVariables.pop_back();
   return std::nullopt;
 }
 
@@ -211,8 +241,8 @@ Message LabelKnown(RuleLine& l) {
 Message DialogRules(RuleLine& l) {
   if (l.Field(1).empty()) return "Dialog name not specified";
   OptionalResult(l, l.Field(2));
-  const std::string skipVariable(l.Field(4));
-  if (!skipVariable.empty() && !CheckVariableReference(skipVariable, false))
+  const std::string_view skipVariable = l.Field(4);
+  if (!skipVariable.empty() && !ReferenceKnown(l, skipVariable, false))
     return NotDefined(skipVariable);
   return std::nullopt;
 }
@@ -285,32 +315,98 @@ RuleTable BuildRules() {
 }
 
 // The rule of a command, or null when it has none.
-const Rule* RuleOf(std::string_view command) {
+const RuleTable& Rules() {
   static const RuleTable rules = BuildRules();
-  const auto found = rules.find(command);
-  return found == rules.end() ? nullptr : &found->second;
+  return rules;
+}
+
+const Rule* RuleOf(std::string_view command) {
+  const auto found = Rules().find(command);
+  return found == Rules().end() ? nullptr : &found->second;
+}
+
+// The rule of every command-table entry (null for those without one).
+const std::array<const Rule*, 256>& RulesByEntry() {
+  static const std::array<const Rule*, 256> rules = [] {
+    std::array<const Rule*, 256> byEntry{};
+    const CommandTable& table = CommandTable::Instance();
+    for (const auto& [command, rule] : Rules()) {
+      const std::uint8_t entry = table.IndexOf(command);
+      if (entry != CommandTable::kUnknown) byEntry[entry] = &rule;
+    }
+    return byEntry;
+  }();
+  return rules;
+}
+
+// The rules of the lines [begin, end) against names as the slice sees them: their first fault
+// there, if any. The slice's names hold its changes and questions for the replay. The
+// persistent names of all its lines are collected, also of those after the fault and of
+// commented-out ones.
+std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelLines& labels,
+                                       size_t begin, size_t end, SliceState& slice) {
+  const auto& rulesByEntry = RulesByEntry();
+  utils::RecentTexts<const Rule*> recentRules;  // of names outside the command table
+  std::optional<CheckFailure> fault;
+  for (size_t line = begin; line < end; ++line) {
+    if (script.RoleOf(line) == Role::kSetVariable)
+      if (const auto name = PersistentName(script.Field(line, 1)))
+        slice.persistent.push_back(*name);
+    if (fault || script.IsCommentedOut(line)) continue;
+    const Rule* rule = nullptr;
+    if (const std::uint8_t entry = script.CommandEntry(line); entry != CommandTable::kUnknown) {
+      rule = rulesByEntry[entry];
+    } else {
+      const std::string_view command = script.Command(line);
+      const Rule* const* known = recentRules.Find(command);
+      rule = known != nullptr ? *known : recentRules.Add(command, RuleOf(command));
+    }
+    if (rule == nullptr) continue;
+    RuleLine ruleLine{script, line, labels, slice, slice.names, slice.recentNames};
+    try {
+      if (auto message = (*rule)(ruleLine))
+        fault = CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
+    } catch (const std::exception& e) {
+      // A field that is no truth value: the line fails instead of the whole run.
+      fault = CheckFailure{static_cast<std::int32_t>(line), e.what()};
+    }
+  }
+  return fault;
 }
 
 }  // namespace
 
-std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels) {
-  std::vector<std::string> loopVariables;
-  RecentNames recentNames;
-  utils::RecentTexts<const Rule*> recentRules;
-  for (size_t line = 0; line < script.LineCount(); ++line) {
-    if (script.IsCommentedOut(line)) continue;
-    const std::string_view command = script.Command(line);
-    const Rule* const* known = recentRules.Find(command);
-    const Rule* rule = known != nullptr ? *known : recentRules.Add(command, RuleOf(command));
-    if (rule == nullptr) continue;
-    RuleLine ruleLine{script, line, loopVariables, recentNames, labels};
+std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels,
+                                           const std::vector<LoopEnd>& loopEnds, KnownNames& names,
+                                           size_t sliceCount) {
+  constexpr size_t kLinesPerSlice = 250'000, kMostSlices = 4;
+  const size_t lines = script.LineCount();
+  const size_t count = sliceCount > 0 ? std::min(sliceCount, std::max<size_t>(lines, 1))
+                                      : std::clamp<size_t>(lines / kLinesPerSlice, 1, kMostSlices);
+  const auto bound = [&](size_t slice) { return lines * slice / count; };
+  std::vector<SliceState> slices(count);
+  std::vector<std::optional<CheckFailure>> faults(count);
+  std::vector<std::exception_ptr> errors(count);
+  const auto check = [&](size_t at) {
     try {
-      if (auto message = (*rule)(ruleLine))
-        return CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};
-    } catch (const std::exception& e) {
-      // A field that is no truth value: the line fails instead of the whole run.
-      return CheckFailure{static_cast<std::int32_t>(line), e.what()};
+      slices[at].loopEndsEnd = loopEnds.end();
+      slices[at].nextLoopEnd =
+          std::lower_bound(loopEnds.begin(), loopEnds.end(), bound(at),
+                           [](const LoopEnd& end, size_t line) { return end.line < line; });
+      faults[at] = CheckSlice(script, labels, bound(at), bound(at + 1), slices[at]);
+    } catch (...) {
+      errors[at] = std::current_exception();
     }
+  };
+  utils::RunPartsOnThreads(count, check);
+  for (const SliceState& slice : slices)
+    for (const std::string_view name : slice.persistent) names.Define(name);
+  // Slice by slice, as the lines came: its questions answered and its names added in order,
+  // up to where it stopped.
+  for (size_t at = 0; at < count; ++at) {
+    if (auto fault = slices[at].names.Replay(names)) return fault;
+    if (errors[at]) std::rethrow_exception(errors[at]);
+    if (faults[at]) return faults[at];
   }
   return std::nullopt;
 }

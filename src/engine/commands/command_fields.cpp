@@ -22,7 +22,7 @@ std::string TranslatedField(const ScriptRun& run, size_t n, int row) {
 
 std::string_view TranslatedField(const ScriptRun& run, size_t n, int row, std::string& buffer) {
   if (run.currentLanguage.empty()) return ExpandedField(run, n, buffer);
-  buffer = TranslatedField(run, n, row);
+  ExpandVariablesInto(TranslateScriptText(run.Field(n), run.Field(0), row), buffer);
   return buffer;
 }
 
@@ -31,7 +31,7 @@ std::string ExpandedField(const ScriptRun& run, size_t n) { return ExpandVariabl
 std::string_view ExpandedField(const ScriptRun& run, size_t n, std::string& buffer) {
   const std::string_view field = run.Field(n);
   if (field.find('$') == std::string_view::npos) return field;
-  buffer = ExpandVariables(field);
+  ExpandVariablesInto(field, buffer);
   return buffer;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/commands/mathematics.h"
 
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -14,21 +13,31 @@ namespace {
 using Int = std::int64_t;
 using Bits = std::uint64_t;
 
-std::optional<Int> ParseInteger(std::string_view text) {
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
-  Int value = 0;
-  auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
 // Wrapping arithmetic is done on the unsigned form, where overflow is defined.
 Int Wrap(Bits bits) { return static_cast<Int>(bits); }
 Int Add(Int a, Int b) { return Wrap(static_cast<Bits>(a) + static_cast<Bits>(b)); }
 Int Subtract(Int a, Int b) { return Wrap(static_cast<Bits>(a) - static_cast<Bits>(b)); }
 Int Multiply(Int a, Int b) { return Wrap(static_cast<Bits>(a) * static_cast<Bits>(b)); }
+
+// A decimal integer: an optional "+", then an optional "-", then digits only, within range.
+// Read by hand: three of them on every Mathematics line.
+std::optional<Int> ParseInteger(std::string_view text) {
+  size_t at = 0;
+  if (at < text.size() && text[at] == '+') ++at;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (negative) ++at;
+  if (at == text.size()) return std::nullopt;
+  const Bits limit = negative ? Bits{1} << 63 : (Bits{1} << 63) - 1;
+  // Up to 18 digits cannot pass the limit: only longer texts are checked digit by digit.
+  const bool mayOverflow = text.size() - at > 18;
+  Bits magnitude = 0;
+  for (; at < text.size(); ++at) {
+    const Bits digit = static_cast<Bits>(static_cast<unsigned char>(text[at])) - Bits{'0'};
+    if (digit > 9 || (mayOverflow && magnitude > (limit - digit) / 10)) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  return negative ? Wrap(Bits{0} - magnitude) : Wrap(magnitude);
+}
 
 // Truncating division and remainder; the one overflowing case, minimum / -1, wraps to the
 // minimum with remainder 0.
@@ -125,12 +134,12 @@ std::string ComputeMathematics(std::string_view first, std::string_view second,
 void RunMathematics(ScriptRun& run) {
   // One hold of the engine lock for the line's reads and its write (the store's own holds nest
   // in it without waiting).
-  std::lock_guard<std::recursive_mutex> hold(EngineLock());
-  std::string first, second;
+  EngineLockHold hold;
   const std::string result =
-      ComputeMathematics(ExpandedField(run, 1, first), ExpandedField(run, 2, second), run.Field(3));
+      ComputeMathematics(ExpandedField(run, 1, run.fieldRoom[0]),
+                         ExpandedField(run, 2, run.fieldRoom[1]), run.Field(3));
   const std::string_view name = run.Field(4);
-  if (!name.empty()) WriteResultVariable(name, result, "Mathematics");
+  if (!name.empty()) WriteTaggedVariable(name, result, "Mathematics Action");
 }
 
 }  // namespace engine

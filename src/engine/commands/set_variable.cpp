@@ -83,33 +83,41 @@ bool ActsBeyondTheStore(Setting setting) {
 
 }  // namespace
 
-void AssignScriptVariable(std::string_view nameField, std::string_view givenValue) {
-  const auto [name, persist] = ReadNameField(nameField);
-  const Setting setting = SettingOf(name);
+namespace {
+
+void Assign(const NameField& field, Setting setting, std::string_view givenValue) {
   // An undefined name is defined first, as for every result.
-  if (setting == Setting::kNativeLogging && givenValue != GetVariable(name)) {
-    WriteVariable(name, ApplyNativeLogging(std::string(givenValue)), kTag);
+  if (setting == Setting::kNativeLogging && givenValue != GetVariable(field.name)) {
+    WriteVariable(field.name, ApplyNativeLogging(std::string(givenValue)), kTag);
   } else {
-    WriteVariable(name, givenValue, kTag);
+    WriteVariable(field.name, givenValue, kTag);
   }
 
-  if (persist) AddPersistedVariable(name);
+  if (field.persist) AddPersistedVariable(field.name);
   if (setting == Setting::kAbort)
     SetVariable("PELK_IsCancelled", givenValue, "Set Variable Tricke");
   if (setting == Setting::kProgress || setting == Setting::kProgressText) RefreshScriptProgress();
 }
 
+}  // namespace
+
+void AssignScriptVariable(std::string_view nameField, std::string_view givenValue) {
+  const NameField field = ReadNameField(nameField);
+  Assign(field, SettingOf(field.name), givenValue);
+}
+
 void RunSetVariable(ScriptRun& run) {
-  const std::string_view nameField = run.Field(1);
-  std::string buffer;
-  if (ActsBeyondTheStore(SettingOf(ReadNameField(nameField).name))) {
-    AssignScriptVariable(nameField, TranslatedField(run, 2, 1, buffer));
+  const NameField field = ReadNameField(run.Field(1));
+  const Setting setting = SettingOf(field.name);
+  if (ActsBeyondTheStore(setting)) {
+    std::string buffer;
+    Assign(field, setting, TranslatedField(run, 2, 1, buffer));
     return;
   }
   // One hold of the engine lock for the line's reads and writes (the store's own holds nest in
-  // it without waiting); nothing here waits or touches the display.
-  std::lock_guard<std::recursive_mutex> hold(EngineLock());
-  AssignScriptVariable(nameField, TranslatedField(run, 2, 1, buffer));
+  // it); nothing here waits or touches the display.
+  EngineLockHold hold;
+  Assign(field, setting, TranslatedField(run, 2, 1, run.fieldRoom[0]));
 }
 
 }  // namespace engine

@@ -8,9 +8,8 @@ namespace {
 class CompilingChecker : public ScriptChecker {
  public:
   std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
-                             const std::vector<LineKeyPlace>& keyPlaces,
-                             std::string& message) override {
-    return engine::CompileScript(script, parameters, keyPlaces, message);
+                             const PreparedLines& prepared, std::string& message) override {
+    return engine::CompileScript(script, parameters, prepared, message);
   }
 };
 

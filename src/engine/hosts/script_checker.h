@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
 #include "platform/service_slot.h"
 
@@ -16,10 +16,10 @@ class ScriptChecker {
   virtual ~ScriptChecker() = default;
   // -1 when the script may run; otherwise the faulty line's index (or kUnbalancedBlocks) and
   // the message saying why.
-  // keyPlaces: where each line's key stands (FindLineKeys), found once for the check and the run.
+  // prepared: the lines prepared for the run (PrepareLines), also for the check; they may carry
+  // the check's outcome already.
   virtual std::int32_t CompileScript(const ScriptLists& script, const ParameterLists& parameters,
-                                     const std::vector<LineKeyPlace>& keyPlaces,
-                                     std::string& message) = 0;
+                                     const PreparedLines& prepared, std::string& message) = 0;
 };
 
 // The checker in use: the real one unless another was installed.

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+
 #include "engine/checker/compile_script.h"
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
@@ -39,13 +42,34 @@ bool SingleInstanceWanted() {
   return utils::SameText(ExpandCompilerVariables("#SINGLEINSTANCE#"), "TRUE");
 }
 
+// The decimal text of a count that goes up by one, kept and incremented in place.
+class DecimalCount {
+ public:
+  DecimalCount() { digits_.fill('0'); }
+  std::string_view Text() const { return {digits_.data() + first_, digits_.size() - first_}; }
+  void Increment() {
+    size_t at = digits_.size();
+    while (digits_[--at] == '9') digits_[at] = '0';
+    ++digits_[at];  // the digits before the first are '0': a carry past it adds a digit
+    first_ = std::min(first_, at);
+  }
+
+ private:
+  std::array<char, 20> digits_;  // enough for every size_t
+  size_t first_ = digits_.size() - 1;
+};
+
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   size_t unsetFrom = 0;  // the pairs "A" + index, "FALSE" not yet handed to the action states
-  for (size_t i = 0; i < run.LineCount(); ++i) {
+  const std::string no = "FALSE";
+  std::string name;  // "A" + header, its room kept from line to line
+  DecimalCount index;
+  for (size_t i = 0; i < run.LineCount(); ++i, index.Increment()) {
     const std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
-    SetActionProperty("A" + header, "FALSE");
-    if (header == std::to_string(i)) continue;
+    name.assign(1, 'A').append(header);
+    SetActionProperty(name, no);
+    if (header == index.Text()) continue;
     run.actionStates.AppendUnsetPairs(unsetFrom, i - unsetFrom);
     AddActionState(run, "A" + header, "FALSE");
     unsetFrom = i + 1;
@@ -102,7 +126,7 @@ bool ScriptPassesCheck(const ScriptRun& run, const ScriptCall& call) {
   std::int32_t answer = kUnbalancedBlocks;
   try {
     answer =
-        GetScriptChecker().CompileScript(call.script, call.parameters, run.KeyPlaces(), message);
+        GetScriptChecker().CompileScript(call.script, call.parameters, run.Prepared(), message);
   } catch (const std::exception& e) {
     message = e.what();
   }

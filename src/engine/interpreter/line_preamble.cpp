@@ -134,7 +134,7 @@ void LinePreamble::RefreshDateAndTime() {
 }
 
 void LinePreamble::RefreshEngineCacheNames(bool allUsersChanged) {
-  const bool folderChanged = engineCache_.Refresh(allUsers_, current_[kOverrideCache]);
+  const bool folderChanged = engineCache_.Refresh(allUsers_, (*current_)[kOverrideCache]);
   if (!folderChanged && !allUsersChanged && !Changed(kUninstallLink) && !Changed(kEngineCache))
     return;
   const std::string base = engineCache_.Folder() + Globals().database.revisionCode + "/";
@@ -145,7 +145,7 @@ void LinePreamble::RefreshEngineCacheNames(bool allUsersChanged) {
 void LinePreamble::ReadVersions() {
   // Taken first: a write after it moves the count, and AfterFetch reads the versions again.
   latestAtRead_ = LatestVariableVersion();
-  watch_.Read(current_);
+  current_ = &watch_.Read();
 }
 
 void LinePreamble::AfterFetch() {

@@ -30,8 +30,8 @@ class LinePreamble {
   void AfterFetch();
 
  private:
-  bool Changed(size_t name) const { return current_[name] != seen_[name]; }
-  void MarkSeen(size_t name) { seen_[name] = current_[name]; }
+  bool Changed(size_t name) const { return (*current_)[name] != seen_[name]; }
+  void MarkSeen(size_t name) { seen_[name] = (*current_)[name]; }
 
   void ReadVersions();
   void RefreshSettings();
@@ -42,9 +42,9 @@ class LinePreamble {
   std::string setupName_;
   std::uint32_t lastPumpTick_;
   VariableWatch watch_;
-  std::vector<std::uint64_t> current_;  // versions as read before this line
-  std::vector<std::uint64_t> seen_;     // versions when the steps last took them in
-  std::uint64_t latestAtRead_ = 0;      // LatestVariableVersion() when current_ was read
+  const std::vector<std::uint64_t>* current_ = nullptr;  // versions as read before this line
+  std::vector<std::uint64_t> seen_;  // versions when the steps last took them in
+  std::uint64_t latestAtRead_ = 0;   // LatestVariableVersion() when current_ was read
   std::time_t dateSecond_ = -1;
   bool allUsers_ = false;
   EngineCacheFolderCache engineCache_;

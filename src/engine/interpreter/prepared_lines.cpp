@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "utils/parts_on_threads.h"
 #include "utils/recent_texts.h"
 
 namespace engine {
@@ -45,18 +44,7 @@ PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextLis
       outOfMemory = true;
     }
   };
-  {
-    std::vector<std::jthread> helpers;  // joined when the block ends
-    helpers.reserve(parts - 1);
-    for (size_t part = 1; part < parts; ++part) {
-      try {
-        helpers.emplace_back(prepare, part);
-      } catch (const std::system_error&) {
-        prepare(part);  // no thread to be had: done here
-      }
-    }
-    prepare(0);
-  }
+  utils::RunPartsOnThreads(parts, prepare);
   if (outOfMemory) throw std::bad_alloc();
   return prepared;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/interpreter/command_table.h"
@@ -8,6 +10,14 @@
 #include "utils/text_list.h"
 
 namespace engine {
+
+// The check before the first line (engine::CheckScript): its answer and message, and the names
+// it leaves known, upper-cased in the order they were defined.
+struct CheckOutcome {
+  std::int32_t answer = 0;
+  std::string message;
+  std::vector<std::string> knownNames;
+};
 
 // What the check and the main loop ask of every line, worked out once before a run: where its
 // key stands and which command it names. Built from the lists and the fixed command table only,
@@ -19,6 +29,9 @@ struct PreparedLines {
   };
   std::vector<LineKeyPlace> keyPlaces;  // one per entry of the key list
   std::vector<Command> commands;        // one per entry of the command list
+  // The check's outcome when it was made beside the database's read, for these lists and the
+  // database's include levels.
+  std::optional<CheckOutcome> check;
 
   // Built for exactly these lists.
   bool Fits(const ScriptLists& script) const {

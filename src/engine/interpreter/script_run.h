@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,13 +59,18 @@ class ScriptRun {
   const CommandTable::Entry* CommandEntryAt(size_t line) const {
     return CommandTable::Instance().At(prepared_.commands.at(line).entry);
   }
-  // Where each line's key stands, for the check before the first line.
-  const std::vector<LineKeyPlace>& KeyPlaces() const { return prepared_.keyPlaces; }
+  // The lines as prepared, for the check before the first line.
+  const PreparedLines& Prepared() const { return prepared_; }
 
   // Field n of the current line (field 0 is its key); empty when no parameter store holds the
   // line's key, an index error beyond the end of the store.
   std::string_view Field(size_t n) const;
   std::string_view FieldOf(size_t line, size_t n) const;
+
+  // Room for the expanded fields of a command that stores what it computes and neither waits
+  // nor runs other lines meanwhile: kept from line to line, so that expanding allocates nothing
+  // once it has grown.
+  std::array<std::string, 2> fieldRoom;
 
   // Control flow (engine/control_flow/control_flow.h).
   ControlFlowState flow;

@@ -93,11 +93,16 @@ class PendingText {
 
   size_t Size() const { return size_; }
 
-  void Push(std::string_view piece, const std::string* source) {
+  // Always taken (the answer is for the scan's sake, see PlainText).
+  bool Push(std::string_view piece, const std::string* source) {
     if (source != nullptr) scratch_->open.Add(source);
     scratch_->pieces.push_back({piece, source});
     size_ += piece.size();
+    return true;
   }
+
+  bool GaveUp() const { return false; }
+  void StopAtBound() {}
 
   // True while the value is being expanded.
   bool Inside(const std::string* value) const { return scratch_->open.Contains(value); }
@@ -231,56 +236,67 @@ struct Budget {
   size_t replacedBytes = kMaxReplacedBytes;
 };
 
-// The usual text: no value that its placeholders insert holds a "$", so nothing inserted is
-// scanned again and the text expands in one pass, with no pending pieces. Answers false as soon
-// as a value holds a "$" (budget untouched, out to be dropped): the full scan starts over.
-bool ExpandWithPlainValues(std::string_view text, Budget& budget, size_t written,
-                           std::string& out) {
-  out.reserve(text.size());
-  size_t replacedBytes = budget.replacedBytes;
-  size_t at = 0;
-  for (;;) {
-    const size_t open = text.find('$', at);
-    if (open == kNone) break;
-    out.append(text.substr(at, open - at));
-    at = open;
-    const size_t close = text.find('$', open + 1);
-    if (close == kNone) break;
-    const std::string_view name = text.substr(open + 1, close - open - 1);
-    const std::string* value = FindVariableValueLocked(name);
-    if (value == nullptr) {
-      // Keep "$name" and go on from the closing "$": after a lone "$" it opens a placeholder.
-      out.append(text.substr(open, close - open));
-      at = close;
-      continue;
-    }
-    if (value->find('$') != kNone) return false;
-    const size_t placeholder = name.size() + 2;
-    if (placeholder > replacedBytes ||
-        written + out.size() + (text.size() - open) - placeholder + value->size() >
-            kMaxResultLength)
-      break;
-    replacedBytes -= placeholder;
-    out += *value;
-    at = close + 1;
-  }
-  out.append(text.substr(at));
-  budget.replacedBytes = replacedBytes;
-  return true;
+// An encoded line break ("$NEWLINE$", any case) stands at the front of text.
+bool LineBreakAtFront(std::string_view text) {
+  constexpr std::string_view kEncoded = "$NEWLINE$";
+  return text.size() >= kEncoded.size() && text[kEncoded.size() - 1] == '$' &&
+         (text[1] == 'N' || text[1] == 'n') &&
+         utils::SameTextAsciiLetters(text.substr(0, kEncoded.size()), kEncoded);
 }
 
-// Expands text (line breaks already decoded), which is the stored value source or, with none, the
-// caller's; the caller holds the engine lock. written is the length the caller has produced
-// already, counted against the result bound.
-std::string ExpandLocked(std::string_view text, const std::string* source, Budget& budget,
-                         size_t written = 0) {
-  std::string out;
-  if (source == nullptr) {
-    if (ExpandWithPlainValues(text, budget, written, out)) return out;
-    out.clear();
+// The usual text, scanned where it stands: ASCII, without an encoded line break, and no value
+// that its placeholders insert holds a "$", so nothing inserted is scanned again. The scan of
+// such a text visits every "$" of it (as the opening or the closing one of a name); meeting an
+// encoded line break there, a value with a "$", or the bound (past which the rest is not
+// visited) makes it give up, and the full scan starts over with the line breaks decoded.
+class PlainText {
+ public:
+  explicit PlainText(std::string_view text) : text_(text) {}
+
+  size_t Size() const { return text_.size(); }
+  bool GaveUp() const { return gaveUp_; }
+
+  bool MoveUpToDollar(std::string& out) {
+    const size_t dollar = text_.find('$');
+    Take(dollar == kNone ? text_.size() : dollar, &out);
+    if (dollar == kNone) return false;
+    return !LineBreakAtFront(text_) || GiveUp();
   }
-  out.reserve(text.size());
-  PendingText rest(text, source);
+
+  bool PeekName(std::string_view& name) {
+    const size_t close = text_.find('$', 1);
+    if (close == kNone) return false;  // no second "$": no line break either
+    if (LineBreakAtFront(text_.substr(close))) return GiveUp();
+    name = text_.substr(1, close - 1);
+    return true;
+  }
+
+  void Take(size_t count, std::string* out) {
+    if (out && count > 0) out->append(text_.substr(0, count));
+    text_.remove_prefix(count);
+  }
+  void TakePlaceholder(size_t count) { text_.remove_prefix(count); }
+  void MoveAll(std::string& out) { Take(text_.size(), &out); }
+
+  bool Inside(const std::string* /*value*/) const { return false; }
+  bool Push(std::string_view /*piece*/, const std::string* /*source*/) { return GiveUp(); }
+  void StopAtBound() { GiveUp(); }
+
+ private:
+  bool GiveUp() {
+    gaveUp_ = true;
+    return false;
+  }
+
+  std::string_view text_;
+  bool gaveUp_ = false;
+};
+
+// The scan of PendingText or PlainText: appends the expansion of rest to out. written is the
+// length the caller has produced already, counted against the result bound. Answers false when
+// a plain scan gave up (out and budget are then to be dropped).
+template <typename Text>
+bool ScanPlaceholders(Text& rest, Budget& budget, size_t written, std::string& out) {
   std::string_view name;
   while (rest.MoveUpToDollar(out)) {
     if (!rest.PeekName(name)) break;
@@ -292,8 +308,10 @@ std::string ExpandLocked(std::string_view text, const std::string* source, Budge
     }
     const size_t placeholder = name.size() + 2;
     if (placeholder > budget.replacedBytes ||
-        written + out.size() + rest.Size() - placeholder + value->size() > kMaxResultLength)
+        written + out.size() + rest.Size() - placeholder + value->size() > kMaxResultLength) {
+      rest.StopAtBound();
       break;
+    }
     budget.replacedBytes -= placeholder;
     rest.TakePlaceholder(placeholder);
     if (rest.Inside(value)) {
@@ -308,37 +326,58 @@ std::string ExpandLocked(std::string_view text, const std::string* source, Budge
     // A value without "$" would be scanned without a look-up: it goes straight to the result.
     if (value->find('$') == kNone) {
       out += *value;
-    } else {
-      rest.Push(*value, value);
+    } else if (!rest.Push(*value, value)) {
+      break;
     }
   }
   rest.MoveAll(out);
-  return out;
+  return !rest.GaveUp();
+}
+
+// Expands text (line breaks already decoded), which is the stored value source or, with none, the
+// caller's, appending to out; the caller holds the engine lock.
+void ExpandLocked(std::string_view text, const std::string* source, Budget& budget, size_t written,
+                  std::string& out) {
+  PendingText rest(text, source);
+  ScanPlaceholders(rest, budget, written, out);
 }
 
 }  // namespace
 
 std::string ExpandVariables(std::string_view text) {
-  if (text.find('$') == kNone) return std::string(text);
-  std::string decoded;  // most texts hold no line break: they are expanded where they stand
+  std::string out;
+  ExpandVariablesInto(text, out);
+  return out;
+}
+
+void ExpandVariablesInto(std::string_view text, std::string& out) {
+  out.clear();
+  if (text.find('$') == kNone) return static_cast<void>(out.append(text));
+  EngineLockHold hold;
+  if (utils::IsAsciiText(text)) {
+    Budget budget;
+    PlainText plain(text);
+    if (ScanPlaceholders(plain, budget, 0, out)) return;
+    out.clear();
+  }
+  std::string decoded;
   if (utils::MayHoldEncodedLineBreak(text)) {
     decoded = utils::DecodeLineBreaks(text);
-    if (decoded.find('$') == kNone) return decoded;
     text = decoded;
   }
-  std::lock_guard<std::recursive_mutex> guard(EngineLock());
   Budget budget;
-  return ExpandLocked(text, nullptr, budget);
+  ExpandLocked(text, nullptr, budget, 0, out);
 }
 
 std::string ExpandVariablesQuoted(std::string_view text) {
   if (text.find('$') == kNone) return std::string(text);
   const std::string decoded = utils::DecodeLineBreaks(text);
-  std::lock_guard<std::recursive_mutex> guard(EngineLock());
+  EngineLockHold hold;
   Budget budget;
   std::string out;
   size_t position = 0;
   std::string name;
+  std::string expanded;
   for (;;) {
     const size_t open = decoded.find('$', position);
     const size_t close = open == kNone ? kNone : decoded.find('$', open + 1);
@@ -350,7 +389,8 @@ std::string ExpandVariablesQuoted(std::string_view text) {
       position = close;
       continue;
     }
-    const std::string expanded = ExpandLocked(*value, value, budget, out.size());
+    expanded.clear();
+    ExpandLocked(*value, value, budget, out.size(), expanded);
     if (out.size() + expanded.size() > kMaxResultLength) break;
     out.append(decoded, position, open - position);
     out += '"';

@@ -19,6 +19,9 @@ inline constexpr size_t kMaxExpandedLength = size_t{16} << 20;
 // it, or more placeholder bytes replaced than that, ends the expansion with the text as it
 // stands. The work is linear in the result and the placeholders replaced.
 std::string ExpandVariables(std::string_view text);
+// The same into out (its content replaced; text must not lie in it), which keeps its room from
+// call to call.
+void ExpandVariablesInto(std::string_view text, std::string& out);
 
 // The same for expressions: each placeholder of the text becomes the fully expanded value in
 // double quotes, with every double quote inside the value doubled, so that a value is always one

@@ -26,9 +26,8 @@ std::string_view VariableNameIn(std::string_view text) {
 }
 
 bool CheckVariableReference(std::string_view text, bool referenceOnly) {
-  const std::string name = VariableNameOf(text);
-  if (referenceOnly) return name.empty() || VariableExists(name);
-  return VariableExists(name.empty() ? text : std::string_view(name));
+  return CheckVariableReference(text, referenceOnly,
+                                [](std::string_view name) { return VariableExists(name); });
 }
 
 std::string ResolveVariableReference(std::string_view text) {

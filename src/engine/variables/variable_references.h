@@ -14,6 +14,13 @@ std::string_view VariableNameIn(std::string_view text);  // the same, as a part 
 // undefined variable. Without: whether the variable named inside the placeholder, or else by the
 // text itself, is defined.
 bool CheckVariableReference(std::string_view text, bool referenceOnly);
+// The same against another table of names: exists(name) tells whether name is defined.
+template <typename Exists>
+bool CheckVariableReference(std::string_view text, bool referenceOnly, const Exists& exists) {
+  const std::string_view name = VariableNameIn(text);
+  if (referenceOnly) return name.empty() || exists(name);
+  return exists(name.empty() ? text : name);
+}
 
 // The expanded value of the variable that the text names, as a placeholder ("$TARGETDIR$") or
 // as a bare name; empty when there is no such variable.

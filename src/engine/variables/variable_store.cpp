@@ -69,7 +69,13 @@ Store& TheStore() {
 // Written under the lock, read without it by LatestVariableVersion.
 std::atomic<std::uint64_t> latestVersion{0};
 
-std::uint64_t NextVersion() { return latestVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
+// Called under the engine lock only, so there is one writer at a time: a plain increment, not a
+// locked read-modify-write (the lock orders the writers; the readers take what they find).
+std::uint64_t NextVersion() {
+  const std::uint64_t next = latestVersion.load(std::memory_order_relaxed) + 1;
+  latestVersion.store(next, std::memory_order_relaxed);
+  return next;
+}
 
 // Counts the changes of watched variables (and every clearing or removal), written under the
 // lock: a watch whose names did not change answers without taking the lock.
@@ -77,7 +83,7 @@ std::atomic<std::uint64_t> watchedChanges{0};
 
 void NoteWatchedChange() { watchedChanges.fetch_add(1, std::memory_order_release); }
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = EngineLockHold;
 
 // Only running out of memory can make a lookup itself fail.
 [[noreturn]] void FailLookup(int slot, std::string_view name) {
@@ -143,7 +149,7 @@ bool WriterGivenUp() { return ui::CurrentWorkerAbandoned(); }
 template <typename Write>
 std::uint64_t WriteUnderLock(std::string_view name, const Write& write) {
   try {
-    Guard guard(EngineLock());
+    Guard guard;
     Store& store = TheStore();
     const size_t at = FindSlot(store, name);
     if (WriterGivenUp()) return at == kNone ? 0 : store.slots[at].version;
@@ -187,7 +193,7 @@ std::uint64_t WriteVariable(std::string_view name, std::string_view value,
 
 std::string GetVariable(std::string_view name) {
   try {
-    Guard guard(EngineLock());
+    Guard guard;
     const std::string* value = FindVariableValueLocked(name);
     return value ? *value : std::string();
   } catch (const std::bad_alloc&) {
@@ -196,12 +202,12 @@ std::string GetVariable(std::string_view name) {
 }
 
 bool VariableExists(std::string_view name) {
-  Guard guard(EngineLock());
+  Guard guard;
   return FindSlot(TheStore(), name) != kNone;
 }
 
 std::uint64_t VariableVersion(std::string_view name) {
-  Guard guard(EngineLock());
+  Guard guard;
   const Store& store = TheStore();
   const size_t at = FindSlot(store, name);
   return at == kNone ? 0 : store.slots[at].version;
@@ -210,13 +216,13 @@ std::uint64_t VariableVersion(std::string_view name) {
 std::uint64_t LatestVariableVersion() { return latestVersion.load(std::memory_order_relaxed); }
 
 size_t VariableCount() {
-  Guard guard(EngineLock());
+  Guard guard;
   return TheStore().slots.size();
 }
 
 void DeleteVariable(std::string_view name) {
   if (name.empty()) return;
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   const size_t position = FindSlot(store, name);
   if (position == kNone || WriterGivenUp()) return;
@@ -232,7 +238,7 @@ void DeleteVariable(std::string_view name) {
 }
 
 void ClearVariables() {
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   store.slots.clear();
   store.index.Clear();
@@ -245,7 +251,7 @@ void ClearVariables() {
 
 bool AddPersistedVariable(std::string_view name) {
   std::string upperName = utils::UpperCase(name);
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   if (store.persistedUpper.contains(upperName)) return false;
   // Room first, so the two lists stay in step when memory runs out; growth stays geometric.
@@ -258,7 +264,7 @@ bool AddPersistedVariable(std::string_view name) {
 }
 
 bool IsPersistedVariable(std::string_view name) {
-  Guard guard(EngineLock());
+  Guard guard;
   const Store& store = TheStore();
   return WithLookupKey(name, [&store](std::string_view key) {
     return store.persistedUpper.find(key) != store.persistedUpper.end();
@@ -266,13 +272,13 @@ bool IsPersistedVariable(std::string_view name) {
 }
 
 std::vector<std::string> PersistedVariables() {
-  Guard guard(EngineLock());
+  Guard guard;
   return TheStore().persisted;
 }
 
 void AbandonWorkerRun(ui::WorkerRun& run) {
   {
-    Guard guard(EngineLock());
+    Guard guard;
     run.abandoned = true;
   }
   run.Abandon();
@@ -286,7 +292,7 @@ const std::string* FindVariableValueLocked(std::string_view name) {
 
 VariableWatch::VariableWatch(std::vector<std::string> names)
     : names_(std::move(names)), slots_(names_.size(), kNone) {
-  Guard guard(EngineLock());
+  Guard guard;
   Store& store = TheStore();
   for (const std::string& name : names_) {
     std::string upper = utils::UpperCase(name);
@@ -298,13 +304,12 @@ VariableWatch::VariableWatch(std::vector<std::string> names)
   }
 }
 
-void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
-  if (resolved_ && watchedChanges.load(std::memory_order_acquire) == changes_) {
-    versions = versions_;
-    return;
-  }
-  versions.resize(names_.size());
-  Guard guard(EngineLock());
+void VariableWatch::Read(std::vector<std::uint64_t>& versions) { versions = Read(); }
+
+const std::vector<std::uint64_t>& VariableWatch::Read() {
+  if (resolved_ && watchedChanges.load(std::memory_order_acquire) == changes_) return versions_;
+  versions_.resize(names_.size());
+  Guard guard;
   changes_ = watchedChanges.load(std::memory_order_relaxed);
   const Store& store = TheStore();
   const bool all = !resolved_ || store.removals != removals_;
@@ -316,8 +321,8 @@ void VariableWatch::Read(std::vector<std::uint64_t>& versions) {
     resolved_ = true;
   }
   for (size_t i = 0; i < names_.size(); ++i)
-    versions[i] = slots_[i] == kNone ? 0 : store.slots[slots_[i]].version;
-  versions_ = versions;
+    versions_[i] = slots_[i] == kNone ? 0 : store.slots[slots_[i]].version;
+  return versions_;
 }
 
 }  // namespace engine

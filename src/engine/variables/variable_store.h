@@ -85,6 +85,8 @@ class VariableWatch {
 
   // versions[i] := the version of names[i]; versions is resized to size().
   void Read(std::vector<std::uint64_t>& versions);
+  // The same without a copy: the watch's own versions, valid until its next read.
+  const std::vector<std::uint64_t>& Read();
 
  private:
   std::vector<std::string> names_;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace utils {
+
+// Runs part(0) to part(parts - 1) at once: the first on the caller's thread, each other on a
+// short-lived thread of its own (on the caller's when no thread is to be had), and returns when
+// all have ended. part must not raise.
+void RunPartsOnThreads(size_t parts, const std::function<void(size_t part)>& part);
+
+}  // namespace utils
