@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "bundle-builder/database_writer.h"
 #include "engine/checker/compile_script.h"
@@ -23,6 +24,10 @@ using namespace std::chrono_literals;
 std::string LongDatabaseText() {
   stub::DatabaseFile file;
   file.data.productTitle = "Long";
+  file.data.productCode = "LONG-CODE";
+  file.data.revisionCode = "R7";
+  file.data.buildMode = 3;
+  file.data.buildDate = "2026-12-15";
   for (int line = 0; line < 5000; ++line) {
     const std::string key = "L" + std::to_string(line);
     file.data.script.keys.push_back(key);
@@ -61,6 +66,15 @@ TEST(DatabaseReadWhileUnpacking, ReadsTheDatabaseAndWritesTheCopyWhileItIsUnpack
   EXPECT_EQ(read->database.script.commands, expected.script.commands);
   EXPECT_EQ(read->database.sourceLocations, expected.sourceLocations);
   EXPECT_EQ(read->database.productTitle, "Long");
+  // Every item as a read afterwards gives it; the parameters went to the store.
+  stub::DatabaseFile beside, after;
+  beside.data = read->database;
+  after.data = expected;
+  after.data.scriptParameters.clear();
+  for (const auto& item : stub::kDatabaseItems)
+    std::visit(
+        [&](auto field) { EXPECT_EQ(field(beside), field(after)) << "item " << item.number; },
+        item.field);
   EXPECT_EQ(read->parameters.Entries(), expected.scriptParameters);
   EXPECT_EQ(read->parameters.IndexOf("l4999"), 3u * 4999);
   // The lines prepared beside the read answer as those the run prepares itself.
