@@ -179,7 +179,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   DefineProgressVariables();
   DefinePreInitializationVariables(Globals().defaultTargetDir);
   WriteSetupLog("    <BootStrap>");
-  GetBootstrap().BootStrap(run, false);
+  RunBootstrap(run, false);
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};
