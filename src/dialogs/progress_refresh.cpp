@@ -24,7 +24,7 @@ struct ProgressGroup {
 
 // The reported group, read under one hold of the lock so that it never mixes two reports.
 ProgressGroup ReadReportedGroup() {
-  std::lock_guard<std::recursive_mutex> hold(engine::EngineLock());
+  std::lock_guard<engine::EngineMutex> hold(engine::EngineLock());
   return ProgressGroup{engine::GetVariable("PELK_thProgressText"),
                        engine::ProgressInteger(engine::GetVariable("PELK_thProgress")).value_or(0),
                        engine::ProgressInteger(engine::GetVariable("PELK_thMax")).value_or(0),

@@ -65,10 +65,7 @@ size_t ParameterStore::IndexOf(std::string_view key) const {
   return at == utils::TextIndex::kNone ? std::string::npos : at;
 }
 
-std::string_view ParameterStore::EntryAfter(size_t at, size_t n) const {
-  if (at + n >= entries_.size()) throw utils::ListIndexError(at + n);
-  return entries_[at + n];
-}
+void ParameterStore::FailEntryAfter(size_t index) { throw utils::ListIndexError(index); }
 
 size_t ParameterStore::IndexOfNext(std::string_view key, size_t after) const {
   // A line has a handful of fields; a key further on is looked up.

@@ -50,13 +50,19 @@ class ParameterStore {
   // Position of the first entry equal to key (ignoring case), or npos.
   size_t IndexOf(std::string_view key) const;
   // The entry n places after position at; beyond the end of the store an index error.
-  std::string_view EntryAfter(size_t at, size_t n) const;
+  // Inline: the commands read their fields through it on every line.
+  std::string_view EntryAfter(size_t at, size_t n) const {
+    if (at + n >= entries_.size()) FailEntryAfter(at + n);
+    return entries_[at + n];
+  }
   // IndexOf for keys asked in the order they stand in the store: after is where the previous
   // one stood (npos: none yet). A key found just after it, as the first entry of its kind, is
   // answered without a look-up in the index.
   size_t IndexOfNext(std::string_view key, size_t after) const;
 
  private:
+  [[noreturn]] static void FailEntryAfter(size_t index);
+
   utils::TextList entries_;
   ParameterIndex index_;
 };

@@ -31,6 +31,11 @@ TEST_F(IncludeLevels, ReturnSkipsTheRestOfTheIncludeAndWritesItsResult) {
        "main inc z",
        "",
        false},
+      {"depths written with leading zeros, short and long",
+       {"0*0", "RES*01", "RES*0000000001", "RES*1", "0*00"},
+       "main inc z",
+       "done-7",
+       true},
       {"Return at the top level does nothing",
        {"0*0", "0*0", "0*0", "0*0", "0*0"},
        "main inc skipped z",
@@ -53,6 +58,37 @@ TEST_F(IncludeLevels, ReturnSkipsTheRestOfTheIncludeAndWritesItsResult) {
     EXPECT_EQ(Trail(), c.trail);
     EXPECT_EQ(H().Exists("RES"), c.resultExists);
     EXPECT_EQ(H().Var("RES"), c.result);
+  }
+}
+
+TEST_F(IncludeLevels, ADamagedEntryStopsTheRunBeforeTheFirstLine) {
+  const struct {
+    const char* entry;
+    bool sound;
+  } cases[] = {
+      {"0*0", true},
+      {"R*12", true},
+      {"*007", true},
+      {"0*2147483647", true},
+      {"0", false},
+      {"", false},
+      {"0*", false},
+      {"0*-1", false},
+      {"0*+1", false},
+      {"0*1 ", false},
+      {"0* 1", false},
+      {"0*1x", false},
+      {"0*1*1", false},
+      {"0*2147483648", false},
+      {"0*99999999999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Fresh();
+    H().IncludeLevels(WithFirstLine({c.entry}));
+    const int code = RunScript({Log("a")});
+    EXPECT_EQ(code == 0, c.sound);
+    EXPECT_EQ(Trail(), c.sound ? "a" : "");
   }
 }
 

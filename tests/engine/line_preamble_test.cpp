@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_globals.h"
+#include "engine/hosts/bootstrap.h"
 #include "engine/script_harness.h"
 #include "engine/support/engine_cache.h"
 #include "engine/support/wizard_caption.h"
@@ -100,6 +101,29 @@ TEST(LinePreamble, TheEngineCacheFollowsRedirectFilesTheScriptWritesAndDeletesAn
   ASSERT_NE(userCache, allUsersCache);
   EXPECT_EQ(cache(6), userCache);
   EXPECT_EQ(cache(7), allUsersCache);
+}
+
+// The bootstrap that OVERRIDECACHE runs may change the revision code: the engine-cache names
+// must follow the new code on the next line, and only then.
+TEST(LinePreamble, TheEngineCacheFollowsACodeTheBootstrapChanges) {
+  struct ChangingCode : engine::Bootstrap {
+    int runs = 0;
+    void BootStrap(engine::ScriptRun&, bool) override {
+      if (++runs == 2) engine::Globals().database.revisionCode = "{MOVED}";
+    }
+  } bootstrap;
+  engine::ScopedBootstrap installed(bootstrap);
+  ScriptHarness h;
+  const std::string override = h.Path("override");
+  const std::vector<Seen> seen =
+      RunAndWatch(h, {Set("A", "1"), Set("OVERRIDECACHE", override), Set("B", "1"), Set("C", "1")},
+                  {"ENGINECACHE", "UNINSTALLLINK"});
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(bootstrap.runs, 2);
+  EXPECT_EQ(seen[1].variables.at("ENGINECACHE"), seen[0].variables.at("ENGINECACHE"));
+  EXPECT_EQ(seen[2].variables.at("ENGINECACHE"), override + "/{MOVED}/");
+  EXPECT_EQ(seen[2].variables.at("UNINSTALLLINK"), override + "/{MOVED}/Harness.app");
+  EXPECT_EQ(seen[3].variables.at("ENGINECACHE"), override + "/{MOVED}/");
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
   auto& g = engine::Globals();
   g.silentMode = true;
   // X is a value first, then a name; a name beyond ASCII is matched ignoring case as well.
-  g.commandLineAssignments = {"A", "X", "X", "1", "\xC3\x89T\xC3\x89", "1"};
+  g.commandLineAssignments = {"A", "X", "X", "1", "\xC3\x89T\xC3\x89", "1", "lower", "1"};
   g.commandLineOverrides = {"B", "Y"};  // Y only as a value
   engine::SetVariable("X", "script", "Set Variable Action");
   engine::SetVariable("Y", "script", "Set Variable Action");
@@ -209,6 +209,13 @@ TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
   EXPECT_FALSE(engine::VariableExists("\xC3\x89T\xC3\x89"));
   EXPECT_FALSE(engine::VariableExists("X"));  // a skipped write does not define either
   EXPECT_EQ(engine::GetVariable("Y"), "script");
+  // A listed name in lower case; names that share only its first letter are not it.
+  engine::SetVariable("LOWER", "script", "Set Variable Action");
+  engine::SetVariable("LOWEST", "script", "Set Variable Action");
+  engine::SetVariable("L", "script", "Set Variable Action");
+  EXPECT_FALSE(engine::VariableExists("LOWER"));
+  EXPECT_EQ(engine::GetVariable("LOWEST"), "script");
+  EXPECT_EQ(engine::GetVariable("L"), "script");
 
   // A command's result variable is defined all the same, but stays empty.
   engine::WriteVariable("x", "result", "Mathematics Action");

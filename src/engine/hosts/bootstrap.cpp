@@ -1,5 +1,7 @@
 #include "engine/hosts/bootstrap.h"
 
+#include <atomic>
+
 namespace engine {
 namespace {
 
@@ -10,8 +12,18 @@ class FreshInstallation : public Bootstrap {
   void BootStrap(ScriptRun& /*run*/, bool /*redo*/) override {}
 };
 
+std::atomic<std::uint64_t> bootstrapRuns{0};
+
 }  // namespace
 
 Bootstrap& GetBootstrap() { return platform::ServiceSlot<Bootstrap>::Get<FreshInstallation>(); }
+
+void RunBootstrap(ScriptRun& run, bool redo) {
+  // Counted first: a bootstrap that fails half-way may have changed the codes too.
+  bootstrapRuns.fetch_add(1, std::memory_order_relaxed);
+  GetBootstrap().BootStrap(run, redo);
+}
+
+std::uint64_t BootstrapRuns() { return bootstrapRuns.load(std::memory_order_relaxed); }
 
 }  // namespace engine

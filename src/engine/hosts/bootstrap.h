@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/service_slot.h"
 
 namespace engine {
@@ -18,5 +20,11 @@ class Bootstrap {
 // The bootstrap in use: the built-in one unless another was installed.
 Bootstrap& GetBootstrap();
 using ScopedBootstrap = platform::ServiceSlot<Bootstrap>::Scoped;
+
+// Runs the bootstrap in use and counts the run. Once the run has started, only the bootstrap
+// changes the database codes, so what is derived from them can compare one count per line
+// instead of the codes.
+void RunBootstrap(ScriptRun& run, bool redo);
+std::uint64_t BootstrapRuns();
 
 }  // namespace engine

@@ -26,7 +26,7 @@ void ProgressDisplay::ReportThreadProgress(const std::string& text, std::int64_t
 
 void WriteThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
                          std::int64_t minimum) {
-  std::lock_guard<std::recursive_mutex> hold(EngineLock());
+  std::lock_guard<EngineMutex> hold(EngineLock());
   SetVariable("PELK_LastDelegateTick", std::to_string(TickCount()), "");
   std::string shown = text;
   if (text == "$PELK$") {

@@ -63,15 +63,15 @@ void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   size_t unsetFrom = 0;  // the pairs "A" + index, "FALSE" not yet handed to the action states
   const std::string no = "FALSE";
-  std::string name;  // "A" + header, its room kept from line to line
+  std::string name;  // "A" + header, written in place: its room is kept from line to line
   DecimalCount index;
   for (size_t i = 0; i < run.LineCount(); ++i, index.Increment()) {
-    const std::string header = CommandHeader(script.commands, script.keys, run.Parameters(), i);
-    name.assign(1, 'A').append(header);
+    name.assign(1, 'A');
+    AppendCommandHeader(name, script.commands, script.keys, run.Parameters(), i);
     SetActionProperty(name, no);
-    if (header == index.Text()) continue;
+    if (std::string_view(name).substr(1) == index.Text()) continue;
     run.actionStates.AppendUnsetPairs(unsetFrom, i - unsetFrom);
-    AddActionState(run, "A" + header, "FALSE");
+    AddActionState(run, name, "FALSE");
     unsetFrom = i + 1;
   }
   run.actionStates.AppendUnsetPairs(unsetFrom, run.LineCount() - unsetFrom);
@@ -179,7 +179,7 @@ bool ExecuteScript(ScriptRun& run, const ScriptCall& call) {
   DefineProgressVariables();
   DefinePreInitializationVariables(Globals().defaultTargetDir);
   WriteSetupLog("    <BootStrap>");
-  GetBootstrap().BootStrap(run, false);
+  RunBootstrap(run, false);
   WriteSetupLog("    </BootStrap>");
   run.rootDir = utils::IncludeDelimiterIfAny(run.rootDir);
   run.flow = ControlFlowState{};

@@ -113,7 +113,7 @@ bool LinePreamble::ApplyOverrideCache(ScriptRun& run) {
   }
   if (ok) {
     SetVariable("OVERRIDECACHE", folder, "Inject Override Command Line");
-    GetBootstrap().BootStrap(run, false);
+    RunBootstrap(run, false);
     run.currentOverrideCache = GetVariable("OVERRIDECACHE");
   } else {
     SetVariable("OVERRIDECACHE", "", "Failed Cache Override");

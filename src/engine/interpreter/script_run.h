@@ -64,8 +64,16 @@ class ScriptRun {
 
   // Field n of the current line (field 0 is its key); empty when no parameter store holds the
   // line's key, an index error beyond the end of the store.
-  std::string_view Field(size_t n) const;
-  std::string_view FieldOf(size_t line, size_t n) const;
+  // Inline: a command reads a few fields on every line.
+  std::string_view Field(size_t n) const { return FieldOf(CurrentLine(), n); }
+  std::string_view FieldOf(size_t line, size_t n) const {
+    static_cast<void>(prepared_.commands.at(line));
+    // A key list shorter than the command list is a broken database: an index error as ever.
+    if (line >= prepared_.keyPlaces.size()) static_cast<void>(script_.keys.at(line));
+    const LineKeyPlace place = prepared_.keyPlaces[line];
+    if (place.position == LineKeyPlace::kNowhere) return {};
+    return parameters_[place.store].EntryAfter(place.position, n);
+  }
 
   // Room for the expanded fields of a command that stores what it computes and neither waits
   // nor runs other lines meanwhile: kept from line to line, so that expanding allocates nothing

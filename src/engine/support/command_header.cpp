@@ -1,10 +1,21 @@
 #include "engine/support/command_header.h"
 
+#include <charconv>
+
 namespace engine {
 
-std::string CommandHeader(const utils::TextList& /*commands*/, const utils::TextList& /*keys*/,
-                          const ParameterLists& /*parameters*/, int lineIndex) {
-  return std::to_string(lineIndex);
+std::string CommandHeader(const utils::TextList& commands, const utils::TextList& keys,
+                          const ParameterLists& parameters, int lineIndex) {
+  std::string header;
+  AppendCommandHeader(header, commands, keys, parameters, lineIndex);
+  return header;
+}
+
+void AppendCommandHeader(std::string& out, const utils::TextList& /*commands*/,
+                         const utils::TextList& /*keys*/, const ParameterLists& /*parameters*/,
+                         int lineIndex) {
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, lineIndex).ptr);
 }
 
 std::string CommandHeaderEx(const utils::TextList& commands, const utils::TextList& keys,

@@ -12,6 +12,11 @@ namespace engine {
 std::string CommandHeader(const utils::TextList& commands, const utils::TextList& keys,
                           const ParameterLists& parameters, int lineIndex);
 
+// The same, appended to out (for a pass over every line that keeps one buffer).
+void AppendCommandHeader(std::string& out, const utils::TextList& commands,
+                         const utils::TextList& keys, const ParameterLists& parameters,
+                         int lineIndex);
+
 // The same, for callers that also have the comment flags and the media blocks at hand.
 std::string CommandHeaderEx(const utils::TextList& commands, const utils::TextList& keys,
                             const utils::TextList& commentFlags, const utils::TextList& mediaBlocks,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine_globals.h"
+#include "engine/hosts/bootstrap.h"
 #include "engine/variables/variable_store.h"
 #include "utils/file_change_count.h"
 #include "utils/file_ops.h"
@@ -51,15 +52,21 @@ std::string GetEngineCacheFolder(bool allUsers) {
 bool EngineCacheFolderCache::Refresh(bool allUsers, std::uint64_t overrideCacheVersion) {
   const auto& database = Globals().database;
   const std::uint64_t fileChanges = utils::FileChangeCount();
+  const std::uint64_t bootstrapRuns = BootstrapRuns();
   if (valid_ && allUsers == allUsers_ && overrideCacheVersion == overrideCacheVersion_ &&
-      fileChanges == fileChanges_ && database.productCode == productCode_ &&
-      database.revisionCode == revisionCode_)
-    return false;
+      fileChanges == fileChanges_) {
+    // Once the run has started, only the bootstrap changes the codes.
+    if (bootstrapRuns == bootstrapRuns_) return false;
+    bootstrapRuns_ = bootstrapRuns;
+    if (database.productCode == productCode_ && database.revisionCode == revisionCode_)
+      return false;
+  }
   folder_ = GetEngineCacheFolder(allUsers);
   valid_ = true;
   allUsers_ = allUsers;
   overrideCacheVersion_ = overrideCacheVersion;
   fileChanges_ = fileChanges;  // taken before the look-up: a change made meanwhile is seen next
+  bootstrapRuns_ = bootstrapRuns;
   productCode_ = database.productCode;
   revisionCode_ = database.revisionCode;
   return true;

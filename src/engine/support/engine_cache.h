@@ -16,8 +16,9 @@ std::string GetEngineCacheFolder(bool allUsers);
 
 // GetEngineCacheFolder for a caller that asks again and again (the per-line preamble): the
 // folder is looked up again only when something it depends on changed: the scope,
-// OVERRIDECACHE (by its version), the product or revision code, or the files and folders this
-// process changed (utils::FileChangeCount). One object per run: the disk may change between runs.
+// OVERRIDECACHE (by its version), the product or revision code (compared after a bootstrap ran:
+// RunBootstrap), or the files and folders this process changed (utils::FileChangeCount). One
+// object per run: the disk may change between runs, and so may the codes.
 class EngineCacheFolderCache {
  public:
   // Looks the folder up again when needed; answers whether it did.
@@ -30,6 +31,7 @@ class EngineCacheFolderCache {
   bool allUsers_ = false;
   std::uint64_t overrideCacheVersion_ = 0;
   std::uint64_t fileChanges_ = 0;
+  std::uint64_t bootstrapRuns_ = 0;  // the codes below are compared only when it moved
   std::string productCode_;
   std::string revisionCode_;
   std::string folder_;

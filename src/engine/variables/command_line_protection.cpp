@@ -9,15 +9,26 @@
 namespace engine {
 namespace {
 
+// The first byte of a name for the quick test below; 0x80 (no quick test) for an empty one.
+unsigned char FirstByte(std::string_view name) {
+  return name.empty() ? 0x80 : static_cast<unsigned char>(name.front());
+}
+
 // Names stand at the even positions of the pair lists (NAME, value, NAME, value, ...).
 bool NameIsListed(const std::vector<std::string>& pairs, std::string_view upperName) {
-  if (pairs.empty()) return false;
-  // Asked on every write: an ASCII name is told apart from an ASCII one of another length
-  // without comparing them.
-  const bool asciiName = utils::IsAsciiText(upperName);
+  // Asked on every write, so the plain differences are told first without comparing the names:
+  // two ASCII first letters that differ in more than the case bit, or an ASCII name and an ASCII
+  // one of another length.
+  const unsigned char first = FirstByte(upperName);
+  int asciiName = -1;  // not known yet
   for (size_t i = 0; i < pairs.size(); i += 2) {
     const std::string& listed = pairs[i];
-    if (asciiName && listed.size() != upperName.size() && utils::IsAsciiText(listed)) continue;
+    const unsigned char other = FirstByte(listed);
+    if (((first | other) & 0x80) == 0 && (first | 0x20) != (other | 0x20)) continue;
+    if (listed.size() != upperName.size()) {
+      if (asciiName < 0) asciiName = utils::IsAsciiText(upperName) ? 1 : 0;
+      if (asciiName == 1 && utils::IsAsciiText(listed)) continue;
+    }
     if (utils::SameText(listed, upperName)) return true;
   }
   return false;
@@ -27,10 +38,11 @@ bool NameIsListed(const std::vector<std::string>& pairs, std::string_view upperN
 
 bool IsProtectedFromScript(std::string_view upperName, std::string_view sourceTag) {
   const EngineGlobals& g = Globals();
-  if (g.silentMode && sourceTag != kInjectAssignmentsTag &&
+  if (g.silentMode && !g.commandLineAssignments.empty() && sourceTag != kInjectAssignmentsTag &&
       NameIsListed(g.commandLineAssignments, upperName))
     return true;
-  return sourceTag != kInjectOverridesTag && NameIsListed(g.commandLineOverrides, upperName);
+  return !g.commandLineOverrides.empty() && sourceTag != kInjectOverridesTag &&
+         NameIsListed(g.commandLineOverrides, upperName);
 }
 
 }  // namespace engine
