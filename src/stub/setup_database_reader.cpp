@@ -356,10 +356,8 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
   return ParseLines(cursor, origin).file;
 }
 
-DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
-                                const ItemsReadHook& afterItem,
-                                utils::TextListHandOver* parameters) {
-  return ParseSetupDatabasePart(read, origin, DatabasePart{}, afterItem, parameters).file;
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin) {
+  return ParseSetupDatabasePart(read, origin, DatabasePart{}).file;
 }
 
 DatabasePartRead ParseSetupDatabasePart(const DatabasePieceReader& read, std::string_view origin,
