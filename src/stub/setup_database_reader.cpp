@@ -36,8 +36,8 @@ class LineCursor {
 
   // The next line without its line end, valid until the cursor moves on; none at the end.
   std::optional<std::string_view> NextLine() {
+    mark_ = pos_;  // before a read: what lies before is no longer needed
     if (AtEnd()) return std::nullopt;
-    mark_ = pos_;
     const size_t length = LineLength();
     pos_ += length;
     SkipLineEnd();
@@ -62,7 +62,10 @@ class LineCursor {
         from = lf + 1;
         pos_ = static_cast<size_t>(from - base);
         ++line_;
-        if (line == last) return true;
+        if (line == last) {
+          mark_ = pos_;  // the lines passed are no longer needed
+          return true;
+        }
         take(line);
       }
       const auto line = NextLine();  // also reads more of the file
@@ -353,10 +356,8 @@ DatabaseFile ParseSetupDatabase(std::string_view content, std::string_view origi
   return ParseLines(cursor, origin).file;
 }
 
-DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
-                                const ItemsReadHook& afterItem,
-                                utils::TextListHandOver* parameters) {
-  return ParseSetupDatabasePart(read, origin, DatabasePart{}, afterItem, parameters).file;
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin) {
+  return ParseSetupDatabasePart(read, origin, DatabasePart{}).file;
 }
 
 DatabasePartRead ParseSetupDatabasePart(const DatabasePieceReader& read, std::string_view origin,

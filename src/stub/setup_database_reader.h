@@ -46,16 +46,14 @@ struct DatabasePartRead {
 };
 
 // The same for a database read a piece at a time: a long script's database is never held
-// whole beside the lists read from it. With parameters given, the parameters (item 3) go there,
-// handed over to another thread as they are read, and the file's list stays empty; the caller
-// ends the hand-over.
-DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin,
-                                const ItemsReadHook& afterItem = nullptr,
-                                utils::TextListHandOver* parameters = nullptr);
+// whole beside the lists read from it.
+DatabaseFile ParseSetupDatabase(const DatabasePieceReader& read, std::string_view origin);
 
 // The same for a part of the database, so that two threads can read two parts of one file: a
 // part that starts later passes over the lists before it without keeping them. Its items are
-// read and checked as in a whole read; the other items stay empty.
+// read and checked as in a whole read; the other items stay empty. With parameters given, the
+// parameters (item 3) go there, handed over to another thread as they are read, and the file's
+// list stays empty; the caller ends the hand-over.
 DatabasePartRead ParseSetupDatabasePart(const DatabasePieceReader& read, std::string_view origin,
                                         DatabasePart part, const ItemsReadHook& afterItem = nullptr,
                                         utils::TextListHandOver* parameters = nullptr);

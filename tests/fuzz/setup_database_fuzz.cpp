@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/script_lists.h"
 #include "fuzz_input.h"
@@ -53,17 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const Outcome pieces =
       Attempt([&] { return stub::ParseSetupDatabase(inPieces(pieceSize), "fuzz.msi"); });
   fuzz::Check(whole.error == pieces.error, "pieces give another error than the whole text");
+  // Two parts read apart, each from the start, meet and make what the whole read makes: its items,
+  // or an error in one of them (the read while unpacking then reads the whole again).
+  const stub::DatabasePart first{0, 3}, rest{3, stub::kDatabaseItems.size()};
+  const Outcome twoParts = Attempt([&] {
+    stub::DatabasePartRead head =
+        stub::ParseSetupDatabasePart(inPieces(pieceSize), "fuzz.msi", first);
+    stub::DatabasePartRead after =
+        stub::ParseSetupDatabasePart(inPieces(pieceSize + 5), "fuzz.msi", rest);
+    fuzz::Check(head.end == after.start, "the two parts do not meet");
+    stub::MoveDatabaseItems(after.file, head.file, rest);
+    return std::move(head.file);
+  });
+  fuzz::Check(twoParts.file.has_value() == whole.file.has_value(),
+              "two parts fail or succeed where the whole text does not");
   if (!whole.file) return 0;
   fuzz::Check(pieces.file && SameItems(*whole.file, *pieces.file),
               "pieces give other items than the whole text");
-  // Two parts read apart, each from the start, meet and make the same items.
-  const stub::DatabasePart first{0, 3}, rest{3, stub::kDatabaseItems.size()};
-  stub::DatabasePartRead head = stub::ParseSetupDatabasePart(inPieces(pieceSize), "fuzz", first);
-  stub::DatabasePartRead after =
-      stub::ParseSetupDatabasePart(inPieces(pieceSize + 5), "fuzz", rest);
-  fuzz::Check(head.end == after.start, "the two parts do not meet");
-  stub::MoveDatabaseItems(after.file, head.file, rest);
-  fuzz::Check(SameItems(*whole.file, head.file), "two parts give other items than the whole");
+  fuzz::Check(SameItems(*whole.file, *twoParts.file), "two parts give other items than the whole");
 
   const stub::DatabaseFile& file = *whole.file;
   const engine::ParameterLists lists{engine::ParameterStore(file.data.scriptParameters)};

@@ -10,11 +10,13 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "bundle-builder/database_writer.h"
 #include "engine/checker/compile_script.h"
 #include "support/hang_guard.h"
 #include "support/temp_dir.h"
+#include "utils/errors.h"
 
 namespace {
 
@@ -162,10 +164,9 @@ TEST(DatabaseReadWhileUnpacking, IndexesTheParametersWhileTheyAreReadAsAReadAfte
   EXPECT_EQ(prepared.keyPlaces.back().position, engine::LineKeyPlace::kNowhere);
 }
 
-// The check made beside the read reads the comment flags and, for an include's result, the
-// include levels near the file's end, and answers as the check after the read does.
-TEST(DatabaseReadWhileUnpacking, ChecksTheScriptBesideTheReadAsACheckAfterwardsWould) {
-  testing_support::HangGuard guard(std::chrono::seconds(60), "the read while unpacking");
+// A script whose check needs the comment flags (a faulty line commented out), the include levels
+// near the file's end (an include's result) and every line (the first fault stands deep in it).
+stub::DatabaseFile DatabaseForTheCheck() {
   stub::DatabaseFile file;
   for (int line = 0; line < 5000; ++line) {
     const std::string key = "K" + std::to_string(line);
@@ -190,6 +191,14 @@ TEST(DatabaseReadWhileUnpacking, ChecksTheScriptBesideTheReadAsACheckAfterwardsW
     file.data.scriptParameters.push_back(key);
     for (const std::string& field : fields) file.data.scriptParameters.push_back(field);
   }
+  return file;
+}
+
+// The check made beside the read reads the comment flags and, for an include's result, the
+// include levels near the file's end, and answers as the check after the read does.
+TEST(DatabaseReadWhileUnpacking, ChecksTheScriptBesideTheReadAsACheckAfterwardsWould) {
+  testing_support::HangGuard guard(std::chrono::seconds(60), "the read while unpacking");
+  const stub::DatabaseFile file = DatabaseForTheCheck();
   testing_support::TempDir dir;
   const std::string text = bundle::FormatSetupDatabase(file);
   stub::DatabaseReadWhileUnpacking early(dir / "Long.msi", dir / "copy");
@@ -245,6 +254,38 @@ TEST(DatabaseReadWhileUnpacking, LeavesNoCopyWhenTheReadCannotStandForTheFile) {
     SCOPED_TRACE("database broken");
     testing_support::WriteTextFile(dir / "Broken.msi", "not a database\n");
     stub::DatabaseReadWhileUnpacking early(dir / "Broken.msi", dir / "copy");
+    EXPECT_FALSE(early.TakeAfterSuccess().has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+  }
+}
+
+// An archiver that ends well but wrote the database cut short: whichever thread the cut stops
+// (the first parser inside the parameters; the second before the comment flags the check waits
+// for; the second after them, while the check waits for the include levels), every wait ends,
+// and the caller gets nothing, as a read afterwards fails.
+TEST(DatabaseReadWhileUnpacking, ADatabaseCutShortEndsEveryWaitAndGivesNothing) {
+  testing_support::HangGuard guard(std::chrono::seconds(60), "the read while unpacking");
+  const std::string text = bundle::FormatSetupDatabase(DatabaseForTheCheck());
+  // Where the items before a place of the format table end in the text.
+  const auto endOfItemsBefore = [&text](size_t place) {
+    size_t at = 0;
+    return stub::ParseSetupDatabasePart(
+               [&](char* buffer, size_t size) {
+                 const size_t n = std::min(size, text.size() - at);
+                 text.copy(buffer, n, at);
+                 at += n;
+                 return n;
+               },
+               "whole", stub::DatabasePart{0, place})
+        .end;
+  };
+  const size_t afterParameters = endOfItemsBefore(3), afterCommentFlags = endOfItemsBefore(4);
+  for (size_t cut : {afterParameters - 100, afterParameters, afterCommentFlags, text.size() - 30}) {
+    SCOPED_TRACE(cut);
+    testing_support::TempDir dir;
+    EXPECT_THROW(stub::ParseSetupDatabase(text.substr(0, cut), "cut"), utils::IoError);
+    stub::DatabaseReadWhileUnpacking early(dir / "Cut.msi", dir / "copy");
+    WriteInPieces(dir / "Cut.msi", text.substr(0, cut));
     EXPECT_FALSE(early.TakeAfterSuccess().has_value());
     EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
   }

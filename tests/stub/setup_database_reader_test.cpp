@@ -198,6 +198,35 @@ TEST(SetupDatabaseReader, TwoPartsReadApartMeetAndMakeTheWholeDatabase) {
                utils::IoError);
 }
 
+// A long database is read through a buffer of its own size, never the whole file: whatever the
+// pieces the file gives and wherever they end (here often right after a line end), the reader is
+// asked for no more at a time than for a short database. The buffer grows only for a line longer
+// than it holds.
+TEST(SetupDatabaseReader, ALongDatabaseIsReadThroughABufferThatDoesNotGrowWithIt) {
+  const auto largestRequest = [](const std::string& text) {
+    size_t at = 0, largest = 0, turn = 0;
+    ParseSetupDatabase(
+        [&](char* buffer, size_t size) {
+          largest = std::max(largest, size);
+          const size_t piece = 1 + (++turn * 40503) % 90000;
+          const size_t n = std::min({size, piece, text.size() - at});
+          text.copy(buffer, n, at);
+          at += n;
+          return n;
+        },
+        "long");
+    return largest;
+  };
+  const auto withCommands = [](size_t count) {
+    DatabaseText db;
+    db.Item(1).clear();
+    for (size_t line = 0; line < count; ++line) db.Item(1) += "Set Var\n";  // 8 bytes a line
+    db.Item(1) += "$";
+    return db.Text();
+  };
+  EXPECT_EQ(largestRequest(withCommands(1'000'000)), largestRequest(withCommands(10)));
+}
+
 TEST(SetupDatabaseReader, EmptyListsGiveAnEmptyScript) {
   DatabaseFile file = ParseSetupDatabase(DatabaseText().Text(), "empty");
   EXPECT_TRUE(file.data.script.commands.empty());
