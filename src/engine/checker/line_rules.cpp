@@ -347,9 +347,10 @@ std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelL
                                        size_t begin, size_t end, SliceState& slice) {
   const auto& rulesByEntry = RulesByEntry();
   utils::RecentTexts<const Rule*> recentRules;  // of names outside the command table
+  RoleCache unknownRoles;
   std::optional<CheckFailure> fault;
   for (size_t line = begin; line < end; ++line) {
-    if (script.RoleOf(line) == Role::kSetVariable)
+    if (script.RoleOf(line, unknownRoles) == Role::kSetVariable)
       if (const auto name = PersistentName(script.Field(line, 1)))
         slice.persistent.push_back(*name);
     if (fault || script.IsCommentedOut(line)) continue;
