@@ -216,6 +216,17 @@ TEST_F(ScriptChecker, SlicesCheckedAtOnceAnswerAsOneWalk) {
       {{"Set Variable\tX\t1", "Get Folder Location\t\t1", "Convert Path\tNOPE\t1"},
        1,
        "Variable required"},
+      // More names outside the command table than a cache keeps, in every slice.
+      {{"If\tTITLE\t0\tx", "Else", "End", "Label\tA", "Ignore", "Made Up", "Also Made Up",
+        "If\tTITLE\t0\tx", "Else", "End", "Label\tB", "Ignore", "Made Up", "Also Made Up",
+        "Convert Path\tNOPE\t1"},
+       14,
+       "Variable not defined: NOPE"},
+      // A name from before asked again: the same answer, the first asking line fails.
+      {{"Set Variable\tX\t1", "Convert Case\tTITLE\t0", "Convert Path\tTITLE\t1",
+        "Convert Path\tNOPE\t1", "Convert Case\tNOPE\t0"},
+       3,
+       "Variable not defined: NOPE"},
       {{"Wizard Loop", "Set Variable\tA\t1", "End", "Set Variable\tB\t1", "Convert Path\tNOPE\t1"},
        4,
        "Variable not defined: NOPE"},

@@ -107,10 +107,10 @@ void CheckedScript::SetEndsThroughSortedKeys() {
   }
 }
 
-Role CheckedScript::RoleOfUnknown(size_t line) const {
+Role CheckedScript::RoleOfUnknown(size_t line, RoleCache& unknownRoles) const {
   const std::string_view command = Command(line);
-  const Role* known = unknownRoles_.Find(command);
-  return known != nullptr ? *known : unknownRoles_.Add(command, RoleOfName(command));
+  const Role* known = unknownRoles.Find(command);
+  return known != nullptr ? *known : unknownRoles.Add(command, RoleOfName(command));
 }
 
 }  // namespace engine::checker

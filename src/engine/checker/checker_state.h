@@ -49,6 +49,9 @@ enum class Role : std::uint8_t {
 
 constexpr bool ShapesBlocks(Role role) { return role >= Role::kIf && role <= Role::kLabel; }
 
+// The roles of the names outside the command table met lately.
+using RoleCache = utils::RecentTexts<Role>;
+
 class CheckedScript {
  public:
   // prepared: the lines prepared for exactly these lists (PreparedLines::Fits).
@@ -59,10 +62,11 @@ class CheckedScript {
   // A view, so that comparing it with a literal tests the length before any byte.
   std::string_view Command(size_t line) const { return script_.commands[line]; }
   // The line's command as the steps tell it apart, read from its prepared command-table entry
-  // where it has one.
-  Role RoleOf(size_t line) const {
+  // where it has one, else through the caller's cache (one per thread: slices share the script).
+  Role RoleOf(size_t line, RoleCache& unknownRoles) const {
     const std::uint8_t entry = prepared_.commands[line].entry;
-    return entry != CommandTable::kUnknown ? rolesByEntry_[entry] : RoleOfUnknown(line);
+    return entry != CommandTable::kUnknown ? rolesByEntry_[entry]
+                                           : RoleOfUnknown(line, unknownRoles);
   }
   // The prepared command-table entry of the line (CommandTable::kUnknown for other names).
   std::uint8_t CommandEntry(size_t line) const { return prepared_.commands[line].entry; }
@@ -84,7 +88,7 @@ class CheckedScript {
   const utils::TextList& IncludeLevels() const { return includeLevels_(); }
 
  private:
-  Role RoleOfUnknown(size_t line) const;
+  Role RoleOfUnknown(size_t line, RoleCache& unknownRoles) const;
   // False, with the ends half set, when the keys do not stand in the order of the lines.
   bool SetEndsInLineOrder();
   void SetEndsThroughSortedKeys();
@@ -103,7 +107,6 @@ class CheckedScript {
   // Per line with a key: the position after its fields in its store (the next larger key
   // position there, or the store's end). Small, as there is one per script line.
   std::vector<std::uint32_t> ends_;
-  mutable utils::RecentTexts<Role> unknownRoles_;  // of names outside the command table
 };
 
 // The Label lines by name (see CheckedScript::LabelNames).

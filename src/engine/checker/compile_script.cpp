@@ -108,7 +108,7 @@ class FirstWalk {
  public:
   std::optional<CheckFailure> Run(const CheckedScript& script, LabelLines& labels) {
     for (size_t line = 0; line < script.LineCount(); ++line) {
-      const Role role = script.RoleOf(line);
+      const Role role = script.RoleOf(line, unknownRoles_);
       const bool commentedOut = script.IsCommentedOut(line);
       if (!commentedOut) {
         if (ShapesBlocks(role))
@@ -144,6 +144,7 @@ class FirstWalk {
     }
   }
 
+  RoleCache unknownRoles_;
   ScopeCheck scopes_;
   std::optional<CheckFailure> labelFault_, wizardFault_;
   std::vector<LoopEnd> loopEnds_;

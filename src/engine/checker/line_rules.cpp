@@ -47,6 +47,10 @@ class RecentNames {
 // What the rules of a slice's lines share, besides the script: its names, the Next lines' loop
 // variables from the slice's first on, and caches.
 struct SliceState {
+  SliceState() = default;
+  SliceState(const SliceState&) = delete;  // recentNames refers to names
+  SliceState& operator=(const SliceState&) = delete;
+
   SliceNames names;
   RecentNames recentNames{names};
   std::vector<LoopEnd>::const_iterator nextLoopEnd, loopEndsEnd;
@@ -69,8 +73,6 @@ struct RuleLine {
   size_t line;
   const LabelLines& labels;
   SliceState& slice;
-  SliceNames& names;
-  RecentNames& recentNames;
 
   std::string_view Field(size_t n) const { return script.Field(line, n); }
 };
@@ -88,12 +90,12 @@ using RuleTable = std::unordered_map<std::string, Rule, CommandHash, std::equal_
 
 Message RequireResult(RuleLine& l, std::string_view name) {
   if (name.empty()) return "Variable required";
-  l.recentNames.Define(name);
+  l.slice.recentNames.Define(name);
   return std::nullopt;
 }
 
 void OptionalResult(RuleLine& l, std::string_view name) {
-  if (!name.empty()) l.recentNames.Define(name);
+  if (!name.empty()) l.slice.recentNames.Define(name);
 }
 
 Rule RequiredResultIn(size_t n) {
@@ -124,13 +126,13 @@ Rule PathRequiredIn(size_t n) {
 
 Message BareVariableInField1(RuleLine& l) {
   const std::string_view name = l.Field(1);
-  if (!l.names.Require(l.line, name, name)) return NotDefined(name);
+  if (!l.slice.names.Require(l.line, name, name)) return NotDefined(name);
   return std::nullopt;
 }
 
 bool ReferenceKnown(RuleLine& l, std::string_view text, bool referenceOnly) {
   return CheckVariableReference(text, referenceOnly, [&](std::string_view name) {
-    return l.names.Require(l.line, name, text);
+    return l.slice.names.Require(l.line, name, text);
   });
 }
 
@@ -216,8 +218,9 @@ Message ForEachVariable(RuleLine& l) {
   if (name.empty()) return "Variable required";
   constexpr std::string_view kDefinedBefore =
       "FOR EACH variable previously defined outside FOR EACH loop";
-  if (!l.names.RequireAbsent(l.line, name, kDefinedBefore)) return std::string(kDefinedBefore);
-  l.names.Define(name);
+  if (!l.slice.names.RequireAbsent(l.line, name, kDefinedBefore))
+    return std::string(kDefinedBefore);
+  l.slice.names.Define(name);
   return std::nullopt;
 }
 
@@ -226,8 +229,8 @@ Message EndForEach(RuleLine& l) {
   auto& loopEnd = l.slice.nextLoopEnd;
   while (loopEnd != l.slice.loopEndsEnd && loopEnd->line < l.line) ++loopEnd;
   if (loopEnd == l.slice.loopEndsEnd || loopEnd->line != l.line) return std::nullopt;
-  l.names.Remove(loopEnd->variable);
-  l.recentNames.Forget();
+  l.slice.names.Remove(loopEnd->variable);
+  l.slice.recentNames.Forget();
   return std::nullopt;
 }
 
@@ -347,9 +350,10 @@ std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelL
                                        size_t begin, size_t end, SliceState& slice) {
   const auto& rulesByEntry = RulesByEntry();
   utils::RecentTexts<const Rule*> recentRules;  // of names outside the command table
+  RoleCache unknownRoles;
   std::optional<CheckFailure> fault;
   for (size_t line = begin; line < end; ++line) {
-    if (script.RoleOf(line) == Role::kSetVariable)
+    if (script.RoleOf(line, unknownRoles) == Role::kSetVariable)
       if (const auto name = PersistentName(script.Field(line, 1)))
         slice.persistent.push_back(*name);
     if (fault || script.IsCommentedOut(line)) continue;
@@ -362,7 +366,7 @@ std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelL
       rule = known != nullptr ? *known : recentRules.Add(command, RuleOf(command));
     }
     if (rule == nullptr) continue;
-    RuleLine ruleLine{script, line, labels, slice, slice.names, slice.recentNames};
+    RuleLine ruleLine{script, line, labels, slice};
     try {
       if (auto message = (*rule)(ruleLine))
         fault = CheckFailure{static_cast<std::int32_t>(line), std::move(*message)};

@@ -17,6 +17,10 @@ void SliceNames::Remove(std::string_view name) {
 
 bool SliceNames::Require(size_t line, std::string_view name, std::string_view text) {
   if (const std::optional<bool> known = Known(name)) return *known;
+  // Asked before, and the slice's lines have not touched the name since (else it would be known
+  // here): the replay gives the same answer, or stops at the earlier question.
+  if (asked_.Contains(name)) return true;
+  asked_.Define(name);
   events_.push_back({Event::kRequire, static_cast<std::int32_t>(line), {}, name, text});
   return true;
 }

@@ -15,7 +15,8 @@ namespace engine::checker {
 // same time: what the slice's own lines define and remove is known at once; whether a name known
 // from before the slice exists is asked of the table only when the slices are put together
 // (Replay), in the order the lines asked. Until then such a question counts as passed: should
-// it fail, its line is the slice's first fault anyway, and nothing after it counts.
+// it fail, its line is the slice's first fault anyway, and nothing after it counts. Such a name is
+// asked once, so that the questions kept grow with the names, not with the lines.
 class SliceNames {
  public:
   void Define(std::string_view name);
@@ -45,6 +46,7 @@ class SliceNames {
   };
   KnownNames defined_;
   KnownNames removed_;
+  KnownNames asked_;  // names from before the slice that a kept question asks for
   std::vector<Event> events_;
 };
 
