@@ -223,6 +223,14 @@ TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
   EXPECT_EQ(engine::GetVariable("X"), "");
   engine::WriteVariable("NEW", "result", "Mathematics Action");
   EXPECT_EQ(engine::GetVariable("new"), "result");
+
+  // A name of another byte length can still be the same ignoring case ("\xC5\xBF" upper-cases to
+  // "S"), whether the listed or the written one lies beyond ASCII.
+  g.commandLineAssignments = {"KS", "1", "M\xC5\xBF", "1"};
+  engine::SetVariable("K\xC5\xBF", "script", "Set Variable Action");
+  engine::SetVariable("MS", "script", "Set Variable Action");
+  EXPECT_FALSE(engine::VariableExists("K\xC5\xBF"));
+  EXPECT_FALSE(engine::VariableExists("MS"));
 }
 
 TEST_F(VariableStoreTest, NamesBeyondAsciiIgnoreCaseToo) {
