@@ -223,6 +223,14 @@ TEST_F(VariableStoreTest, OnlyNamePositionsOfTheCommandLineListsProtect) {
   EXPECT_EQ(engine::GetVariable("X"), "");
   engine::WriteVariable("NEW", "result", "Mathematics Action");
   EXPECT_EQ(engine::GetVariable("new"), "result");
+
+  // A name of another byte length can still be the same ignoring case ("\xC5\xBF" upper-cases to
+  // "S"), whether the listed or the written one lies beyond ASCII.
+  g.commandLineAssignments = {"KS", "1", "M\xC5\xBF", "1"};
+  engine::SetVariable("K\xC5\xBF", "script", "Set Variable Action");
+  engine::SetVariable("MS", "script", "Set Variable Action");
+  EXPECT_FALSE(engine::VariableExists("K\xC5\xBF"));
+  EXPECT_FALSE(engine::VariableExists("MS"));
 }
 
 TEST_F(VariableStoreTest, NamesBeyondAsciiIgnoreCaseToo) {
@@ -269,7 +277,7 @@ TEST_F(VariableStoreTest, AWatchFollowsItsNamesWhileOthersComeAndGo) {
   engine::VariableWatch watch({"watched", "LATER"});
   std::vector<std::uint64_t> versions;
   auto expectCurrent = [&] {
-    watch.Read(versions);
+    versions = watch.Read();
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0], engine::VariableVersion("WATCHED"));
     EXPECT_EQ(versions[1], engine::VariableVersion("LATER"));
@@ -303,24 +311,24 @@ TEST_F(VariableStoreTest, AWatchSeesEveryChangeOfItsNamesAmongOtherWrites) {
   engine::VariableWatch second({"title"});
   std::vector<std::uint64_t> before;
   std::vector<std::uint64_t> after;
-  first.Read(before);
+  before = first.Read();
   for (int i = 0; i < 100; ++i)
     engine::SetVariable("OTHER", std::to_string(i), "Set Variable Action");
-  first.Read(after);
+  after = first.Read();
   EXPECT_EQ(after, before);
-  second.Read(after);
+  after = second.Read();
   EXPECT_EQ(after, std::vector<std::uint64_t>{0});
 
   engine::DefineVariable("Title", "t", "Initialization");
-  second.Read(after);
+  after = second.Read();
   EXPECT_EQ(after, std::vector<std::uint64_t>{engine::VariableVersion("TITLE")});
   engine::SetVariable("logged", "", "Set Variable Action");  // the same value is a change too
-  first.Read(after);
+  after = first.Read();
   EXPECT_NE(after, before);
   EXPECT_EQ(after, std::vector<std::uint64_t>{engine::VariableVersion("LOGGED")});
 
   std::thread([] { engine::SetVariable("TITLE", "u", "Set Variable Action"); }).join();
-  second.Read(after);
+  after = second.Read();
   EXPECT_EQ(after, std::vector<std::uint64_t>{engine::VariableVersion("TITLE")});
 }
 

@@ -81,10 +81,8 @@ bool ActsBeyondTheStore(Setting setting) {
          setting == Setting::kProgressText;
 }
 
-}  // namespace
-
-namespace {
-
+// Assigns the value (translated and expanded already) and applies the side effects of the
+// engine's setting variables.
 void Assign(const NameField& field, Setting setting, std::string_view givenValue) {
   // An undefined name is defined first, as for every result.
   if (setting == Setting::kNativeLogging && givenValue != GetVariable(field.name)) {
@@ -100,11 +98,6 @@ void Assign(const NameField& field, Setting setting, std::string_view givenValue
 }
 
 }  // namespace
-
-void AssignScriptVariable(std::string_view nameField, std::string_view givenValue) {
-  const NameField field = ReadNameField(nameField);
-  Assign(field, SettingOf(field.name), givenValue);
-}
 
 void RunSetVariable(ScriptRun& run) {
   const NameField field = ReadNameField(run.Field(1));

@@ -11,11 +11,8 @@ class ScriptRun;
 // file keeps the variable: "NAME$PELK$PELK$TRUE".
 inline constexpr const char* kPersistMarker = "$PELK$PELK$";
 
-// "Set Variable" with its name field as written and the value already translated and expanded:
-// assigns the value and applies the side effects of the engine's setting variables
-// (NATIVE_LOGGING, ABORT, PROGRESS, PROGRESSTEXT).
-void AssignScriptVariable(std::string_view nameField, std::string_view value);
-
+// "Set Variable": assigns the value and applies the side effects of the engine's setting
+// variables (NATIVE_LOGGING, ABORT, PROGRESS, PROGRESSTEXT).
 void RunSetVariable(ScriptRun& run);
 
 }  // namespace engine

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
+#include <charconv>
 
 #include "engine/checker/compile_script.h"
 #include "engine/commands/dialog_commands.h"
@@ -42,34 +41,20 @@ bool SingleInstanceWanted() {
   return utils::SameText(ExpandCompilerVariables("#SINGLEINSTANCE#"), "TRUE");
 }
 
-// The decimal text of a count that goes up by one, kept and incremented in place.
-class DecimalCount {
- public:
-  DecimalCount() { digits_.fill('0'); }
-  std::string_view Text() const { return {digits_.data() + first_, digits_.size() - first_}; }
-  void Increment() {
-    size_t at = digits_.size();
-    while (digits_[--at] == '9') digits_[at] = '0';
-    ++digits_[at];  // the digits before the first are '0': a carry past it adds a digit
-    first_ = std::min(first_, at);
-  }
-
- private:
-  std::array<char, 20> digits_;  // enough for every size_t
-  size_t first_ = digits_.size() - 1;
-};
-
 void CommandHeaderPass(ScriptRun& run) {
   const auto& script = run.Script();
   size_t unsetFrom = 0;  // the pairs "A" + index, "FALSE" not yet handed to the action states
   const std::string no = "FALSE";
   std::string name;  // "A" + header, written in place: its room is kept from line to line
-  DecimalCount index;
-  for (size_t i = 0; i < run.LineCount(); ++i, index.Increment()) {
+  char digits[20];   // the index in decimal: every size_t fits
+  for (size_t i = 0; i < run.LineCount(); ++i) {
     name.assign(1, 'A');
     AppendCommandHeader(name, script.commands, script.keys, run.Parameters(), i);
     SetActionProperty(name, no);
-    if (std::string_view(name).substr(1) == index.Text()) continue;
+    const char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    if (std::string_view(name).substr(1) ==
+        std::string_view(digits, static_cast<size_t>(end - digits)))
+      continue;
     run.actionStates.AppendUnsetPairs(unsetFrom, i - unsetFrom);
     AddActionState(run, name, "FALSE");
     unsetFrom = i + 1;

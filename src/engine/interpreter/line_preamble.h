@@ -25,6 +25,9 @@ class ScriptRun;
 class LinePreamble {
  public:
   explicit LinePreamble(std::string setupName);
+  // current_ points into the object's own watch: a copy would read the original's.
+  LinePreamble(const LinePreamble&) = delete;
+  LinePreamble& operator=(const LinePreamble&) = delete;
 
   void BeforeFetch(ScriptRun& run);
   void AfterFetch();

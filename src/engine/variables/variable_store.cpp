@@ -304,8 +304,6 @@ VariableWatch::VariableWatch(std::vector<std::string> names)
   }
 }
 
-void VariableWatch::Read(std::vector<std::uint64_t>& versions) { versions = Read(); }
-
 const std::vector<std::uint64_t>& VariableWatch::Read() {
   if (resolved_ && watchedChanges.load(std::memory_order_acquire) == changes_) return versions_;
   versions_.resize(names_.size());

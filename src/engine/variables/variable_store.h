@@ -83,9 +83,8 @@ class VariableWatch {
 
   size_t size() const { return names_.size(); }
 
-  // versions[i] := the version of names[i]; versions is resized to size().
-  void Read(std::vector<std::uint64_t>& versions);
-  // The same without a copy: the watch's own versions, valid until its next read.
+  // The versions of the names, in their order (0: undefined); the watch's own, valid until its
+  // next read.
   const std::vector<std::uint64_t>& Read();
 
  private:
