@@ -1,7 +1,6 @@
 // Include levels: every script line carries the depth of the include it came from. Entering a
 // deeper include saves the caller's control-flow state, returning gives it back, and "Return
 // from Include Script" skips the rest of the include.
-#include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -25,20 +24,10 @@ namespace {
 
 // The depth in the entry "result name*depth" of a line: a plain non-negative decimal.
 std::int32_t ParseIncludeDepth(size_t line, std::string_view entry) {
-  // Read for every line before the first runs: the entries are short, and their depths a digit
-  // or two that fit without a check (longer or other forms go through from_chars).
-  size_t star = 0;
-  while (star < entry.size() && entry[star] != '*') ++star;
-  if (star == entry.size()) BrokenLevel(line, entry);
-  const std::string_view text = entry.substr(star + 1);
-  if (!text.empty() && text.size() <= 9 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    std::int32_t depth = 0;
-    for (const char c : text) depth = depth * 10 + (c - '0');
-    return depth;
-  }
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
+  const size_t star = entry.find('*');
+  if (star == std::string_view::npos) BrokenLevel(line, entry);
+  const char* first = entry.data() + star + 1;
+  const char* last = entry.data() + entry.size();
   std::int32_t depth = -1;
   const auto [end, error] = std::from_chars(first, last, depth);
   if (first == last || error != std::errc() || end != last || depth < 0) BrokenLevel(line, entry);
