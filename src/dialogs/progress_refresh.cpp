@@ -1,5 +1,4 @@
 // Progress reports of worker threads and their display in the dialog on screen.
-#include <mutex>
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/original_texts.h"
@@ -24,7 +23,7 @@ struct ProgressGroup {
 
 // The reported group, read under one hold of the lock so that it never mixes two reports.
 ProgressGroup ReadReportedGroup() {
-  std::lock_guard<engine::EngineMutex> hold(engine::EngineLock());
+  const engine::EngineLockHold hold;
   return ProgressGroup{engine::GetVariable("PELK_thProgressText"),
                        engine::ProgressInteger(engine::GetVariable("PELK_thProgress")).value_or(0),
                        engine::ProgressInteger(engine::GetVariable("PELK_thMax")).value_or(0),

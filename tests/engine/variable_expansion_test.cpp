@@ -190,7 +190,7 @@ TEST_F(VariableExpansionTest, ExpansionSeesOneConsistentStoreWhileOthersWrite) {
   std::thread writer([&] {
     for (int i = 0; !stop; ++i) {
       // LEFT and RIGHT change together under one hold of the lock.
-      std::lock_guard<engine::EngineMutex> guard(engine::EngineLock());
+      const engine::EngineLockHold guard;
       Define("LEFT", std::to_string(i));
       Define("RIGHT", std::to_string(i));
     }

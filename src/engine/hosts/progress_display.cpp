@@ -1,7 +1,5 @@
 #include "engine/hosts/progress_display.h"
 
-#include <mutex>
-
 #include "engine/commands/command_fields.h"
 #include "engine/support/tick_count.h"
 #include "engine/variables/engine_lock.h"
@@ -26,7 +24,7 @@ void ProgressDisplay::ReportThreadProgress(const std::string& text, std::int64_t
 
 void WriteThreadProgress(const std::string& text, std::int64_t progress, std::int64_t maximum,
                          std::int64_t minimum) {
-  std::lock_guard<EngineMutex> hold(EngineLock());
+  const EngineLockHold hold;
   SetVariable("PELK_LastDelegateTick", std::to_string(TickCount()), "");
   std::string shown = text;
   if (text == "$PELK$") {

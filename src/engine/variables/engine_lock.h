@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>  // std::lock_guard for plain holds
 
 namespace engine {
 
