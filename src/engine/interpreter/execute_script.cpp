@@ -89,8 +89,9 @@ void Dispatch(ScriptRun& run) {
 }
 
 // The main loop: the preamble, the fetch and the dispatch of one line after the other. Answers
-// false when the line callback stopped the run.
-bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
+// false when the line callback stopped the run. Kept out of line so that profiles show the loop
+// apart from the one-time work around it.
+[[gnu::noinline]] bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
   LinePreamble preamble(utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath)));
   while (run.programCounter < run.LineCount() && !run.LoopEnded()) {
     preamble.BeforeFetch(run);
