@@ -72,8 +72,7 @@ void InjectCommandLine() {
   inject(g.commandLineOverrides, "Inject Override Command Line Ex");
 }
 
-void Dispatch(ScriptRun& run) {
-  const CommandTable::Entry* entry = run.CommandEntryAt(run.CurrentLine());
+void Dispatch(ScriptRun& run, const CommandTable::Entry* entry) {
   if (entry == nullptr || entry->afterBlockBookkeeping) {
     if (BlockBookkeeping(run)) return;
   }
@@ -97,10 +96,12 @@ void Dispatch(ScriptRun& run) {
     preamble.BeforeFetch(run);
     FetchNextLine(run);
     if (!run.lineFetched || run.IsCommentedOut(run.CurrentLine())) continue;
-    run.command = run.CommandAt(run.CurrentLine());
+    // A known command's name is the table's, letter for letter: no need to read the list.
+    const CommandTable::Entry* entry = run.CommandEntryAt(run.CurrentLine());
+    run.command = entry != nullptr ? entry->name : run.CommandAt(run.CurrentLine());
     preamble.AfterFetch();
     if (call.lineCallback && !call.lineCallback(run.programCounter)) return false;
-    Dispatch(run);
+    Dispatch(run, entry);
   }
   return true;
 }

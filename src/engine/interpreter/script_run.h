@@ -57,7 +57,7 @@ class ScriptRun {
   }
   // The known command of the line; null for a name outside the command table.
   const CommandTable::Entry* CommandEntryAt(size_t line) const {
-    return CommandTable::Instance().At(prepared_.commands.at(line).entry);
+    return commandTable_.At(prepared_.commands.at(line).entry);
   }
   // The lines as prepared, for the check before the first line.
   const PreparedLines& Prepared() const { return prepared_; }
@@ -121,7 +121,8 @@ class ScriptRun {
   const ScriptLists& script_;
   const ParameterLists& parameters_;
   PreparedLines prepared_;
-  std::vector<bool> commentedOut_;  // one per command line
+  std::vector<std::uint8_t> commentedOut_;  // one per command line; bytes read faster than bits
+  const CommandTable& commandTable_ = CommandTable::Instance();  // asked once, not per line
   bool loopEnded_ = false;
 };
 
