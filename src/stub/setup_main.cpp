@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
@@ -71,12 +73,15 @@ void ShowErrorBox(const std::string& text) {
     ui::ShowMessageBox(text, engine::GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
 }
 
-// Deletes the database copy however the start-up ends, also on a signal.
+// Deletes the database copy however the start-up ends, also on a signal. A long database's copy
+// takes milliseconds to unlink (the system frees its pages), so the deletion runs on a thread of
+// its own beside the script, and the copy's owner waits for it when it ends.
 class DatabaseCopy {
  public:
   explicit DatabaseCopy(std::string path) : path_(std::move(path)) { SetFileForCleanUp(path_); }
   ~DatabaseCopy() {
     Delete();
+    if (deleter_.joinable()) deleter_.join();
     SetFileForCleanUp("");
   }
   DatabaseCopy(const DatabaseCopy&) = delete;
@@ -84,11 +89,17 @@ class DatabaseCopy {
 
   const std::string& Path() const { return path_; }
   void Delete() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (path_.empty() || deleter_.joinable()) return;
+    try {
+      deleter_ = std::thread([path = path_] { ::unlink(path.c_str()); });
+    } catch (const std::system_error&) {
+      ::unlink(path_.c_str());
+    }
   }
 
  private:
   std::string path_;
+  std::thread deleter_;
 };
 
 void ApplySwitches(const CommandLineSwitches& switches) {
