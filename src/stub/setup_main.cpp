@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
@@ -26,6 +27,7 @@
 #include "stub/support_folder.h"
 #include "ui/message_box.h"
 #include "ui/ui_services.h"
+#include "utils/background_disposal.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/guid.h"
@@ -215,7 +217,8 @@ int RelaunchAsAdministrator() {
 
 // Steps from the payload to the end of the script. Answers false when the run must end at once
 // with the exit code already set (payload missing or broken).
-bool RunProtectedSection(const Paths& paths, bool relaunched) {
+// later: frees the script's lists after the run, beside the clean-up that follows.
+bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundDisposal& later) {
   DatabaseCopy copy(paths.databaseCopyPath);
   std::optional<DatabaseReadWhileUnpacking> early;
   if (WorthReadingWhileUnpacking(paths.resourceArchivePath))
@@ -266,8 +269,8 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
                     paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
-  g.database.script = engine::ScriptLists{};
-  parameters.clear();
+  later.Dispose(std::exchange(g.database.script, engine::ScriptLists{}));
+  later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
   WriteSetupLog("  </Free>");
   return true;
 }
@@ -293,8 +296,9 @@ int RunSetup() {
   WriteSetupLog("    </SupportDir>");
 
   bool closeNormally = true;
+  utils::BackgroundDisposal runLists;  // what the run's end frees, gone when this call ends
   try {
-    closeNormally = RunProtectedSection(paths, relaunched);
+    closeNormally = RunProtectedSection(paths, relaunched, runLists);
   } catch (const std::exception& e) {
     const std::string reason = utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what();
     engine::ReportFailureReason("    " + reason);
