@@ -269,7 +269,11 @@ bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundD
                     paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
-  later.Dispose(std::exchange(g.database.script, engine::ScriptLists{}));
+  // One list a thread: the system gives their pages back side by side.
+  engine::ScriptLists& script = g.database.script;
+  for (utils::TextList* list :
+       {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks})
+    later.Dispose(std::exchange(*list, utils::TextList{}));
   later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
   WriteSetupLog("  </Free>");
   return true;
