@@ -121,7 +121,8 @@ class ScriptRun {
   const ScriptLists& script_;
   const ParameterLists& parameters_;
   PreparedLines prepared_;
-  std::vector<bool> commentedOut_;  // one per command line
+  // One per command line; bytes, not bits, so that slices of a long script fill it at once.
+  std::vector<std::uint8_t> commentedOut_;
   bool loopEnded_ = false;
 };
 
