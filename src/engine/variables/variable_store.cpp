@@ -53,14 +53,22 @@ struct Store {
   std::vector<std::string> watchedNames;  // upper-cased, of every VariableWatch made
   std::vector<std::string> persisted;     // as written, in order
   std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
-  // The slots the last look-ups found: a script's lines read and write the same few names.
-  mutable std::array<size_t, 4> recentlyFound{kNone, kNone, kNone, kNone};
+  // The slots that recent look-ups found, each kept in the entry its name's bytes choose
+  // (RecentEntry): a script's lines read and write the same few names, and each is met again
+  // in one place, without a search.
+  mutable std::array<size_t, 16> recentlyFound = [] {
+    std::array<size_t, 16> none;
+    none.fill(kNone);
+    return none;
+  }();
 
-  // Puts the slot found at recentlyFound[from] (or, from the index, in place of the last one) in
-  // front, where the next look-up meets it first; the one in front takes its place.
-  void NoteFound(size_t from, size_t at) const {
-    recentlyFound[from] = recentlyFound[0];
-    recentlyFound[0] = at;
+  // Names of other lengths or other first or last bytes mostly take other entries.
+  size_t& RecentEntry(std::string_view name) const {
+    const size_t mix = name.empty()
+                           ? 0
+                           : static_cast<unsigned char>(name.front()) +
+                                 3 * static_cast<size_t>(static_cast<unsigned char>(name.back()));
+    return recentlyFound[(mix + name.size()) % recentlyFound.size()];
   }
 
   auto SlotNames() const {
@@ -131,27 +139,23 @@ size_t FindSlotInIndex(const Store& store, std::string_view name);
 // Names are unique among the slots, so a slot of the same name is the one the index would
 // find, whatever was added or removed since.
 size_t FindSlot(const Store& store, std::string_view name) {
-  // Compared byte for byte: a name written as stored (upper-case) is told apart from the others
-  // by its length at once; any other spelling goes through the index.
-  const size_t count = store.slots.size();
-  for (size_t i = 0; i < store.recentlyFound.size(); ++i) {
-    const size_t recent = store.recentlyFound[i];
-    if (recent >= count) continue;
+  // Compared byte for byte: a name written as stored (upper-case) is found there; any other
+  // spelling goes through the index.
+  size_t& recent = store.RecentEntry(name);
+  if (recent < store.slots.size()) {
     const std::string& stored = store.slots[recent].name;
-    if (stored.size() == name.size() && SameBytes(stored.data(), name.data(), name.size())) {
-      if (i > 0) store.NoteFound(i, recent);
+    if (stored.size() == name.size() && SameBytes(stored.data(), name.data(), name.size()))
       return recent;
-    }
   }
-  return FindSlotInIndex(store, name);
+  const size_t at = FindSlotInIndex(store, name);
+  if (at != kNone) recent = at;
+  return at;
 }
 
-// FindSlot past the recent slots; kept apart so that the recent check stays a small function.
+// FindSlot past the recent slot; kept apart so that the recent check stays a small function.
 [[gnu::noinline]] size_t FindSlotInIndex(const Store& store, std::string_view name) {
   const std::uint32_t at = store.index.Find(name, store.SlotNames());
-  if (at == utils::TextIndex::kNone) return kNone;
-  store.NoteFound(store.recentlyFound.size() - 1, at);
-  return at;
+  return at == utils::TextIndex::kNone ? kNone : at;
 }
 
 // Adds a name that is not defined yet; leaves the store unchanged when memory runs out.
