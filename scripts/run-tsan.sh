@@ -17,5 +17,5 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # its event queue looks like a race.
 bash scripts/check-leftovers.sh --ignore "$build" -- \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog|InstallScript|ProcessorTest|GrowingFileReader|DatabaseReadWhileUnpacking|TextListHandOver|PreparedLines|PartsOnThreads|ScriptChecker|ScreenPrompts|PacedProgress|SyncPoint|BackgroundWriteOut)' \
+  -R '(EventLoop|ProcessRunner|Processes|WaitForThread|Worker|ChildHandle|Download|RunApp|RunAs|Sleep|Watchdog|InstallScript|ProcessorTest|GrowingFileReader|DatabaseReadWhileUnpacking|TextListHandOver|PreparedLines|PartsOnThreads|BackgroundDisposal|IncludeLevels|ScriptChecker|ScreenPrompts|PacedProgress|SyncPoint|BackgroundWriteOut)' \
   -E 'QtBackend'

@@ -139,10 +139,8 @@ void DatabaseReadWhileUnpacking::IndexAndPrepare() {
     engine::ParameterLists lists;
     lists.emplace_back(parameterEntries_.Take(), std::move(index));
     // The main thread waits for this: a long script's lines are prepared in slices at once.
-    constexpr size_t kLinesPerPart = 250'000, kMostParts = 4;
-    preparedLines_ = engine::PrepareLines(
-        script_.commands, script_.keys, lists,
-        std::clamp<size_t>(script_.keys.size() / kLinesPerPart, 1, kMostParts));
+    preparedLines_ = engine::PrepareLines(script_.commands, script_.keys, lists,
+                                          engine::ScriptLineSlices(script_.keys.size()));
     preparedLines_->check = Check(lists);
     parameters_ = std::move(lists.front());
   } catch (...) {

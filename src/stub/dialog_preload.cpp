@@ -9,8 +9,9 @@ namespace stub {
 
 void PreloadDialogs(const engine::ScriptLists& script, const engine::ParameterLists& parameters) {
   dialogs::InitDialogPool(engine::Globals().supportFolder, true);
+  const utils::TextListView commands = script.commands.View();  // every line is there
   for (size_t i = 0; i < script.commands.size(); ++i) {
-    if (script.commands[i] != "Display Dialog") continue;
+    if (commands[i] != "Display Dialog") continue;
     // The lists come from the setup database: a line without its flag or key is a broken one.
     if (i >= script.commentFlags.size() || i >= script.keys.size())
       throw utils::RuntimeError("Script line " + std::to_string(i + 1) +

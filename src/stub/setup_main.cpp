@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "dialogs/dialog_pool.h"
 #include "dialogs/launcher.h"
@@ -24,6 +27,7 @@
 #include "stub/support_folder.h"
 #include "ui/message_box.h"
 #include "ui/ui_services.h"
+#include "utils/background_disposal.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/guid.h"
@@ -71,12 +75,15 @@ void ShowErrorBox(const std::string& text) {
     ui::ShowMessageBox(text, engine::GetWizardCaption(), ui::kButtonsOk | ui::kIconError);
 }
 
-// Deletes the database copy however the start-up ends, also on a signal.
+// Deletes the database copy however the start-up ends, also on a signal. A long database's copy
+// takes milliseconds to unlink (the system frees its pages), so the deletion runs on a thread of
+// its own beside the script, and the copy's owner waits for it when it ends.
 class DatabaseCopy {
  public:
   explicit DatabaseCopy(std::string path) : path_(std::move(path)) { SetFileForCleanUp(path_); }
   ~DatabaseCopy() {
     Delete();
+    if (deleter_.joinable()) deleter_.join();
     SetFileForCleanUp("");
   }
   DatabaseCopy(const DatabaseCopy&) = delete;
@@ -84,11 +91,17 @@ class DatabaseCopy {
 
   const std::string& Path() const { return path_; }
   void Delete() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (path_.empty() || deleter_.joinable()) return;
+    try {
+      deleter_ = std::thread([path = path_] { ::unlink(path.c_str()); });
+    } catch (const std::system_error&) {
+      ::unlink(path_.c_str());
+    }
   }
 
  private:
   std::string path_;
+  std::thread deleter_;
 };
 
 void ApplySwitches(const CommandLineSwitches& switches) {
@@ -204,7 +217,8 @@ int RelaunchAsAdministrator() {
 
 // Steps from the payload to the end of the script. Answers false when the run must end at once
 // with the exit code already set (payload missing or broken).
-bool RunProtectedSection(const Paths& paths, bool relaunched) {
+// later: frees the script's lists after the run, beside the clean-up that follows.
+bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundDisposal& later) {
   DatabaseCopy copy(paths.databaseCopyPath);
   std::optional<DatabaseReadWhileUnpacking> early;
   if (WorthReadingWhileUnpacking(paths.resourceArchivePath))
@@ -255,8 +269,12 @@ bool RunProtectedSection(const Paths& paths, bool relaunched) {
                     paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
-  g.database.script = engine::ScriptLists{};
-  parameters.clear();
+  // One list a thread: the system gives their pages back side by side.
+  engine::ScriptLists& script = g.database.script;
+  for (utils::TextList* list :
+       {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks})
+    later.Dispose(std::exchange(*list, utils::TextList{}));
+  later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
   WriteSetupLog("  </Free>");
   return true;
 }
@@ -282,8 +300,9 @@ int RunSetup() {
   WriteSetupLog("    </SupportDir>");
 
   bool closeNormally = true;
+  utils::BackgroundDisposal runLists;  // what the run's end frees, gone when this call ends
   try {
-    closeNormally = RunProtectedSection(paths, relaunched);
+    closeNormally = RunProtectedSection(paths, relaunched, runLists);
   } catch (const std::exception& e) {
     const std::string reason = utils::RuntimeMessage(utils::msgRuntimeErrorInInstall) + e.what();
     engine::ReportFailureReason("    " + reason);

@@ -1,5 +1,6 @@
 #include "utils/parts_on_threads.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,6 +18,13 @@ void RunPartsOnThreads(size_t parts, const std::function<void(size_t part)>& par
     }
   }
   if (parts > 0) part(0);
+}
+
+void RunSlicesOnThreads(size_t count, size_t slices,
+                        const std::function<void(size_t begin, size_t end)>& slice) {
+  slices = std::max<size_t>(slices, 1);
+  RunPartsOnThreads(
+      slices, [&](size_t part) { slice(count * part / slices, count * (part + 1) / slices); });
 }
 
 }  // namespace utils

@@ -10,4 +10,9 @@ namespace utils {
 // all have ended. part must not raise.
 void RunPartsOnThreads(size_t parts, const std::function<void(size_t part)>& part);
 
+// Cuts the items 0 to count - 1 into slices (at least one) and runs slice(begin, end) for each
+// at once as above. slice must not raise.
+void RunSlicesOnThreads(size_t count, size_t slices,
+                        const std::function<void(size_t begin, size_t end)>& slice);
+
 }  // namespace utils

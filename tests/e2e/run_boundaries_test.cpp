@@ -48,10 +48,11 @@ TEST_P(EndingOnASignal, RemovesTheSupportFolderAndTheLockAndExitsWith128PlusTheS
                           {"compiler.SINGLEINSTANCE = TRUE"});
   bundle.Build();
   auto child = bundle.Launch({"/s"});
-  // The lock is taken once the database copy is gone and the script starts.
+  // The lock is taken once the script starts; the database copy goes beside it.
   const std::string lock = bundle.TempFolder() + "/" + bundle.RevisionCode() + ".zelt";
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline) {
+  while ((!fs::exists(lock) || bundle.TempFolderEntries().size() != 2) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(fs::exists(lock));

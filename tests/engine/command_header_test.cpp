@@ -27,7 +27,14 @@ TEST(CommandHeader, IsTheLineIndexInDecimalAndAppendsToWhatIsThere) {
     std::string name = "A";
     engine::AppendCommandHeader(name, none, none, noParameters, c.index);
     EXPECT_EQ(name, std::string("A") + c.header);
+    if (c.index < 0) continue;
+    std::string lineName = "A";
+    engine::AppendLineHeader(lineName, static_cast<size_t>(c.index));
+    EXPECT_EQ(lineName, name);
   }
+  std::string beyondInt;
+  engine::AppendLineHeader(beyondInt, size_t{1} << 32);
+  EXPECT_EQ(beyondInt, "4294967296");
 }
 
 }  // namespace

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/control_flow/control_flow.h"
 #include "engine/control_flow_fixture.h"
+#include "engine/engine_globals.h"
+#include "engine/interpreter/script_run.h"
+#include "utils/errors.h"
 
 namespace control_flow_testing {
 namespace {
@@ -90,6 +99,60 @@ TEST_F(IncludeLevels, ADamagedEntryStopsTheRunBeforeTheFirstLine) {
     EXPECT_EQ(code == 0, c.sound);
     EXPECT_EQ(Trail(), c.sound ? "a" : "");
   }
+}
+
+// A long script's entries are read in slices on several threads: the depths are all there, and
+// of several damaged entries the first in script order is the one named, whichever slice ends
+// first.
+TEST_F(IncludeLevels, ALongScriptsLevelsAreReadWholeAndTheFirstDamageIsNamed) {
+  constexpr size_t kLines = 750'000;  // three slices
+  engine::ScriptLists lists;
+  for (size_t line = 0; line < kLines; ++line) {
+    lists.commands.push_back("Comment");
+    lists.keys.push_back(std::to_string(line));
+  }
+  const engine::ParameterLists parameters;
+  engine::ScriptRun run(lists, parameters);
+  auto& levels = engine::Globals().database.includeLevels;
+  const auto depthOf = [](size_t line) { return std::to_string(line % 7); };
+  const auto fill = [&](size_t count) {
+    levels.clear();
+    for (size_t line = 0; line < count; ++line) levels.push_back("0*" + depthOf(line));
+  };
+  fill(kLines);
+  engine::LoadIncludeLevels(run);
+  ASSERT_EQ(run.include.depths.size(), kLines);
+  for (size_t line = 0; line < kLines; line += 99'991)
+    EXPECT_EQ(run.include.depths[line], line % 7) << line;
+  EXPECT_EQ(run.include.depths.back(), (kLines - 1) % 7);
+
+  const struct {
+    std::vector<size_t> damaged;
+    size_t entries;
+    const char* message;
+  } cases[] = {
+      {{700'000, 300'000, 600'000}, kLines, "include level \"0*x\" of script line 300001"},
+      {{749'999}, kLines, "include level \"0*x\" of script line 750000"},
+      {{}, 600'000, "include level \"\" of script line 600001"},
+      {{700'000}, 600'000, "include level \"\" of script line 600001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    fill(c.entries);
+    utils::TextList damaged;
+    for (size_t line = 0; line < levels.size(); ++line) {
+      const bool broken = std::find(c.damaged.begin(), c.damaged.end(), line) != c.damaged.end();
+      damaged.push_back(broken ? "0*x" : "0*" + depthOf(line));
+    }
+    levels = std::move(damaged);
+    try {
+      engine::LoadIncludeLevels(run);
+      ADD_FAILURE() << "no error";
+    } catch (const utils::RuntimeError& e) {
+      EXPECT_EQ(e.what(), "The setup database is damaged: " + std::string(c.message));
+    }
+  }
+  levels.clear();
 }
 
 TEST_F(IncludeLevels, TheCallersLoopsAndBlocksComeBackAfterTheInclude) {

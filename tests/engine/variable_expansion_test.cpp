@@ -6,6 +6,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/engine_globals.h"
@@ -68,6 +69,61 @@ TEST_F(VariableExpansionTest, ReplacesDefinedPlaceholdersAndKeepsTheRest) {
       {"$FIVE$ \xC3\xA9 $FIVE$", "5 \xC3\xA9 5"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::ExpandVariables(c.text), c.expanded) << c.text;
+}
+
+// An ASCII text is scanned where it stands and the scan gives up for the full one where the two
+// could part; a text beyond ASCII always takes the full scan. A suffix beyond ASCII (without "$")
+// thus expands each text both ways: both must agree, and the field reader that returns a text
+// without "$" as it stands must agree with them too.
+TEST_F(VariableExpansionTest, TheScanOfAsciiTextsAgreesWithTheFullScan) {
+  Define("DOLLAR", "a$b");    // a value holding a "$"
+  Define("OPEN", "$FIV");     // its "$" opens a placeholder closed by the text
+  Define("NL", "$NEWLINE$");  // inserted values are not decoded again
+  const std::string texts[] = {
+      "$FIVE$",
+      "$FIVE$$FIVE$",
+      "x$FIVE$",
+      "$FIVE$x",
+      "$",
+      "x$",
+      "$x",
+      "$$",
+      "$$$",
+      "$$FIVE$$",
+      "$UNKNOWN$",
+      "$UNKNOWN$FIVE$",
+      "a $UNKNOWN$ b $FIVE$ c",
+      "$FIVE",
+      "FIVE$",
+      "$five$",
+      "$DOLLAR$",
+      "$DOLLAR$FIVE$",
+      "$OPEN$E$",
+      "$OPEN$E",
+      "$NL$",
+      "$NL$$FIVE$",
+      "$NEWLINE$",
+      "$newLine$",
+      "x$NEWLINE$$FIVE$",
+      "$FIVE$NEWLINE$",
+      "$FIVE$newline$FIVE$",
+      "$NEWLINE",
+      "$EMPTY$$EMPTY$",
+      "$TOP$ and $OUTER$",
+      "$TARGETDIR$/$FIVE$/$UNKNOWN$",
+  };
+  const std::string beyondAscii = " \xC3\xA9";
+  std::string buffer;
+  for (const std::string& text : texts) {
+    const std::string plain = engine::ExpandVariables(text);
+    EXPECT_EQ(engine::ExpandVariables(text + beyondAscii), plain + beyondAscii) << text;
+    EXPECT_EQ(engine::ExpandedText(text, buffer), plain) << text;
+  }
+  const std::string_view noDollar = "no placeholder here";
+  EXPECT_EQ(engine::ExpandedText(noDollar, buffer).data(), noDollar.data());
+  buffer = "kept";
+  engine::ExpandVariablesInto(noDollar, buffer);
+  EXPECT_EQ(buffer, noDollar);
 }
 
 TEST_F(VariableExpansionTest, QuotedFormKeepsEveryValueOneOperand) {

@@ -102,6 +102,32 @@ TEST_F(VariableStoreTest, DeleteAndClearKeepNamesAndValuesAligned) {
   for (const auto& [name, value] : expected) EXPECT_EQ(engine::GetVariable(name), value) << name;
 }
 
+// More names than the look-ups remember, so some of them share a remembered place whatever names
+// choose it: read in turns, written, some in other spellings, while names are deleted and added
+// again, every read and write reaches its own name.
+TEST_F(VariableStoreTest, ManyNamesReadAndWrittenInTurnsEachReachTheirOwnValue) {
+  std::map<std::string, std::string> expected;
+  for (int n = 0; n < 40; ++n) {
+    const std::string name = "V" + std::to_string(100 + n);
+    expected[name] = "first " + name;
+    engine::DefineVariable(name, expected[name], "Test");
+  }
+  for (int round = 0; round < 5; ++round) {
+    for (auto& [name, value] : expected) {
+      EXPECT_EQ(engine::GetVariable(name), value) << name;
+      value = "round " + std::to_string(round) + " " + name;
+      engine::WriteVariable(round % 2 == 0 ? name : utils::LowerCase(name), value, "Test");
+      EXPECT_EQ(engine::GetVariable(utils::LowerCase(name)), value) << name;
+    }
+    const std::string gone = "V" + std::to_string(100 + 7 * round);
+    engine::DeleteVariable(gone);
+    EXPECT_FALSE(engine::VariableExists(gone));
+    engine::SetVariable(gone, expected[gone] = "again " + gone, "Test");
+  }
+  for (const auto& [name, value] : expected) EXPECT_EQ(engine::GetVariable(name), value) << name;
+  EXPECT_EQ(engine::VariableCount(), expected.size());
+}
+
 TEST_F(VariableStoreTest, PersistedNamesKeepOrderAndSpellingAndIgnoreCase) {
   EXPECT_TRUE(engine::AddPersistedVariable("UserName"));
   EXPECT_TRUE(engine::AddPersistedVariable("Serial"));

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +31,32 @@ TEST(PartsOnThreads, RunsEveryPartOnceAndReturnsWhenAllEnded) {
     if (parts > 0) {
       EXPECT_EQ(threads[0], std::this_thread::get_id());
     }
+  }
+}
+
+// The slices cover every item once, one call each.
+TEST(PartsOnThreads, SlicesCoverEveryItemOnce) {
+  const struct {
+    size_t count, slices, calls;
+  } cases[] = {{0, 1, 1}, {9, 1, 1}, {25, 2, 2}, {1000, 4, 4}, {3, 4, 4}, {5, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " in " << c.slices);
+    std::mutex mutex;
+    std::vector<std::pair<size_t, size_t>> seen;
+    std::vector<std::atomic<int>> visits(c.count);
+    utils::RunSlicesOnThreads(c.count, c.slices, [&](size_t begin, size_t end) {
+      for (size_t item = begin; item < end; ++item) ++visits[item];
+      const std::lock_guard lock(mutex);
+      seen.emplace_back(begin, end);
+    });
+    EXPECT_EQ(seen.size(), c.calls);
+    for (size_t item = 0; item < c.count; ++item) EXPECT_EQ(visits[item], 1) << item;
+    std::sort(seen.begin(), seen.end());
+    for (size_t at = 0; at < seen.size(); ++at) {
+      EXPECT_LE(seen[at].first, seen[at].second);
+      EXPECT_EQ(seen[at].first, at == 0 ? 0 : seen[at - 1].second);
+    }
+    EXPECT_EQ(seen.back().second, c.count);
   }
 }
 

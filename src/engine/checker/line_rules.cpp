@@ -10,6 +10,7 @@
 #include "engine/checker/slice_names.h"
 #include "engine/conditions/condition_evaluator.h"
 #include "engine/interpreter/command_table.h"
+#include "engine/interpreter/prepared_lines.h"
 #include "engine/support/field_split.h"
 #include "engine/support/source_location.h"
 #include "engine/variables/variable_references.h"
@@ -383,10 +384,9 @@ std::optional<CheckFailure> CheckSlice(const CheckedScript& script, const LabelL
 std::optional<CheckFailure> CheckLineRules(const CheckedScript& script, const LabelLines& labels,
                                            const std::vector<LoopEnd>& loopEnds, KnownNames& names,
                                            size_t sliceCount) {
-  constexpr size_t kLinesPerSlice = 250'000, kMostSlices = 4;
   const size_t lines = script.LineCount();
-  const size_t count = sliceCount > 0 ? std::min(sliceCount, std::max<size_t>(lines, 1))
-                                      : std::clamp<size_t>(lines / kLinesPerSlice, 1, kMostSlices);
+  const size_t count =
+      sliceCount > 0 ? std::min(sliceCount, std::max<size_t>(lines, 1)) : ScriptLineSlices(lines);
   const auto bound = [&](size_t slice) { return lines * slice / count; };
   std::vector<SliceState> slices(count);
   std::vector<std::optional<CheckFailure>> faults(count);

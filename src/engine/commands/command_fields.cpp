@@ -29,10 +29,7 @@ std::string_view TranslatedField(const ScriptRun& run, size_t n, int row, std::s
 std::string ExpandedField(const ScriptRun& run, size_t n) { return ExpandVariables(run.Field(n)); }
 
 std::string_view ExpandedField(const ScriptRun& run, size_t n, std::string& buffer) {
-  const std::string_view field = run.Field(n);
-  if (field.find('$') == std::string_view::npos) return field;
-  ExpandVariablesInto(field, buffer);
-  return buffer;
+  return ExpandedText(run.Field(n), buffer);
 }
 
 std::string CleanedField(const ScriptRun& run, size_t n) { return CleanPath(run.Field(n)); }

@@ -1,5 +1,7 @@
 #include "engine/commands/mathematics.h"
 
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -19,24 +21,34 @@ Int Add(Int a, Int b) { return Wrap(static_cast<Bits>(a) + static_cast<Bits>(b))
 Int Subtract(Int a, Int b) { return Wrap(static_cast<Bits>(a) - static_cast<Bits>(b)); }
 Int Multiply(Int a, Int b) { return Wrap(static_cast<Bits>(a) * static_cast<Bits>(b)); }
 
+// The digits from at to end as a magnitude, or none when a byte is no digit or (checked) the
+// magnitude passes limit.
+template <bool checked>
+std::optional<Bits> ReadDigits(const char* at, const char* end, Bits limit) {
+  Bits magnitude = 0;
+  for (; at != end; ++at) {
+    const Bits digit = static_cast<Bits>(static_cast<unsigned char>(*at)) - Bits{'0'};
+    if (digit > 9 || (checked && magnitude > (limit - digit) / 10)) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  return magnitude;
+}
+
 // A decimal integer: an optional "+", then an optional "-", then digits only, within range.
 // Read by hand: three of them on every Mathematics line.
 std::optional<Int> ParseInteger(std::string_view text) {
-  size_t at = 0;
-  if (at < text.size() && text[at] == '+') ++at;
-  const bool negative = at < text.size() && text[at] == '-';
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  if (at != end && *at == '+') ++at;
+  const bool negative = at != end && *at == '-';
   if (negative) ++at;
-  if (at == text.size()) return std::nullopt;
+  if (at == end) return std::nullopt;
   const Bits limit = negative ? Bits{1} << 63 : (Bits{1} << 63) - 1;
   // Up to 18 digits cannot pass the limit: only longer texts are checked digit by digit.
-  const bool mayOverflow = text.size() - at > 18;
-  Bits magnitude = 0;
-  for (; at < text.size(); ++at) {
-    const Bits digit = static_cast<Bits>(static_cast<unsigned char>(text[at])) - Bits{'0'};
-    if (digit > 9 || (mayOverflow && magnitude > (limit - digit) / 10)) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  return negative ? Wrap(Bits{0} - magnitude) : Wrap(magnitude);
+  const std::optional<Bits> magnitude =
+      end - at > 18 ? ReadDigits<true>(at, end, limit) : ReadDigits<false>(at, end, limit);
+  if (!magnitude) return std::nullopt;
+  return negative ? Wrap(Bits{0} - *magnitude) : Wrap(*magnitude);
 }
 
 // Truncating division and remainder; the one overflowing case, minimum / -1, wraps to the
@@ -110,34 +122,48 @@ RandomGeneratorState& RandomGenerator() {
   return generator;
 }
 
-std::string ComputeMathematics(std::string_view first, std::string_view second,
-                               std::string_view operation) {
+std::string_view ComputeMathematicsInto(std::string_view first, std::string_view second,
+                                        std::string_view operation, MathematicsRoom& room) {
+  const auto decimal = [&room](Int value) {
+    const auto written = std::to_chars(std::begin(room), std::end(room), value);
+    return std::string_view(room, static_cast<size_t>(written.ptr - room));
+  };
   const std::optional<Int> op = ParseInteger(operation);
-  if (!op) return "";
+  if (!op) return {};
   if (*op == 11) {
-    if (first.empty()) return "";
-    return std::to_string(static_cast<unsigned char>(first.front()));
+    if (first.empty()) return {};
+    return decimal(static_cast<unsigned char>(first.front()));
   }
   const std::optional<Int> a = ParseInteger(first);
-  if (!a) return "";
-  if (*op == 12) return std::string(1, static_cast<char>(static_cast<Bits>(*a) & 0xFFU));
+  if (!a) return {};
+  if (*op == 12) {
+    room[0] = static_cast<char>(static_cast<Bits>(*a) & 0xFFU);
+    return std::string_view(room, 1);
+  }
   Int b = 0;
   if (*op < 10 || *op == 13) {
     const std::optional<Int> parsed = ParseInteger(second);
-    if (!parsed) return "";
+    if (!parsed) return {};
     b = *parsed;
   }
   const std::optional<Int> result = Compute(*op, *a, b);
-  return result ? std::to_string(*result) : "";
+  return result ? decimal(*result) : std::string_view();
+}
+
+std::string ComputeMathematics(std::string_view first, std::string_view second,
+                               std::string_view operation) {
+  MathematicsRoom room;
+  return std::string(ComputeMathematicsInto(first, second, operation, room));
 }
 
 void RunMathematics(ScriptRun& run) {
   // One hold of the engine lock for the line's reads and its write (the store's own holds nest
   // in it without waiting).
   EngineLockHold hold;
-  const std::string result =
-      ComputeMathematics(ExpandedField(run, 1, run.fieldRoom[0]),
-                         ExpandedField(run, 2, run.fieldRoom[1]), run.Field(3));
+  MathematicsRoom room;
+  const std::string_view result =
+      ComputeMathematicsInto(ExpandedField(run, 1, run.fieldRoom[0]),
+                             ExpandedField(run, 2, run.fieldRoom[1]), run.Field(3), room);
   const std::string_view name = run.Field(4);
   if (!name.empty()) WriteTaggedVariable(name, result, "Mathematics Action");
 }

@@ -23,6 +23,11 @@ RandomGeneratorState& RandomGenerator();
 // Arithmetic wraps; it never has undefined results.
 std::string ComputeMathematics(std::string_view first, std::string_view second,
                                std::string_view operation);
+// The same into room of the caller, without an allocation; the answer is a view into room.
+// Every answer fits: a sign and 19 digits at most.
+using MathematicsRoom = char[24];
+std::string_view ComputeMathematicsInto(std::string_view first, std::string_view second,
+                                        std::string_view operation, MathematicsRoom& room);
 
 void RunMathematics(ScriptRun& run);
 

@@ -1,6 +1,7 @@
 // Include levels: every script line carries the depth of the include it came from. Entering a
 // deeper include saves the caller's control-flow state, returning gives it back, and "Return
 // from Include Script" skips the rest of the include.
+#include <atomic>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "engine/interpreter/script_run.h"
 #include "engine/variables/variable_expansion.h"
 #include "utils/errors.h"
+#include "utils/parts_on_threads.h"
 
 namespace engine {
 namespace {
@@ -22,15 +24,16 @@ namespace {
                             "\" of script line " + std::to_string(line + 1));
 }
 
-// The depth in the entry "result name*depth" of a line: a plain non-negative decimal.
-std::int32_t ParseIncludeDepth(size_t line, std::string_view entry) {
+// The depth in the entry "result name*depth" of a line: a plain non-negative decimal; -1 for an
+// entry without one.
+std::int32_t ReadIncludeDepth(std::string_view entry) {
   const size_t star = entry.find('*');
-  if (star == std::string_view::npos) BrokenLevel(line, entry);
+  if (star == std::string_view::npos) return -1;
   const char* first = entry.data() + star + 1;
   const char* last = entry.data() + entry.size();
   std::int32_t depth = -1;
   const auto [end, error] = std::from_chars(first, last, depth);
-  if (first == last || error != std::errc() || end != last || depth < 0) BrokenLevel(line, entry);
+  if (first == last || error != std::errc() || end != last) return -1;
   return depth;
 }
 
@@ -68,12 +71,23 @@ void LeaveInclude(ScriptRun& run, int to) {
 void LoadIncludeLevels(ScriptRun& run) {
   const auto& entries = Globals().database.includeLevels;
   auto& depths = run.include.depths;
-  depths.clear();
-  depths.reserve(run.LineCount());
-  for (size_t line = 0; line < run.LineCount(); ++line) {
-    if (line >= entries.size()) BrokenLevel(line, "");
-    depths.push_back(ParseIncludeDepth(line, entries[line]));
-  }
+  const size_t lines = run.LineCount();
+  depths.assign(lines, 0);
+  // A long script's entries are read in slices at once; the first broken line in script order
+  // is the one reported, as in a walk from the top.
+  std::atomic<size_t> firstBroken = lines;
+  utils::RunSlicesOnThreads(lines, ScriptLineSlices(lines), [&](size_t begin, size_t end) {
+    for (size_t line = begin; line < end; ++line) {
+      depths[line] = line < entries.size() ? ReadIncludeDepth(entries[line]) : -1;
+      if (depths[line] >= 0) continue;
+      size_t first = firstBroken.load();
+      while (line < first && !firstBroken.compare_exchange_weak(first, line)) {
+      }
+      return;
+    }
+  });
+  const size_t broken = firstBroken.load();
+  if (broken < lines) BrokenLevel(broken, broken < entries.size() ? entries[broken] : "");
 }
 
 void ChangeIncludeLevel(ScriptRun& run) {

@@ -113,8 +113,9 @@ bool StepWizardLoop(ScriptRun& run) {
 
 void FillLabelTable(ScriptRun& run) {
   run.labels.Clear();
+  const utils::TextListView commands = run.Script().commands.View();  // every line is there
   for (size_t line = 0; line < run.LineCount(); ++line)
-    if (run.CommandAt(line) == "Label")
+    if (commands[line] == "Label")
       run.labels.Add(static_cast<std::uint32_t>(line), LabelNames(run));
 }
 

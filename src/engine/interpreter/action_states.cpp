@@ -1,5 +1,6 @@
 #include "engine/interpreter/action_states.h"
 
+#include "engine/support/command_header.h"
 #include "utils/errors.h"
 
 namespace engine {
@@ -12,7 +13,10 @@ std::string ActionStates::operator[](size_t i) const {
       continue;
     }
     if (segment.pairCount == 0) return std::string(segment.lines[i]);
-    return i % 2 == 0 ? "A" + std::to_string(segment.firstLine + i / 2) : "FALSE";
+    if (i % 2 != 0) return "FALSE";
+    std::string name = "A";
+    AppendLineHeader(name, segment.firstLine + i / 2);
+    return name;
   }
   return {};  // not reached: size_ is the sum of the segments
 }

@@ -23,7 +23,8 @@ class ActionStates {
   std::vector<std::string> Lines() const;
 
   void Append(std::string_view line);
-  // The pair "A" + line, "FALSE" for every script line index from firstLine on.
+  // The pair "A" + line header (AppendLineHeader), "FALSE" for count script lines from
+  // firstLine on.
   void AppendUnsetPairs(size_t firstLine, size_t count);
   void clear();
 

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
-
 #include "engine/checker/compile_script.h"
 #include "engine/commands/dialog_commands.h"
 #include "engine/commands/file_commands.h"
@@ -41,26 +39,10 @@ bool SingleInstanceWanted() {
   return utils::SameText(ExpandCompilerVariables("#SINGLEINSTANCE#"), "TRUE");
 }
 
-void CommandHeaderPass(ScriptRun& run) {
-  const auto& script = run.Script();
-  size_t unsetFrom = 0;  // the pairs "A" + index, "FALSE" not yet handed to the action states
-  const std::string no = "FALSE";
-  std::string name;  // "A" + header, written in place: its room is kept from line to line
-  char digits[20];   // the index in decimal: every size_t fits
-  for (size_t i = 0; i < run.LineCount(); ++i) {
-    name.assign(1, 'A');
-    AppendCommandHeader(name, script.commands, script.keys, run.Parameters(), i);
-    SetActionProperty(name, no);
-    const char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-    if (std::string_view(name).substr(1) ==
-        std::string_view(digits, static_cast<size_t>(end - digits)))
-      continue;
-    run.actionStates.AppendUnsetPairs(unsetFrom, i - unsetFrom);
-    AddActionState(run, name, "FALSE");
-    unsetFrom = i + 1;
-  }
-  run.actionStates.AppendUnsetPairs(unsetFrom, run.LineCount() - unsetFrom);
-}
+// Every line gets the pair "A" + its header and "FALSE". A line's header depends on its index
+// alone, so the pairs are kept as one range and spelled out when read; SetActionProperty does
+// nothing on this system, so it is not called once a line for nothing.
+void CommandHeaderPass(ScriptRun& run) { run.actionStates.AppendUnsetPairs(0, run.LineCount()); }
 
 void InjectCommandLine() {
   const auto& g = Globals();

@@ -24,6 +24,11 @@ void PrepareCommands(const utils::TextList& commands, size_t begin, size_t end,
 
 }  // namespace
 
+size_t ScriptLineSlices(size_t lines) {
+  constexpr size_t kLinesPerSlice = 250'000, kMostSlices = 4;
+  return std::clamp<size_t>(lines / kLinesPerSlice, 1, kMostSlices);
+}
+
 PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
                            const ParameterLists& parameters, size_t parts) {
   PreparedLines prepared;

@@ -39,6 +39,10 @@ struct PreparedLines {
   }
 };
 
+// Into how many slices a walk over a script's lines is cut to run at once: one for each 250,000
+// lines, at least one, at most four.
+size_t ScriptLineSlices(size_t lines);
+
 // parts: into how many slices the lines are cut, each prepared on a thread of its own (the
 // caller's takes the first); for a long script whose preparation another thread waits for.
 PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,

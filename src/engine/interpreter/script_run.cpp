@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "utils/parts_on_threads.h"
+
 namespace engine {
 
 ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters)
@@ -13,8 +15,10 @@ ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters
   if (!prepared_.Fits(script)) prepared_ = PrepareLines(script.commands, script.keys, parameters);
   commentedOut_.resize(script.commands.size());
   const size_t flagged = std::min(script.commentFlags.size(), commentedOut_.size());
-  for (size_t line = 0; line < flagged; ++line)
-    commentedOut_[line] = std::string_view(script.commentFlags[line]) == "C";
+  utils::RunSlicesOnThreads(flagged, ScriptLineSlices(flagged), [&](size_t begin, size_t end) {
+    for (size_t line = begin; line < end; ++line)
+      commentedOut_[line] = std::string_view(script.commentFlags[line]) == "C";
+  });
 }
 
 }  // namespace engine

@@ -121,7 +121,8 @@ class ScriptRun {
   const ScriptLists& script_;
   const ParameterLists& parameters_;
   PreparedLines prepared_;
-  std::vector<std::uint8_t> commentedOut_;  // one per command line; bytes read faster than bits
+  // One per command line; bytes, not bits, so that slices of a long script fill it at once.
+  std::vector<std::uint8_t> commentedOut_;
   const CommandTable& commandTable_ = CommandTable::Instance();  // asked once, not per line
   bool loopEnded_ = false;
 };

@@ -11,6 +11,11 @@ std::string CommandHeader(const utils::TextList& commands, const utils::TextList
   return header;
 }
 
+void AppendLineHeader(std::string& out, size_t lineIndex) {
+  char digits[20];  // every size_t fits
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, lineIndex).ptr);
+}
+
 void AppendCommandHeader(std::string& out, const utils::TextList& /*commands*/,
                          const utils::TextList& /*keys*/, const ParameterLists& /*parameters*/,
                          int lineIndex) {

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// The header of line lineIndex, appended to out. The forms below answer it whatever lists they
+// are given, so a run's unset action states keep only a range of lines (ActionStates).
+void AppendLineHeader(std::string& out, size_t lineIndex);
+
 // The header that names a script line in the action states ("A" + header, "P" + header + "_1")
 // and in the spool context: the 0-based line index as decimal text.
 std::string CommandHeader(const utils::TextList& commands, const utils::TextList& keys,
@@ -22,9 +26,8 @@ std::string CommandHeaderEx(const utils::TextList& commands, const utils::TextLi
                             const utils::TextList& commentFlags, const utils::TextList& mediaBlocks,
                             const ParameterLists& parameters, int lineIndex);
 
-// Action properties are kept by the action states alone on this system; the interpreter still
-// reports them here ("A" + header with TRUE/FALSE, "P" + header + "_1" with a folder), and
-// nothing is done with them.
+// Action properties are kept by the action states alone on this system: this does nothing, so
+// the command-header pass does not call it for every line.
 void SetActionProperty(const std::string& name, const std::string& value);
 
 }  // namespace engine

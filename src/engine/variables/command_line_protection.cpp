@@ -14,22 +14,26 @@ unsigned char FirstByte(std::string_view name) {
   return name.empty() ? 0x80 : static_cast<unsigned char>(name.front());
 }
 
+// A listed name and a written one whose first letters agree: ASCII names of other lengths
+// differ, any other pair is compared ignoring case. Kept apart from the quick test below, which
+// then needs no registers saved.
+[[gnu::noinline]] bool SameListedName(const std::string& listed, std::string_view upperName) {
+  if (listed.size() != upperName.size() && utils::IsAsciiText(upperName) &&
+      utils::IsAsciiText(listed))
+    return false;
+  return utils::SameText(listed, upperName);
+}
+
 // Names stand at the even positions of the pair lists (NAME, value, NAME, value, ...).
 bool NameIsListed(const std::vector<std::string>& pairs, std::string_view upperName) {
-  // Asked on every write, so the plain differences are told first without comparing the names:
-  // two ASCII first letters that differ in more than the case bit, or an ASCII name and an ASCII
-  // one of another length.
+  // Asked on every write, so most names are told apart by their first letters alone: two ASCII
+  // ones that differ in more than the case bit.
   const unsigned char first = FirstByte(upperName);
-  int asciiName = -1;  // not known yet
   for (size_t i = 0; i < pairs.size(); i += 2) {
     const std::string& listed = pairs[i];
     const unsigned char other = FirstByte(listed);
     if (((first | other) & 0x80) == 0 && (first | 0x20) != (other | 0x20)) continue;
-    if (listed.size() != upperName.size()) {
-      if (asciiName < 0) asciiName = utils::IsAsciiText(upperName) ? 1 : 0;
-      if (asciiName == 1 && utils::IsAsciiText(listed)) continue;
-    }
-    if (utils::SameText(listed, upperName)) return true;
+    if (SameListedName(listed, upperName)) return true;
   }
   return false;
 }

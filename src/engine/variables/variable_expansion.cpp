@@ -236,6 +236,15 @@ struct Budget {
   size_t replacedBytes = kMaxReplacedBytes;
 };
 
+// Whether text holds a "$"; asked of every value inserted, most of them a few bytes long, which
+// a loop in place reads faster than a call.
+bool HoldsDollar(std::string_view text) {
+  if (text.size() > 16) return text.find('$') != kNone;
+  for (const char c : text)
+    if (c == '$') return true;
+  return false;
+}
+
 // An encoded line break ("$NEWLINE$", any case) stands at the front of text.
 bool LineBreakAtFront(std::string_view text) {
   constexpr std::string_view kEncoded = "$NEWLINE$";
@@ -251,44 +260,55 @@ bool LineBreakAtFront(std::string_view text) {
 // visited) makes it give up, and the full scan starts over with the line breaks decoded.
 class PlainText {
  public:
-  explicit PlainText(std::string_view text) : text_(text) {}
+  // firstDollar: where the text's first "$" stands, found by the caller.
+  PlainText(std::string_view text, size_t firstDollar) : text_(text), dollar_(firstDollar) {}
 
-  size_t Size() const { return text_.size(); }
+  size_t Size() const { return text_.size() - front_; }
   bool GaveUp() const { return gaveUp_; }
 
   bool MoveUpToDollar(std::string& out) {
-    const size_t dollar = text_.find('$');
-    Take(dollar == kNone ? text_.size() : dollar, &out);
-    if (dollar == kNone) return false;
-    return !LineBreakAtFront(text_) || GiveUp();
+    if (dollar_ < front_) dollar_ = text_.find('$', front_);
+    Take((dollar_ == kNone ? text_.size() : dollar_) - front_, &out);
+    if (dollar_ == kNone) return false;
+    return !LineBreakAtFront(From(front_)) || GiveUp();
   }
 
   bool PeekName(std::string_view& name) {
-    const size_t close = text_.find('$', 1);
+    const size_t close = text_.find('$', front_ + 1);
     if (close == kNone) return false;  // no second "$": no line break either
-    if (LineBreakAtFront(text_.substr(close))) return GiveUp();
-    name = text_.substr(1, close - 1);
+    if (LineBreakAtFront(From(close))) return GiveUp();
+    name = std::string_view(text_.data() + front_ + 1, close - front_ - 1);
+    dollar_ = close;
     return true;
   }
 
   void Take(size_t count, std::string* out) {
-    if (out && count > 0) out->append(text_.substr(0, count));
-    text_.remove_prefix(count);
+    if (out && count > 0) out->append(text_.data() + front_, count);
+    front_ += count;
   }
-  void TakePlaceholder(size_t count) { text_.remove_prefix(count); }
-  void MoveAll(std::string& out) { Take(text_.size(), &out); }
+  void TakePlaceholder(size_t count) { front_ += count; }
+  void MoveAll(std::string& out) { Take(Size(), &out); }
 
   bool Inside(const std::string* /*value*/) const { return false; }
   bool Push(std::string_view /*piece*/, const std::string* /*source*/) { return GiveUp(); }
   void StopAtBound() { GiveUp(); }
 
  private:
+  std::string_view From(size_t at) const {
+    return std::string_view(text_.data() + at, text_.size() - at);
+  }
+
   bool GiveUp() {
     gaveUp_ = true;
     return false;
   }
 
   std::string_view text_;
+  size_t front_ = 0;  // where the text not scanned yet starts
+  // The last "$" found: while it stands at or after the front, no "$" lies between them (it is
+  // the first "$" of the text, or the closing one of the name at the front); before the front
+  // it is spent, and kNone when the text holds no more.
+  size_t dollar_;
   bool gaveUp_ = false;
 };
 
@@ -324,7 +344,7 @@ bool ScanPlaceholders(Text& rest, Budget& budget, size_t written, std::string& o
       --budget.selfInsertions;
     }
     // A value without "$" would be scanned without a look-up: it goes straight to the result.
-    if (value->find('$') == kNone) {
+    if (!HoldsDollar(*value)) {
       out += *value;
     } else if (!rest.Push(*value, value)) {
       break;
@@ -342,6 +362,31 @@ void ExpandLocked(std::string_view text, const std::string* source, Budget& budg
   ScanPlaceholders(rest, budget, written, out);
 }
 
+// The full scan of ExpandVariablesInto into out (empty); the caller holds the engine lock.
+// Kept apart so that the plain scan in front of it stays a small function.
+[[gnu::noinline]] void ExpandWithLineBreaks(std::string_view text, std::string& out) {
+  std::string decoded;
+  if (utils::MayHoldEncodedLineBreak(text)) {
+    decoded = utils::DecodeLineBreaks(text);
+    text = decoded;
+  }
+  Budget budget;
+  ExpandLocked(text, nullptr, budget, 0, out);
+}
+
+// ExpandVariablesInto for a text whose first "$" stands at firstDollar.
+void ExpandFromDollar(std::string_view text, size_t firstDollar, std::string& out) {
+  out.clear();
+  EngineLockHold hold;
+  if (utils::IsAsciiText(text)) {
+    Budget budget;
+    PlainText plain(text, firstDollar);
+    if (ScanPlaceholders(plain, budget, 0, out)) return;
+    out.clear();
+  }
+  ExpandWithLineBreaks(text, out);
+}
+
 }  // namespace
 
 std::string ExpandVariables(std::string_view text) {
@@ -351,22 +396,16 @@ std::string ExpandVariables(std::string_view text) {
 }
 
 void ExpandVariablesInto(std::string_view text, std::string& out) {
-  out.clear();
-  if (text.find('$') == kNone) return static_cast<void>(out.append(text));
-  EngineLockHold hold;
-  if (utils::IsAsciiText(text)) {
-    Budget budget;
-    PlainText plain(text);
-    if (ScanPlaceholders(plain, budget, 0, out)) return;
-    out.clear();
-  }
-  std::string decoded;
-  if (utils::MayHoldEncodedLineBreak(text)) {
-    decoded = utils::DecodeLineBreaks(text);
-    text = decoded;
-  }
-  Budget budget;
-  ExpandLocked(text, nullptr, budget, 0, out);
+  const size_t dollar = text.find('$');
+  if (dollar == kNone) return static_cast<void>(out.assign(text));
+  ExpandFromDollar(text, dollar, out);
+}
+
+std::string_view ExpandedText(std::string_view text, std::string& buffer) {
+  const size_t dollar = text.find('$');
+  if (dollar == kNone) return text;
+  ExpandFromDollar(text, dollar, buffer);
+  return buffer;
 }
 
 std::string ExpandVariablesQuoted(std::string_view text) {

@@ -22,6 +22,9 @@ std::string ExpandVariables(std::string_view text);
 // The same into out (its content replaced; text must not lie in it), which keeps its room from
 // call to call.
 void ExpandVariablesInto(std::string_view text, std::string& out);
+// The expansion without a copy where there is nothing to expand: text itself when it holds no
+// "$", else its expansion put in buffer (as ExpandVariablesInto).
+std::string_view ExpandedText(std::string_view text, std::string& buffer);
 
 // The same for expressions: each placeholder of the text becomes the fully expanded value in
 // double quotes, with every double quote inside the value doubled, so that a value is always one

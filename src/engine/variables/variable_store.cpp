@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -52,9 +53,23 @@ struct Store {
   std::vector<std::string> watchedNames;  // upper-cased, of every VariableWatch made
   std::vector<std::string> persisted;     // as written, in order
   std::unordered_set<std::string, NameHash, NameEqual> persistedUpper;
-  // The slots the last look-ups found: a script's lines read and write the same few names.
-  mutable std::array<size_t, 4> recentlyFound{kNone, kNone, kNone, kNone};
-  mutable size_t nextFound = 0;
+  // The slots that recent look-ups found, each kept in the entry its name's bytes choose
+  // (RecentEntry): a script's lines read and write the same few names, and each is met again
+  // in one place, without a search.
+  mutable std::array<size_t, 16> recentlyFound = [] {
+    std::array<size_t, 16> none;
+    none.fill(kNone);
+    return none;
+  }();
+
+  // Names of other lengths or other first or last bytes mostly take other entries.
+  size_t& RecentEntry(std::string_view name) const {
+    const size_t mix = name.empty()
+                           ? 0
+                           : static_cast<unsigned char>(name.front()) +
+                                 3 * static_cast<size_t>(static_cast<unsigned char>(name.back()));
+    return recentlyFound[(mix + name.size()) % recentlyFound.size()];
+  }
 
   auto SlotNames() const {
     return [this](std::uint32_t position) { return std::string_view(slots[position].name); };
@@ -98,18 +113,49 @@ decltype(auto) WithLookupKey(std::string_view name, Use use) {
   return use(std::string_view(upper));
 }
 
+// Whether two texts of the same length hold the same bytes, compared in place a word at a time
+// (the last word overlapping the one before), without a call: FindSlot stays a leaf function.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  const auto same = [a, b]<typename Word>(Word, size_t at) {
+    Word x;
+    Word y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8)
+      if (!same(std::uint64_t{}, at)) return false;
+    return same(std::uint64_t{}, size - 8);
+  }
+  if (size >= 4) return same(std::uint32_t{}, 0) && same(std::uint32_t{}, size - 4);
+  for (size_t at = 0; at < size; ++at)
+    if (a[at] != b[at]) return false;
+  return true;
+}
+
+size_t FindSlotInIndex(const Store& store, std::string_view name);
+
 // Names are unique among the slots, so a slot of the same name is the one the index would
 // find, whatever was added or removed since.
 size_t FindSlot(const Store& store, std::string_view name) {
-  // Compared byte for byte: a name written as stored (upper-case) is told apart from the others
-  // by its length at once; any other spelling goes through the index.
-  for (const size_t recent : store.recentlyFound)
-    if (recent < store.slots.size() && store.slots[recent].name == name) return recent;
-  const std::uint32_t at = store.index.Find(name, store.SlotNames());
-  if (at == utils::TextIndex::kNone) return kNone;
-  store.recentlyFound[store.nextFound] = at;
-  store.nextFound = (store.nextFound + 1) % store.recentlyFound.size();
+  // Compared byte for byte: a name written as stored (upper-case) is found there; any other
+  // spelling goes through the index.
+  size_t& recent = store.RecentEntry(name);
+  if (recent < store.slots.size()) {
+    const std::string& stored = store.slots[recent].name;
+    if (stored.size() == name.size() && SameBytes(stored.data(), name.data(), name.size()))
+      return recent;
+  }
+  const size_t at = FindSlotInIndex(store, name);
+  if (at != kNone) recent = at;
   return at;
+}
+
+// FindSlot past the recent slot; kept apart so that the recent check stays a small function.
+[[gnu::noinline]] size_t FindSlotInIndex(const Store& store, std::string_view name) {
+  const std::uint32_t at = store.index.Find(name, store.SlotNames());
+  return at == utils::TextIndex::kNone ? kNone : at;
 }
 
 // Adds a name that is not defined yet; leaves the store unchanged when memory runs out.
