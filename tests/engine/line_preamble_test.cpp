@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_globals.h"
@@ -13,6 +17,7 @@
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/variable_store.h"
 #include "support/scoped_env.h"
+#include "ui/event_loop.h"
 
 namespace {
 
@@ -26,9 +31,11 @@ struct Seen {
   bool silent = false;
 };
 
-// Runs the script and records, for every line, the named variables as the line sees them.
+// Runs the script and records, for every line, the named variables as the line sees them; then
+// calls alsoOnLine with the line's number (from 1), if given.
 std::vector<Seen> RunAndWatch(ScriptHarness& h, const std::vector<std::string>& lines,
-                              const std::vector<std::string>& names) {
+                              const std::vector<std::string>& names,
+                              const std::function<void(size_t)>& alsoOnLine = {}) {
   std::vector<Seen> seen;
   h.OnLine([&](size_t) {
     Seen now;
@@ -36,6 +43,7 @@ std::vector<Seen> RunAndWatch(ScriptHarness& h, const std::vector<std::string>& 
     now.caption = engine::GetWizardCaption();
     now.silent = engine::Globals().silentMode;
     seen.push_back(now);
+    if (alsoOnLine) alsoOnLine(seen.size());
     return true;
   });
   EXPECT_EQ(h.Run(lines), 0);
@@ -69,6 +77,45 @@ TEST(LinePreamble, WhatTheScriptChangesTakesEffectOnTheNextLine) {
   EXPECT_TRUE(seen[7].silent);
   EXPECT_FALSE(seen[8].silent);
   EXPECT_EQ(seen[9].variables.at("ABORT"), "FALSE");
+}
+
+long MillisecondOfSecond() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                           1000);
+}
+
+// After quiet lines the preamble skips its steps with one test: every kind of change must still
+// reach the next line. A script's write; a call that only the preamble's message pump runs (due
+// 315 ms after the last); the clock's second turning over.
+TEST(LinePreamble, AfterQuietLinesEveryKindOfChangeReachesTheNextLine) {
+  ScriptHarness h;
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 8; ++line)
+    lines.push_back(line == 4 ? Set("TITLE", "Other") : Set("A", std::to_string(line)));
+  const std::vector<Seen> seen = RunAndWatch(h, lines, {"TIME"}, [](size_t line) {
+    if (line == 5) {
+      ui::MainLoop().Post([] { engine::SetVariable("SILENT", "FALSE", "Test"); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    // The pump runs before line 7, close to the end of a second; the second turns over before
+    // line 8, while the pump is not yet due again.
+    if (line == 6) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(320));
+      while (MillisecondOfSecond() < 880) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (line == 7) {
+      const std::time_t second = std::time(nullptr);
+      while (std::time(nullptr) == second)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen[3].caption, "Harness Setup - Quorvandelle Tollamere Wizard");
+  EXPECT_EQ(seen[4].caption, "Other - Quorvandelle Tollamere Wizard");
+  EXPECT_TRUE(seen[4].silent);
+  EXPECT_FALSE(seen[5].silent);
+  EXPECT_NE(seen[7].variables.at("TIME"), seen[6].variables.at("TIME"));
 }
 
 TEST(LinePreamble, TheEngineCacheFollowsRedirectFilesTheScriptWritesAndDeletesAndTheScope) {

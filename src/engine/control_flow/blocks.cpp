@@ -91,7 +91,11 @@ void RunElseIf(ScriptRun& run) {
   if (!holds) run.flow.skipToBranch = true;
 }
 
-bool BlockBookkeeping(ScriptRun& run) {
+namespace {
+
+// The bookkeeping of a line whose command begins with an E; answers whether it handled the line.
+// Kept apart so that the far more common other lines pass through a small function.
+[[gnu::noinline]] bool BlockLineBookkeeping(ScriptRun& run) {
   ControlFlowState& flow = run.flow;
   const std::string& command = run.command;
   if (flow.endAfterSkip && command == "End") {
@@ -116,7 +120,16 @@ bool BlockBookkeeping(ScriptRun& run) {
       return true;
     }
   }
-  flow.leftWizardLoop = false;
+  return false;
+}
+
+}  // namespace
+
+bool BlockBookkeeping(ScriptRun& run) {
+  // End, Else and Else If all begin with an E.
+  const std::string& command = run.command;
+  if (!command.empty() && command.front() == 'E' && BlockLineBookkeeping(run)) return true;
+  run.flow.leftWizardLoop = false;
   return false;
 }
 

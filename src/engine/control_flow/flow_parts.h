@@ -1,9 +1,12 @@
 #pragma once
 
 // Pieces of the control flow shared by its files; not for use outside src/engine/control_flow.
-namespace engine {
+#include <cstddef>
+#include <cstdint>
 
-class ScriptRun;
+#include "engine/interpreter/script_run.h"
+
+namespace engine {
 
 // Ends the run normally from wherever the program counter stands (a scan ran off the script).
 void EndRunAtScriptEnd(ScriptRun& run);
@@ -12,9 +15,21 @@ void EndRunAtScriptEnd(ScriptRun& run);
 // Answers false when a scan ran off the end of the script.
 bool RunSkipScans(ScriptRun& run);
 
-// include_levels.cpp: include depth and result name of the line about to be fetched; entering
-// a deeper include saves the control-flow state, returning restores it.
-void TrackIncludeLevel(ScriptRun& run);
+// The include depth of a line (checked when the run started).
+inline std::int32_t DepthOf(const ScriptRun& run, size_t line) { return run.include.depths[line]; }
+
+// include_levels.cpp: the depth of the line about to be fetched differs from the line before:
+// entering a deeper include saves the control-flow state, returning restores it.
+void ChangeIncludeLevel(ScriptRun& run);
+
+// Include depth and result name of the line about to be fetched. Inline: it runs before every
+// line, and the depth seldom changes.
+inline void TrackIncludeLevel(ScriptRun& run) {
+  IncludeTracking& include = run.include;
+  include.levelLine = run.programCounter;
+  include.depth = DepthOf(run, run.programCounter);
+  if (include.depth != include.previousDepth) ChangeIncludeLevel(run);
+}
 
 // navigation.cpp: while a Wizard Loop is navigated, moves to the next dialog line in the chosen
 // direction, or leaves the loop onto its End. Answers false when the step ran off the script.

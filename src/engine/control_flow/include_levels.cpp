@@ -37,8 +37,6 @@ std::int32_t ReadIncludeDepth(std::string_view entry) {
   return depth;
 }
 
-std::int32_t DepthOf(const ScriptRun& run, size_t line) { return run.include.depths[line]; }
-
 // The result name of a line whose entry was checked when the levels were loaded.
 std::string ResultNameOf(size_t line) {
   const std::string_view entry = Globals().database.includeLevels.at(line);
@@ -92,11 +90,8 @@ void LoadIncludeLevels(ScriptRun& run) {
   if (broken < lines) BrokenLevel(broken, broken < entries.size() ? entries[broken] : "");
 }
 
-void TrackIncludeLevel(ScriptRun& run) {
+void ChangeIncludeLevel(ScriptRun& run) {
   IncludeTracking& include = run.include;
-  const size_t line = run.programCounter;
-  include.levelLine = line;
-  include.depth = DepthOf(run, line);
   if (include.depth > include.previousDepth)
     EnterInclude(run, include.previousDepth, include.depth);
   if (include.depth < include.previousDepth) LeaveInclude(run, include.depth);

@@ -63,7 +63,9 @@ void EndRunAtScriptEnd(ScriptRun& run) {
 }
 
 void FetchNextLine(ScriptRun& run) {
-  bool found = RunSkipScans(run) && run.programCounter < run.LineCount();
+  // Without a pending skip RunSkipScans has nothing to do: most lines need not call it.
+  const bool skipping = run.flow.skipToBranch || run.flow.skipToEnd;
+  bool found = (!skipping || RunSkipScans(run)) && run.programCounter < run.LineCount();
   if (found) {
     TrackIncludeLevel(run);
     if (run.flow.inWizardLoop) {

@@ -54,8 +54,7 @@ void InjectCommandLine() {
   inject(g.commandLineOverrides, "Inject Override Command Line Ex");
 }
 
-void Dispatch(ScriptRun& run) {
-  const CommandTable::Entry* entry = run.CommandEntryAt(run.CurrentLine());
+void Dispatch(ScriptRun& run, const CommandTable::Entry* entry) {
   if (entry == nullptr || entry->afterBlockBookkeeping) {
     if (BlockBookkeeping(run)) return;
   }
@@ -71,17 +70,20 @@ void Dispatch(ScriptRun& run) {
 }
 
 // The main loop: the preamble, the fetch and the dispatch of one line after the other. Answers
-// false when the line callback stopped the run.
-bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
+// false when the line callback stopped the run. Kept out of line so that profiles show the loop
+// apart from the one-time work around it.
+[[gnu::noinline]] bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
   LinePreamble preamble(utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath)));
   while (run.programCounter < run.LineCount() && !run.LoopEnded()) {
     preamble.BeforeFetch(run);
     FetchNextLine(run);
     if (!run.lineFetched || run.IsCommentedOut(run.CurrentLine())) continue;
-    run.command = run.CommandAt(run.CurrentLine());
+    // A known command's name is the table's, letter for letter: no need to read the list.
+    const CommandTable::Entry* entry = run.CommandEntryAt(run.CurrentLine());
+    run.command = entry != nullptr ? entry->name : run.CommandAt(run.CurrentLine());
     preamble.AfterFetch();
     if (call.lineCallback && !call.lineCallback(run.programCounter)) return false;
-    Dispatch(run);
+    Dispatch(run, entry);
   }
   return true;
 }

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "engine/engine_globals.h"
-#include "engine/hosts/bootstrap.h"
 #include "engine/interpreter/predefined_variables.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/interpreter/translations.h"
 #include "engine/support/folder_tree.h"
 #include "engine/support/message_pump.h"
-#include "engine/support/tick_count.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "utils/path_text.h"
@@ -21,28 +19,8 @@
 namespace engine {
 namespace {
 
-constexpr std::uint32_t kPumpInterval = 315;
-
 // No variable ever has this version, so every step runs before the first line.
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-
-// The variables the steps before the fetch read or write, by position in the watch.
-enum Watched : size_t {
-  kLogged,
-  kSilent,
-  kTitle,
-  kPelkLogo,
-  kOverrideCache,
-  kDate,
-  kTime,
-  kLanguage,
-  kAllUsers,
-  kUninstallLink,
-  kEngineCache,
-  kIsCancelled,  // these two for AfterFetch
-  kAbort,
-  kWatchedCount,
-};
 
 std::vector<std::string> WatchedNames() {
   return {"LOGGED", "SILENT",   "TITLE",    "PELKLOGO",      "OVERRIDECACHE", "DATE",
@@ -58,7 +36,7 @@ LinePreamble::LinePreamble(std::string setupName)
       watch_(WatchedNames()),
       seen_(kWatchedCount, kNever) {}
 
-void LinePreamble::BeforeFetch(ScriptRun& run) {
+void LinePreamble::RunSteps(ScriptRun& run) {
   if (TicksSince(lastPumpTick_, CoarseTickCount()) >= kPumpInterval) {
     PumpMessages();
     lastPumpTick_ = CoarseTickCount();
@@ -78,6 +56,18 @@ void LinePreamble::BeforeFetch(ScriptRun& run) {
     MarkSeen(kAllUsers);
   }
   RefreshEngineCacheNames(allUsersChanged);
+  Settle();
+}
+
+// Takes in what the steps left: settled when no step would act on it again, so that BeforeFetch's
+// one test of the marks and the clocks stands for every step's own test until something moves. The
+// marks are taken first, so a change made meanwhile moves them past what was taken in.
+void LinePreamble::Settle() {
+  settledMarks_ = CurrentMarks();
+  ReadVersions();
+  settled_ = engineCache_.Current(allUsers_, (*current_)[kOverrideCache]);
+  for (size_t name = 0; name < kIsCancelled; ++name)
+    if (Changed(name)) settled_ = false;
 }
 
 void LinePreamble::RefreshSettings() {
@@ -142,16 +132,9 @@ void LinePreamble::RefreshEngineCacheNames(bool allUsersChanged) {
   seen_[kEngineCache] = DefineVariable("ENGINECACHE", base, "Initialization");
 }
 
-void LinePreamble::ReadVersions() {
-  // Taken first: a write after it moves the count, and AfterFetch reads the versions again.
-  latestAtRead_ = LatestVariableVersion();
-  current_ = &watch_.Read();
-}
+void LinePreamble::ReadVersions() { current_ = &watch_.Read(); }
 
-void LinePreamble::AfterFetch() {
-  // Message pumps of the fetch (skip scans) may run handlers that write variables.
-  if (LatestVariableVersion() != latestAtRead_) ReadVersions();
-  if (!Changed(kIsCancelled) && !Changed(kAbort)) return;
+void LinePreamble::FollowCancelState() {
   const bool cancelled = utils::TextToBoolStrict(GetVariable("PELK_IsCancelled"));
   MarkSeen(kIsCancelled);
   seen_[kAbort] = SetVariable("ABORT", utils::BoolToUpperText(cancelled), "Cancel State");

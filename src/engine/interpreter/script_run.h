@@ -57,7 +57,7 @@ class ScriptRun {
   }
   // The known command of the line; null for a name outside the command table.
   const CommandTable::Entry* CommandEntryAt(size_t line) const {
-    return CommandTable::Instance().At(prepared_.commands.at(line).entry);
+    return commandTable_.At(prepared_.commands.at(line).entry);
   }
   // The lines as prepared, for the check before the first line.
   const PreparedLines& Prepared() const { return prepared_; }
@@ -123,6 +123,7 @@ class ScriptRun {
   PreparedLines prepared_;
   // One per command line; bytes, not bits, so that slices of a long script fill it at once.
   std::vector<std::uint8_t> commentedOut_;
+  const CommandTable& commandTable_ = CommandTable::Instance();  // asked once, not per line
   bool loopEnded_ = false;
 };
 

@@ -53,8 +53,7 @@ bool EngineCacheFolderCache::Refresh(bool allUsers, std::uint64_t overrideCacheV
   const auto& database = Globals().database;
   const std::uint64_t fileChanges = utils::FileChangeCount();
   const std::uint64_t bootstrapRuns = BootstrapRuns();
-  if (valid_ && allUsers == allUsers_ && overrideCacheVersion == overrideCacheVersion_ &&
-      fileChanges == fileChanges_) {
+  if (SameInputs(allUsers, overrideCacheVersion, fileChanges)) {
     // Once the run has started, only the bootstrap changes the codes.
     if (bootstrapRuns == bootstrapRuns_) return false;
     bootstrapRuns_ = bootstrapRuns;
@@ -70,6 +69,11 @@ bool EngineCacheFolderCache::Refresh(bool allUsers, std::uint64_t overrideCacheV
   productCode_ = database.productCode;
   revisionCode_ = database.revisionCode;
   return true;
+}
+
+bool EngineCacheFolderCache::Current(bool allUsers, std::uint64_t overrideCacheVersion) const {
+  return SameInputs(allUsers, overrideCacheVersion, utils::FileChangeCount()) &&
+         BootstrapRuns() == bootstrapRuns_;
 }
 
 std::string FindStubAppBundle(const std::string& folder, const std::string& defaultName) {

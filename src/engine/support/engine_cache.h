@@ -23,10 +23,18 @@ class EngineCacheFolderCache {
  public:
   // Looks the folder up again when needed; answers whether it did.
   bool Refresh(bool allUsers, std::uint64_t overrideCacheVersion);
+  // Whether Refresh would look nothing up and change nothing: no input moved since the last.
+  bool Current(bool allUsers, std::uint64_t overrideCacheVersion) const;
   // The folder as of the last Refresh.
   const std::string& Folder() const { return folder_; }
 
  private:
+  bool SameInputs(bool allUsers, std::uint64_t overrideCacheVersion,
+                  std::uint64_t fileChanges) const {
+    return valid_ && allUsers == allUsers_ && overrideCacheVersion == overrideCacheVersion_ &&
+           fileChanges == fileChanges_;
+  }
+
   bool valid_ = false;
   bool allUsers_ = false;
   std::uint64_t overrideCacheVersion_ = 0;

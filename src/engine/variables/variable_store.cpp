@@ -261,6 +261,8 @@ std::uint64_t VariableVersion(std::string_view name) {
 
 std::uint64_t LatestVariableVersion() { return latestVersion.load(std::memory_order_relaxed); }
 
+std::uint64_t WatchedVariableChanges() { return watchedChanges.load(std::memory_order_acquire); }
+
 size_t VariableCount() {
   Guard guard;
   return TheStore().slots.size();

@@ -53,6 +53,10 @@ std::uint64_t VariableVersion(std::string_view name);
 // The version of the latest write to any variable; it grows with every write. Takes no lock.
 std::uint64_t LatestVariableVersion();
 
+// The count of changes to watched names (VariableWatch); it grows with every such change, every
+// clearing and every removal. Takes no lock.
+std::uint64_t WatchedVariableChanges();
+
 // How many variables are defined.
 size_t VariableCount();
 
@@ -86,6 +90,9 @@ class VariableWatch {
   // The versions of the names, in their order (0: undefined); the watch's own, valid until its
   // next read.
   const std::vector<std::uint64_t>& Read();
+  // The WatchedVariableChanges() that the last Read took in: while it stays, Read answers the
+  // same versions.
+  std::uint64_t ChangeMark() const { return changes_; }
 
  private:
   std::vector<std::string> names_;
