@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/commands/mathematics.h"
+#include "engine/interpreter/script_run.h"
 #include "engine/script_harness.h"
+#include "utils/errors.h"
 
 namespace {
 
@@ -93,6 +96,47 @@ TEST(MathematicsCommandTest, TextsThatAreNoIntegersGiveAnEmptyResult) {
   });
 }
 
+// The integer reader takes a shortcut for texts that start with a digit and reads texts of up
+// to 18 digits without range checks: the texts around those turns, read as operand and code.
+TEST(MathematicsCommandTest, IntegerTextsAroundTheReadersShortcuts) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"0", "0"},
+      {"-0", "0"},
+      {"+0", "0"},
+      {"+-0", "0"},
+      {"/1", ""},  // the byte before "0"
+      {":1", ""},  // the byte after "9"
+      {"*1", ""},
+      {" 1", ""},
+      {"\x01", ""},
+      {std::string(1, '\xff') + "1", ""},
+      {"1-", ""},
+      {"1+", ""},
+      {"+", ""},
+      {"-", ""},
+      {"+-", ""},
+      {"999999999999999999", "999999999999999999"},  // 18 digits
+      {"-999999999999999999", "-999999999999999999"},
+      {"+999999999999999999", "999999999999999999"},
+      {"1000000000000000000", "1000000000000000000"},  // 19
+      {"9999999999999999999", ""},
+      {"+9223372036854775807", kMax},
+      {"+-9223372036854775808", kMin},
+      {"00000000000000000000009223372036854775807", kMax},
+      {"-00000000000000000000009223372036854775808", kMin},
+      {"00000000000000000000", "0"},
+      {"0000000000000000000a", ""},
+      {"18446744073709551615", ""},  // 2^64 - 1 and 2^64: beyond 64 bits unsigned as well
+      {"18446744073709551616", ""},
+  };
+  for (const auto& [text, expected] : texts) {
+    EXPECT_EQ(engine::ComputeMathematics(text, "0", "0"), expected) << text;
+    EXPECT_EQ(engine::ComputeMathematics("0", text, "0"), expected) << text;
+    // As the operation code: a text that reads as 0 adds.
+    EXPECT_EQ(engine::ComputeMathematics("2", "3", text), expected == "0" ? "5" : "") << text;
+  }
+}
+
 TEST(MathematicsCommandTest, RandomGeneratorFollowsItsThreeGlobals) {
   ScriptHarness harness;
   harness.Run({"Mathematics\t3\t5\t13\tSEED", "Mathematics\t7\tignored\t14\tSTATE",
@@ -127,6 +171,39 @@ TEST(MathematicsCommandTest, EmptyResultFieldWritesNothingAndOtherLinesGoOn) {
   EXPECT_EQ(harness.Var("DIV"), "");
   EXPECT_TRUE(harness.Exists("DIV"));
   EXPECT_EQ(harness.Var("AFTER"), "yes");
+}
+
+// A store that ends inside a line's fields is a broken database: the fields are read in a fixed
+// order, so the index error names the same field whichever are missing, and a line whose key is
+// in no store reads every field empty.
+TEST(MathematicsCommandTest, AStoreThatEndsInsideTheLineNamesTheSameField) {
+  ScriptHarness harness;  // the engine's globals
+  engine::ScriptLists lists;
+  lists.commands.push_back("Mathematics");
+  lists.keys.push_back("K");
+  const struct {
+    std::vector<std::string> store;
+    std::string error;  // empty: the line runs
+  } cases[] = {
+      {{"K", "1"}, "List index (3) out of bounds"},  // fields 2 to 4 missing: field 3 is read first
+      {{"K", "1", "2", "0"}, "List index (4) out of bounds"},  // the result name, after the sum
+      {{"X", "1", "2", "0", "R"}, ""},                         // no store holds K: all empty
+      {{"K", "1", "2", "0", "R"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.store.size());
+    const engine::ParameterLists parameters{engine::ParameterStore(c.store)};
+    engine::ScriptRun run(lists, parameters);
+    run.programCounter = 1;
+    std::string error;
+    try {
+      engine::RunMathematics(run);
+    } catch (const utils::RuntimeError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(harness.Var("R"), "3");
 }
 
 }  // namespace

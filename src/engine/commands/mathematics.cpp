@@ -8,6 +8,7 @@
 #include "engine/commands/command_fields.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/variables/engine_lock.h"
+#include "engine/variables/variable_expansion.h"
 
 namespace engine {
 namespace {
@@ -21,34 +22,40 @@ Int Add(Int a, Int b) { return Wrap(static_cast<Bits>(a) + static_cast<Bits>(b))
 Int Subtract(Int a, Int b) { return Wrap(static_cast<Bits>(a) - static_cast<Bits>(b)); }
 Int Multiply(Int a, Int b) { return Wrap(static_cast<Bits>(a) * static_cast<Bits>(b)); }
 
-// The digits from at to end as a magnitude, or none when a byte is no digit or (checked) the
-// magnitude passes limit.
+// The digits from at to end (at least one) into magnitude; false when a byte is no digit or
+// (checked) the magnitude passes the limit of its sign.
 template <bool checked>
-std::optional<Bits> ReadDigits(const char* at, const char* end, Bits limit) {
-  Bits magnitude = 0;
-  for (; at != end; ++at) {
+bool ReadDigits(const char* at, const char* end, bool negative, Bits& magnitude) {
+  const Bits limit = (Bits{1} << 63) - Bits{!negative};
+  magnitude = 0;
+  do {
     const Bits digit = static_cast<Bits>(static_cast<unsigned char>(*at)) - Bits{'0'};
-    if (digit > 9 || (checked && magnitude > (limit - digit) / 10)) return std::nullopt;
+    if (digit > 9 || (checked && magnitude > (limit - digit) / 10)) return false;
     magnitude = magnitude * 10 + digit;
-  }
-  return magnitude;
+  } while (++at != end);
+  return true;
 }
 
-// A decimal integer: an optional "+", then an optional "-", then digits only, within range.
-// Read by hand: three of them on every Mathematics line.
-std::optional<Int> ParseInteger(std::string_view text) {
+// A decimal integer into value: an optional "+", then an optional "-", then digits only, within
+// range; false for any other text. Read by hand and inline: three of them on every Mathematics
+// line, most of a digit or two.
+inline bool ParseInteger(std::string_view text, Int& value) {
   const char* at = text.data();
   const char* const end = at + text.size();
-  if (at != end && *at == '+') ++at;
-  const bool negative = at != end && *at == '-';
-  if (negative) ++at;
-  if (at == end) return std::nullopt;
-  const Bits limit = negative ? Bits{1} << 63 : (Bits{1} << 63) - 1;
+  bool negative = false;
+  if (at != end && static_cast<unsigned char>(*at) < '0') {  // both signs sort below the digits
+    if (*at == '+') ++at;
+    negative = at != end && *at == '-';
+    if (negative) ++at;
+  }
+  if (at == end) return false;
+  Bits magnitude = 0;
   // Up to 18 digits cannot pass the limit: only longer texts are checked digit by digit.
-  const std::optional<Bits> magnitude =
-      end - at > 18 ? ReadDigits<true>(at, end, limit) : ReadDigits<false>(at, end, limit);
-  if (!magnitude) return std::nullopt;
-  return negative ? Wrap(Bits{0} - *magnitude) : Wrap(*magnitude);
+  const bool read = end - at > 18 ? ReadDigits<true>(at, end, negative, magnitude)
+                                  : ReadDigits<false>(at, end, negative, magnitude);
+  if (!read) return false;
+  value = Wrap(negative ? Bits{0} - magnitude : magnitude);
+  return true;
 }
 
 // Truncating division and remainder; the one overflowing case, minimum / -1, wraps to the
@@ -128,25 +135,21 @@ std::string_view ComputeMathematicsInto(std::string_view first, std::string_view
     const auto written = std::to_chars(std::begin(room), std::end(room), value);
     return std::string_view(room, static_cast<size_t>(written.ptr - room));
   };
-  const std::optional<Int> op = ParseInteger(operation);
-  if (!op) return {};
-  if (*op == 11) {
+  Int op = 0;
+  if (!ParseInteger(operation, op)) return {};
+  if (op == 11) {
     if (first.empty()) return {};
     return decimal(static_cast<unsigned char>(first.front()));
   }
-  const std::optional<Int> a = ParseInteger(first);
-  if (!a) return {};
-  if (*op == 12) {
-    room[0] = static_cast<char>(static_cast<Bits>(*a) & 0xFFU);
+  Int a = 0;
+  if (!ParseInteger(first, a)) return {};
+  if (op == 12) {
+    room[0] = static_cast<char>(static_cast<Bits>(a) & 0xFFU);
     return std::string_view(room, 1);
   }
   Int b = 0;
-  if (*op < 10 || *op == 13) {
-    const std::optional<Int> parsed = ParseInteger(second);
-    if (!parsed) return {};
-    b = *parsed;
-  }
-  const std::optional<Int> result = Compute(*op, *a, b);
+  if ((op < 10 || op == 13) && !ParseInteger(second, b)) return {};
+  const std::optional<Int> result = Compute(op, a, b);
   return result ? decimal(*result) : std::string_view();
 }
 
@@ -160,11 +163,15 @@ void RunMathematics(ScriptRun& run) {
   // One hold of the engine lock for the line's reads and its write (the store's own holds nest
   // in it without waiting).
   EngineLockHold hold;
+  // The line is checked once. The fields are read in a fixed order (3, 2, 1, then 4 after the
+  // computation), so a store that ends too early always fails at the same index.
+  const ScriptRun::LineFields fields = run.CurrentFields();
+  const std::string_view operation = fields[3];
+  const std::string_view second = ExpandedText(fields[2], run.fieldRoom[1]);
+  const std::string_view first = ExpandedText(fields[1], run.fieldRoom[0]);
   MathematicsRoom room;
-  const std::string_view result =
-      ComputeMathematicsInto(ExpandedField(run, 1, run.fieldRoom[0]),
-                             ExpandedField(run, 2, run.fieldRoom[1]), run.Field(3), room);
-  const std::string_view name = run.Field(4);
+  const std::string_view result = ComputeMathematicsInto(first, second, operation, room);
+  const std::string_view name = fields[4];
   if (!name.empty()) WriteTaggedVariable(name, result, "Mathematics Action");
 }
 

@@ -67,13 +67,31 @@ class ScriptRun {
   // Inline: a command reads a few fields on every line.
   std::string_view Field(size_t n) const { return FieldOf(CurrentLine(), n); }
   std::string_view FieldOf(size_t line, size_t n) const {
-    static_cast<void>(prepared_.commands.at(line));
-    // A key list shorter than the command list is a broken database: an index error as ever.
-    if (line >= prepared_.keyPlaces.size()) static_cast<void>(script_.keys.at(line));
-    const LineKeyPlace place = prepared_.keyPlaces[line];
+    const LineKeyPlace place = KeyPlaceOf(line);
     if (place.position == LineKeyPlace::kNowhere) return {};
     return parameters_[place.store].EntryAfter(place.position, n);
   }
+
+  // The fields of one line with the line checked once, for a command that reads several: each
+  // field is still checked against the end of the store, with the errors of FieldOf.
+  class LineFields {
+   public:
+    LineFields() = default;  // the line's key is in no store: every field is empty
+    LineFields(const ParameterStore& store, size_t position) : store_(&store), at_(position) {}
+    std::string_view operator[](size_t n) const {
+      return store_ == nullptr ? std::string_view() : store_->EntryAfter(at_, n);
+    }
+
+   private:
+    const ParameterStore* store_ = nullptr;
+    size_t at_ = 0;
+  };
+  LineFields FieldsOf(size_t line) const {
+    const LineKeyPlace place = KeyPlaceOf(line);
+    if (place.position == LineKeyPlace::kNowhere) return {};
+    return {parameters_[place.store], place.position};
+  }
+  LineFields CurrentFields() const { return FieldsOf(CurrentLine()); }
 
   // Room for the expanded fields of a command that stores what it computes and neither waits
   // nor runs other lines meanwhile: kept from line to line, so that expanding allocates nothing
@@ -118,6 +136,13 @@ class ScriptRun {
   bool LoopEnded() const { return loopEnded_; }
 
  private:
+  LineKeyPlace KeyPlaceOf(size_t line) const {
+    static_cast<void>(prepared_.commands.at(line));
+    // A key list shorter than the command list is a broken database: an index error as ever.
+    if (line >= prepared_.keyPlaces.size()) static_cast<void>(script_.keys.at(line));
+    return prepared_.keyPlaces[line];
+  }
+
   const ScriptLists& script_;
   const ParameterLists& parameters_;
   PreparedLines prepared_;
