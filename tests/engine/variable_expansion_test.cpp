@@ -126,6 +126,39 @@ TEST_F(VariableExpansionTest, TheScanOfAsciiTextsAgreesWithTheFullScan) {
   EXPECT_EQ(buffer, noDollar);
 }
 
+// A "$" at any place of texts and values of any short length is found, through the plain scan
+// and the full one, and bytes that differ from it in one bit are not taken for it.
+TEST_F(VariableExpansionTest, EveryDollarIsFoundWhereverItStands) {
+  const auto filler = [](size_t length, std::string_view bytes) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += bytes[i % bytes.size()];
+    return text;
+  };
+  const std::string beyondAscii = " \xC3\xA9";
+  std::string buffer;
+  for (size_t before = 0; before <= 18; ++before) {
+    for (size_t after = 0; after <= 18; ++after) {
+      const std::string head = filler(before, "%#");
+      const std::string tail = filler(after, "#%");
+      // In a text: the placeholder, and a lone "$" that pairs with the next one.
+      for (const auto& [text, expanded] :
+           {std::pair{head + "$FIVE$" + tail, head + "5" + tail},
+            std::pair{head + "$" + tail + "$FIVE$", head + "$" + tail + "5"}}) {
+        EXPECT_EQ(engine::ExpandVariables(text), expanded) << text;
+        EXPECT_EQ(engine::ExpandVariables(text + beyondAscii), expanded + beyondAscii) << text;
+        EXPECT_EQ(engine::ExpandedText(text, buffer), expanded) << text;
+      }
+      // In an inserted value, which is scanned again only when it holds a "$".
+      const std::string valueHead = filler(before, "%\xA4");
+      const std::string valueTail = filler(after, "\xA4%");
+      Define("VALUE", valueHead + "$FIVE$" + valueTail);
+      EXPECT_EQ(engine::ExpandVariables("$VALUE$"), valueHead + "5" + valueTail) << before;
+      Define("VALUE", valueHead + valueTail);
+      EXPECT_EQ(engine::ExpandVariables("$VALUE$"), valueHead + valueTail) << before;
+    }
+  }
+}
+
 TEST_F(VariableExpansionTest, QuotedFormKeepsEveryValueOneOperand) {
   const ExpansionCase cases[] = {
       {"no dollars", "no dollars"},
