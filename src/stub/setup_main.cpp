@@ -269,7 +269,7 @@ bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundD
                     paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
-  // One list a thread: the system gives their pages back side by side.
+  // Freed on threads beside the support folder's removal that follows.
   engine::ScriptLists& script = g.database.script;
   for (utils::TextList* list :
        {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks})

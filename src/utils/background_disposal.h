@@ -1,6 +1,6 @@
 #pragma once
 
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
