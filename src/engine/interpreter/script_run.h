@@ -66,11 +66,7 @@ class ScriptRun {
   // line's key, an index error beyond the end of the store.
   // Inline: a command reads a few fields on every line.
   std::string_view Field(size_t n) const { return FieldOf(CurrentLine(), n); }
-  std::string_view FieldOf(size_t line, size_t n) const {
-    const LineKeyPlace place = KeyPlaceOf(line);
-    if (place.position == LineKeyPlace::kNowhere) return {};
-    return parameters_[place.store].EntryAfter(place.position, n);
-  }
+  std::string_view FieldOf(size_t line, size_t n) const { return FieldsOf(line)[n]; }
 
   // The fields of one line with the line checked once, for a command that reads several: each
   // field is still checked against the end of the store, with the errors of FieldOf.
