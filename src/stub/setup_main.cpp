@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -94,7 +95,7 @@ class DatabaseCopy {
     if (path_.empty() || deleter_.joinable()) return;
     try {
       deleter_ = std::thread([path = path_] { ::unlink(path.c_str()); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread or no memory for one: unlinked here
       ::unlink(path_.c_str());
     }
   }
