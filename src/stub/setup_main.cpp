@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "dialogs/dialog_pool.h"
@@ -84,7 +83,7 @@ class DatabaseCopy {
   explicit DatabaseCopy(std::string path) : path_(std::move(path)) { SetFileForCleanUp(path_); }
   ~DatabaseCopy() {
     Delete();
-    if (deleter_.joinable()) deleter_.join();
+    deleter_.Wait();
     SetFileForCleanUp("");
   }
   DatabaseCopy(const DatabaseCopy&) = delete;
@@ -92,17 +91,15 @@ class DatabaseCopy {
 
   const std::string& Path() const { return path_; }
   void Delete() {
-    if (path_.empty() || deleter_.joinable()) return;
-    try {
-      deleter_ = std::thread([path = path_] { ::unlink(path.c_str()); });
-    } catch (const std::exception&) {  // no thread or no memory for one: unlinked here
-      ::unlink(path_.c_str());
-    }
+    if (path_.empty() || deleted_) return;
+    deleted_ = true;
+    deleter_.RemoveFile(path_);
   }
 
  private:
   std::string path_;
-  std::thread deleter_;
+  bool deleted_ = false;
+  utils::BackgroundDisposal deleter_;
 };
 
 void ApplySwitches(const CommandLineSwitches& switches) {
@@ -178,6 +175,9 @@ engine::SetupDatabase ReadDatabase(const DatabaseCopy& copy,
                                    std::optional<engine::PreparedLines>& preparedLines) {
   std::optional<DatabaseAndParameters> read;
   if (early) read = early->TakeAfterSuccess();
+  // Its readers' files close now: the database's pages are then dropped where it is unlinked,
+  // not wherever the last of them would have closed.
+  early.reset();
   WriteSetupLog("    <StubData>");
   if (read) {
     WriteSetupLog("    </StubData>");
@@ -270,12 +270,15 @@ bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundD
                     paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
-  // Freed on threads beside the support folder's removal that follows.
+  // The extracted database goes with the support folder after this; its unlink takes
+  // milliseconds for a long script, so it starts now, beside the freeing and the clean-up.
+  later.RemoveFile(DatabasePath());
+  // Freed on threads beside the support folder's removal that follows, the largest first.
+  later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
   engine::ScriptLists& script = g.database.script;
   for (utils::TextList* list :
        {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks})
     later.Dispose(std::exchange(*list, utils::TextList{}));
-  later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
   WriteSetupLog("  </Free>");
   return true;
 }

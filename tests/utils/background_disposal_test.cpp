@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,6 +42,27 @@ TEST(BackgroundDisposal, DestroysEachValueOnceOffTheCallersThreadAndIsDoneWhenWa
   }  // the end waits too
   ASSERT_EQ(log.ends.size(), 3u);
   for (const std::thread::id where : log.ends) EXPECT_NE(where, std::this_thread::get_id());
+}
+
+// A file given is gone once the disposal was waited for; one that is gone already is no error,
+// and a link is removed, not what it points to.
+TEST(BackgroundDisposal, RemovesTheFilesItIsGiven) {
+  namespace fs = std::filesystem;
+  const testing_support::TempDir dir;
+  const std::string file = dir.Path() + "/database.msi", target = dir.Path() + "/target";
+  std::ofstream(file) << "lines";
+  std::ofstream(target) << "kept";
+  fs::create_symlink(target, dir.Path() + "/link");
+  {
+    utils::BackgroundDisposal later;
+    later.RemoveFile(file);
+    later.RemoveFile(dir.Path() + "/missing");
+    later.RemoveFile(dir.Path() + "/link");
+    later.Wait();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() + "/link")));
+    EXPECT_TRUE(fs::exists(target));
+  }
 }
 
 }  // namespace
