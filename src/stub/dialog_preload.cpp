@@ -7,10 +7,14 @@
 
 namespace stub {
 
-void PreloadDialogs(const engine::ScriptLists& script, const engine::ParameterLists& parameters) {
+void PreloadDialogs(const engine::ScriptLists& script, const engine::ParameterLists& parameters,
+                    const engine::PreparedLines* prepared) {
   dialogs::InitDialogPool(engine::Globals().supportFolder, true);
   const utils::TextListView commands = script.commands.View();  // every line is there
+  if (prepared != nullptr && !prepared->Fits(script)) prepared = nullptr;
+  const std::uint8_t dialog = engine::CommandTable::Instance().IndexOf("Display Dialog");
   for (size_t i = 0; i < script.commands.size(); ++i) {
+    if (prepared != nullptr && !prepared->MayBe(i, dialog)) continue;
     if (commands[i] != "Display Dialog") continue;
     // The lists come from the setup database: a line without its flag or key is a broken one.
     if (i >= script.commentFlags.size() || i >= script.keys.size())

@@ -261,7 +261,7 @@ bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundD
 
   WriteSetupLog("    <Dialogs>");
   InstallDialogHosts();
-  PreloadDialogs(g.database.script, parameters);
+  PreloadDialogs(g.database.script, parameters, preparedLines ? &*preparedLines : nullptr);
   WriteSetupLog("    </Dialogs>");
   if (!cloakDialogLoader) WriteSetupLog("  </SetupSplash>");
 

@@ -23,11 +23,19 @@ TEST(DialogPreload, LoadsOnlyActiveDisplayDialogLinesWithTheExactName) {
   parameters.emplace_back(std::vector<std::string>{"K0", "welcome", "R", "K1", "skipped", "R", "K2",
                                                    "lower", "R", "K3", "X", "1", "K4", "finish",
                                                    "R"});
-  stub::PreloadDialogs(script, parameters);
-  EXPECT_EQ(dialogs::DialogSupportFolder(), "/tmp/zelt7/");
-  EXPECT_THAT(dialogs::DialogFiles(), ::testing::ElementsAre(Pair{"0", "/tmp/zelt7/welcome.lfm"},
-                                                             Pair{"1", "/tmp/zelt7/finish.lfm"}));
-  dialogs::DoneDialogPool();
+  // The same with the prepared lines at hand (only their "Display Dialog" lines compared) and
+  // with prepared lines of other lists (passed over).
+  const engine::PreparedLines prepared =
+      engine::PrepareLines(script.commands, script.keys, parameters);
+  const engine::PreparedLines otherLists;
+  for (const engine::PreparedLines* given :
+       {static_cast<const engine::PreparedLines*>(nullptr), &prepared, &otherLists}) {
+    stub::PreloadDialogs(script, parameters, given);
+    EXPECT_EQ(dialogs::DialogSupportFolder(), "/tmp/zelt7/");
+    EXPECT_THAT(dialogs::DialogFiles(), ::testing::ElementsAre(Pair{"0", "/tmp/zelt7/welcome.lfm"},
+                                                               Pair{"1", "/tmp/zelt7/finish.lfm"}));
+    dialogs::DoneDialogPool();
+  }
   engine::ResetGlobals();
 }
 

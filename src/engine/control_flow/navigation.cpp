@@ -114,8 +114,10 @@ bool StepWizardLoop(ScriptRun& run) {
 void FillLabelTable(ScriptRun& run) {
   run.labels.Clear();
   const utils::TextListView commands = run.Script().commands.View();  // every line is there
+  const PreparedLines& prepared = run.Prepared();
+  const std::uint8_t label = CommandTable::Instance().IndexOf("Label");
   for (size_t line = 0; line < run.LineCount(); ++line)
-    if (commands[line] == "Label")
+    if (prepared.MayBe(line, label) && commands[line] == "Label")
       run.labels.Add(static_cast<std::uint32_t>(line), LabelNames(run));
 }
 

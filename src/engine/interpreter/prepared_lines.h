@@ -33,6 +33,13 @@ struct PreparedLines {
   // database's include levels.
   std::optional<CheckOutcome> check;
 
+  // Whether a line's command may be the name whose command-table index is nameEntry: a line
+  // whose prepared entry differs cannot hold that name (names are matched exactly), so a walk
+  // for one name compares the text of the other lines only.
+  bool MayBe(size_t line, std::uint8_t nameEntry) const {
+    return commands[line].entry == nameEntry;
+  }
+
   // Built for exactly these lists.
   bool Fits(const ScriptLists& script) const {
     return keyPlaces.size() == script.keys.size() && commands.size() == script.commands.size();
