@@ -9,12 +9,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "utils/large_blocks.h"
+
 namespace utils {
 
-// A growing array of plain values kept in a block from malloc, grown with realloc. A large
-// block then grows in place or by moving its pages (the system's allocators remap them), so a
-// list of many megabytes filled at its end is neither copied again at every doubling nor spread
-// over freshly touched memory each time.
+// A growing array of plain values kept in a block from malloc, grown with realloc; from a few
+// megabytes on, in a large block (utils/large_blocks.h), grown by remapping. A list of many
+// megabytes filled at its end is then neither copied again at every doubling nor spread over
+// freshly touched memory each time, and its memory comes in large pages.
 template <typename T>
 class GrowingBuffer {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -32,13 +34,15 @@ class GrowingBuffer {
     std::swap(capacity_, other.capacity_);
     return *this;
   }
-  ~GrowingBuffer() { std::free(data_); }
+  ~GrowingBuffer() { Release(data_, capacity_); }
 
   const T* data() const { return data_; }
+  T* data() { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   const T& operator[](size_t index) const { return data_[index]; }
+  T& operator[](size_t index) { return data_[index]; }
 
   void push_back(T value) {
     if (size_ == capacity_) Grow(size_ + 1);
@@ -59,11 +63,17 @@ class GrowingBuffer {
     reserve(count);
     if (capacity_ > size_) std::memset(data_ + size_, 0, (capacity_ - size_) * sizeof(T));
   }
+  // count copies of value, in place of what the buffer held.
+  void assign(size_t count, T value) {
+    clear();
+    reserve(count);
+    std::fill_n(data_, count, value);
+    size_ = count;
+  }
   void clear() { size_ = 0; }
   void shrink_to_fit() {
     if (size_ == 0) {
-      std::free(std::exchange(data_, nullptr));
-      capacity_ = 0;
+      Release(std::exchange(data_, nullptr), std::exchange(capacity_, 0));
     } else if (size_ < capacity_) {
       Resize(size_);
     }
@@ -78,10 +88,30 @@ class GrowingBuffer {
   void Grow(size_t needed) { Resize(std::max({needed, 2 * capacity_, size_t{16}})); }
   void Resize(size_t capacity) {
     if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* grown = std::realloc(data_, capacity * sizeof(T));
-    if (grown == nullptr) throw std::bad_alloc();
-    data_ = static_cast<T*>(grown);
+    const size_t bytes = capacity * sizeof(T);
+    const bool wasLarge = IsLargeBlock(capacity_ * sizeof(T));
+    void* resized = nullptr;
+    if (wasLarge && IsLargeBlock(bytes)) {
+      resized = ResizeLargeBlock(data_, capacity_ * sizeof(T), bytes);
+    } else if (!wasLarge && !IsLargeBlock(bytes)) {
+      resized = std::realloc(data_, bytes);
+    } else {
+      // Between the two kinds of block: the values move once.
+      resized = IsLargeBlock(bytes) ? MapLargeBlock(bytes) : std::malloc(bytes);
+      if (resized != nullptr) {
+        if (size_ > 0) std::memcpy(resized, data_, std::min(size_, capacity) * sizeof(T));
+        Release(data_, capacity_);
+      }
+    }
+    if (resized == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(resized);
     capacity_ = capacity;
+  }
+  static void Release(T* data, size_t capacity) {
+    if (IsLargeBlock(capacity * sizeof(T)))
+      UnmapLargeBlock(data, capacity * sizeof(T));
+    else
+      std::free(data);
   }
 
   // memcpy, with the short copies of a list's many short entries done in place: two

@@ -15,10 +15,11 @@ void TextIndex::Reserve(size_t count) {
   size_t size = slots_.empty() ? 16 : slots_.size();
   while (count * 2 > size) size *= 2;
   if (size == slots_.size()) return;
-  std::vector<Slot> old(size);
-  old.swap(slots_);
-  for (const Slot& slot : old)
-    if (slot.position != kNone) slots_[FreeSlot(slot.hash)] = slot;
+  GrowingBuffer<Slot> old;
+  old.assign(size, Slot{});
+  std::swap(old, slots_);
+  for (size_t at = 0; at < old.size(); ++at)
+    if (old[at].position != kNone) slots_[FreeSlot(old[at].hash)] = old[at];
 }
 
 size_t TextIndex::FreeSlot(size_t hash) const {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "utils/growing_buffer.h"
 #include "utils/text_case.h"
 
 namespace utils {
@@ -26,7 +26,7 @@ class TextIndex {
 
   // Forgets every position but keeps the table's room: adding as many again allocates nothing.
   void Clear() {
-    std::fill(slots_.begin(), slots_.end(), Slot{});
+    slots_.assign(slots_.size(), Slot{});
     count_ = 0;
   }
 
@@ -85,7 +85,9 @@ class TextIndex {
   // The slot that holds position, searched from the text's hash; npos when none does.
   size_t SlotOf(std::string_view text, std::uint32_t position) const;
 
-  std::vector<Slot> slots_;  // a power of two long, or empty
+  // A power of two long, or empty. A large index's table takes many megabytes: a GrowingBuffer
+  // has it in large pages.
+  GrowingBuffer<Slot> slots_;
   size_t count_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/interpreter/command_table.h"
+#include "utils/large_blocks.h"
 
 namespace engine::checker {
 namespace {
@@ -62,7 +63,8 @@ CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& pa
       places_(prepared.keyPlaces),
       includeLevels_(std::move(includeLevels)),
       commentFlags_(script.commentFlags.size()),
-      ends_(std::min(places_.size(), script.commands.size())) {
+      ends_(utils::FilledInLargePages<std::uint32_t>(
+          std::min(places_.size(), script.commands.size()))) {
   for (const ParameterStore& store : parameters) stores_.push_back(store.Entries().View());
   // Keys usually stand in the order of the lines: then one walk back over the lines finds each
   // line's end, without a list of the key positions.

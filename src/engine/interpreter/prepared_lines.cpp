@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 
+#include "utils/large_blocks.h"
 #include "utils/parts_on_threads.h"
 #include "utils/recent_texts.h"
 
@@ -32,8 +33,8 @@ size_t ScriptLineSlices(size_t lines) {
 PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
                            const ParameterLists& parameters, size_t parts) {
   PreparedLines prepared;
-  prepared.keyPlaces.resize(keys.size());
-  prepared.commands.resize(commands.size());
+  prepared.keyPlaces = utils::FilledInLargePages<LineKeyPlace>(keys.size());
+  prepared.commands = utils::FilledInLargePages<PreparedLines::Command>(commands.size());
   CommandTable::Instance();  // built before any helper asks for it
   parts = std::max<size_t>(parts, 1);
   // Part p takes the p-th slice of each list; the parts write different entries.
