@@ -44,6 +44,9 @@ namespace {
 
 using engine::WriteSetupLog;
 
+// From this many lines on the run's end frees the script's lists on threads of their own.
+constexpr size_t kLinesWorthFreeingOnThreads = 100'000;
+
 struct Paths {
   std::string exeFolder;    // X.app/Contents/Library/
   std::string exeBaseName;  // normally "zeltstub"
@@ -270,15 +273,23 @@ bool RunProtectedSection(const Paths& paths, bool relaunched, utils::BackgroundD
                     paths.exeFolder + SetupBundleName() + ".msi", false, std::move(preparedLines));
   WriteSetupLog("  </RunScript>");
   WriteSetupLog("  <Free>");
-  // The extracted database goes with the support folder after this; its unlink takes
-  // milliseconds for a long script, so it starts now, beside the freeing and the clean-up.
-  later.RemoveFile(DatabasePath());
-  // Freed on threads beside the support folder's removal that follows, the largest first.
-  later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
+  // A long script's lists and database take milliseconds to free and unlink; a short one's
+  // less than threads would cost: its lists are freed here and its database goes with the
+  // support folder.
   engine::ScriptLists& script = g.database.script;
-  for (utils::TextList* list :
-       {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks})
-    later.Dispose(std::exchange(*list, utils::TextList{}));
+  if (script.commands.size() < kLinesWorthFreeingOnThreads) {
+    script = engine::ScriptLists{};
+    parameters.clear();
+  } else {
+    // The extracted database goes with the support folder after this; its unlink starts now,
+    // beside the freeing and the clean-up.
+    later.RemoveFile(DatabasePath());
+    // Freed on threads beside the support folder's removal that follows, the largest first.
+    later.Dispose(std::exchange(parameters, engine::ParameterLists{}));
+    for (utils::TextList* list :
+         {&script.commands, &script.keys, &script.commentFlags, &script.mediaBlocks})
+      later.Dispose(std::exchange(*list, utils::TextList{}));
+  }
   WriteSetupLog("  </Free>");
   return true;
 }

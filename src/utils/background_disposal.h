@@ -26,8 +26,9 @@ class BackgroundDisposal {
     Start([held = std::move(value)]() mutable { [[maybe_unused]] const T gone = std::move(held); });
   }
 
-  // Unlinks the file at path (not following a link) on a thread of its own; without a thread to
-  // be had, here. A file that is gone already is no error.
+  // Unlinks the file at path (not following a link) on a thread of its own when it holds
+  // megabytes; a shorter one, or without a thread to be had, here. A file that is gone already
+  // is no error.
   void RemoveFile(const std::string& path);
 
   // Waits until everything given so far is destroyed or removed.

@@ -44,22 +44,27 @@ TEST(BackgroundDisposal, DestroysEachValueOnceOffTheCallersThreadAndIsDoneWhenWa
   for (const std::thread::id where : log.ends) EXPECT_NE(where, std::this_thread::get_id());
 }
 
-// A file given is gone once the disposal was waited for; one that is gone already is no error,
-// and a link is removed, not what it points to.
+// A file given is gone once the disposal was waited for, a short one at once; one that is gone
+// already is no error, and a link is removed, not what it points to.
 TEST(BackgroundDisposal, RemovesTheFilesItIsGiven) {
   namespace fs = std::filesystem;
   const testing_support::TempDir dir;
   const std::string file = dir.Path() + "/database.msi", target = dir.Path() + "/target";
+  const std::string large = dir.Path() + "/large.msi";
   std::ofstream(file) << "lines";
   std::ofstream(target) << "kept";
+  std::ofstream(large) << "lines";
+  fs::resize_file(large, std::uintmax_t{64} << 20);
   fs::create_symlink(target, dir.Path() + "/link");
   {
     utils::BackgroundDisposal later;
     later.RemoveFile(file);
     later.RemoveFile(dir.Path() + "/missing");
     later.RemoveFile(dir.Path() + "/link");
-    later.Wait();
+    later.RemoveFile(large);
     EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    later.Wait();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(large)));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() + "/link")));
     EXPECT_TRUE(fs::exists(target));
   }
