@@ -130,6 +130,12 @@ void DatabaseReadWhileUnpacking::StartIndexer(DatabaseFile& file) {
 
 void DatabaseReadWhileUnpacking::IndexAndPrepare() {
   try {
+    // The main thread waits for what follows the parameters: a long script's lines are
+    // prepared in slices at once, their commands (and the lines' fresh memory) before the
+    // parameters come, while the index has time to spare.
+    const size_t slices = engine::ScriptLineSlices(script_.keys.size());
+    engine::PreparedLines prepared =
+        engine::PrepareLineCommands(script_.commands, script_.keys.size(), slices);
     engine::ParameterIndex index(script_.keys.size());
     size_t indexed = 0;
     while (parameterEntries_.ReadMore(indexed, [&](utils::TextListView entries, size_t from,
@@ -138,9 +144,8 @@ void DatabaseReadWhileUnpacking::IndexAndPrepare() {
     if (!parameterEntries_.Whole()) return;
     engine::ParameterLists lists;
     lists.emplace_back(parameterEntries_.Take(), std::move(index));
-    // The main thread waits for this: a long script's lines are prepared in slices at once.
-    preparedLines_ = engine::PrepareLines(script_.commands, script_.keys, lists,
-                                          engine::ScriptLineSlices(script_.keys.size()));
+    engine::PlaceLineKeys(prepared, script_.keys, lists, slices);
+    preparedLines_ = std::move(prepared);
     preparedLines_->check = Check(lists);
     parameters_ = std::move(lists.front());
   } catch (...) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/interpreter/prepared_lines.h"
 #include "engine/script_lists.h"
 #include "engine/support/wizard_caption.h"
@@ -137,6 +139,29 @@ TEST(PreparedLines, EveryLineGetsTheEntryOfItsOwnCommand) {
   }
   EXPECT_EQ(table.IndexOf("set variable"), engine::CommandTable::kUnknown);
   EXPECT_NE(table.IndexOf("Set Variable"), engine::CommandTable::kUnknown);
+}
+
+// The two steps of a start-up that has the commands before the parameters: the first leaves
+// every key nowhere, the second places them as PrepareLines does, for its own keys only.
+TEST(PreparedLines, CommandsFirstAndKeysLaterGiveTheSameLines) {
+  const utils::TextList commands{"Set Variable", "Mathematics", "Comment", "If"};
+  const utils::TextList keys{"L1", "L3", "L2", "L9"};
+  const engine::ParameterLists lists{engine::ParameterStore({"L1", "L2", "x", "L3"})};
+  for (const size_t parts : {1, 3}) {
+    engine::PreparedLines prepared = engine::PrepareLineCommands(commands, keys.size(), parts);
+    ASSERT_TRUE(prepared.Fits({commands, keys, {}, {}}));
+    for (const engine::LineKeyPlace place : prepared.keyPlaces)
+      EXPECT_EQ(place.position, engine::LineKeyPlace::kNowhere);
+    engine::PlaceLineKeys(prepared, keys, lists, parts);
+    const engine::PreparedLines whole = engine::PrepareLines(commands, keys, lists, parts);
+    for (size_t line = 0; line < keys.size(); ++line) {
+      EXPECT_EQ(prepared.keyPlaces[line].position, whole.keyPlaces[line].position) << line;
+      EXPECT_EQ(prepared.commands[line].entry, whole.commands[line].entry) << line;
+    }
+    EXPECT_EQ(prepared.keyPlaces[1].position, 3u);
+    EXPECT_EQ(prepared.keyPlaces[3].position, engine::LineKeyPlace::kNowhere);
+    EXPECT_THROW(engine::PlaceLineKeys(prepared, utils::TextList{"L1"}, lists), std::logic_error);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <stdexcept>
 
 #include "utils/large_blocks.h"
 #include "utils/parts_on_threads.h"
@@ -30,28 +31,53 @@ size_t ScriptLineSlices(size_t lines) {
   return std::clamp<size_t>(lines / kLinesPerSlice, 1, kMostSlices);
 }
 
-PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
-                           const ParameterLists& parameters, size_t parts) {
-  PreparedLines prepared;
-  prepared.keyPlaces = utils::FilledInLargePages<LineKeyPlace>(keys.size());
-  prepared.commands = utils::FilledInLargePages<PreparedLines::Command>(commands.size());
-  CommandTable::Instance();  // built before any helper asks for it
+namespace {
+
+// Runs work(begin, end) for the p-th slice of size items on each of parts threads; raises
+// std::bad_alloc when a slice ran out of memory.
+template <typename Work>
+void InSlices(size_t parts, const Work& work) {
   parts = std::max<size_t>(parts, 1);
-  // Part p takes the p-th slice of each list; the parts write different entries.
   std::atomic<bool> outOfMemory = false;
-  const auto prepare = [&](size_t part) {
-    const auto slice = [&](size_t size, size_t at) { return size * at / parts; };
+  utils::RunPartsOnThreads(parts, [&](size_t part) {
     try {
-      FindLineKeys(keys, parameters, slice(keys.size(), part), slice(keys.size(), part + 1),
-                   prepared.keyPlaces);
-      PrepareCommands(commands, slice(commands.size(), part), slice(commands.size(), part + 1),
-                      prepared.commands);
+      work([&](size_t size, size_t at) { return size * at / parts; }, part);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
-  };
-  utils::RunPartsOnThreads(parts, prepare);
+  });
   if (outOfMemory) throw std::bad_alloc();
+}
+
+}  // namespace
+
+PreparedLines PrepareLineCommands(const utils::TextList& commands, size_t keyCount, size_t parts) {
+  PreparedLines prepared;
+  prepared.keyPlaces = utils::FilledInLargePages<LineKeyPlace>(keyCount);
+  prepared.commands = utils::FilledInLargePages<PreparedLines::Command>(commands.size());
+  CommandTable::Instance();  // built before any helper asks for it
+  // Part p takes the p-th slice of the list; the parts write different entries.
+  InSlices(parts, [&](const auto& slice, size_t part) {
+    PrepareCommands(commands, slice(commands.size(), part), slice(commands.size(), part + 1),
+                    prepared.commands);
+  });
+  return prepared;
+}
+
+void PlaceLineKeys(PreparedLines& prepared, const utils::TextList& keys,
+                   const ParameterLists& parameters, size_t parts) {
+  if (prepared.keyPlaces.size() != keys.size())
+    throw std::logic_error("Line keys placed in lines prepared for other keys");
+  InSlices(parts, [&](const auto& slice, size_t part) {
+    FindLineKeys(keys, parameters, slice(keys.size(), part), slice(keys.size(), part + 1),
+                 prepared.keyPlaces);
+  });
+}
+
+PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
+                           const ParameterLists& parameters, size_t parts) {
+  PreparedLines prepared = PrepareLineCommands(commands, keys.size(), parts);
+  PlaceLineKeys(prepared, keys, parameters, parts);
   return prepared;
 }
 

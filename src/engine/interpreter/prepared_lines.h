@@ -55,4 +55,11 @@ size_t ScriptLineSlices(size_t lines);
 PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
                            const ParameterLists& parameters, size_t parts = 1);
 
+// PrepareLines in two steps, for a start-up that has the commands long before the parameters:
+// first the lines' room (keyCount key places, all kNowhere) and commands, then the key places.
+PreparedLines PrepareLineCommands(const utils::TextList& commands, size_t keyCount,
+                                  size_t parts = 1);
+void PlaceLineKeys(PreparedLines& prepared, const utils::TextList& keys,
+                   const ParameterLists& parameters, size_t parts = 1);
+
 }  // namespace engine
