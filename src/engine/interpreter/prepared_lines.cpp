@@ -24,24 +24,14 @@ void PrepareCommands(const utils::TextList& commands, size_t begin, size_t end,
   }
 }
 
-}  // namespace
-
-size_t ScriptLineSlices(size_t lines) {
-  constexpr size_t kLinesPerSlice = 250'000, kMostSlices = 4;
-  return std::clamp<size_t>(lines / kLinesPerSlice, 1, kMostSlices);
-}
-
-namespace {
-
-// Runs work(begin, end) for the p-th slice of size items on each of parts threads; raises
-// std::bad_alloc when a slice ran out of memory.
+// Runs work(begin, end) for count items in parts slices at once (utils::RunSlicesOnThreads);
+// raises std::bad_alloc when a slice ran out of memory.
 template <typename Work>
-void InSlices(size_t parts, const Work& work) {
-  parts = std::max<size_t>(parts, 1);
+void InSlices(size_t count, size_t parts, const Work& work) {
   std::atomic<bool> outOfMemory = false;
-  utils::RunPartsOnThreads(parts, [&](size_t part) {
+  utils::RunSlicesOnThreads(count, parts, [&](size_t begin, size_t end) {
     try {
-      work([&](size_t size, size_t at) { return size * at / parts; }, part);
+      work(begin, end);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -51,15 +41,19 @@ void InSlices(size_t parts, const Work& work) {
 
 }  // namespace
 
+size_t ScriptLineSlices(size_t lines) {
+  constexpr size_t kLinesPerSlice = 250'000, kMostSlices = 4;
+  return std::clamp<size_t>(lines / kLinesPerSlice, 1, kMostSlices);
+}
+
 PreparedLines PrepareLineCommands(const utils::TextList& commands, size_t keyCount, size_t parts) {
   PreparedLines prepared;
   prepared.keyPlaces = utils::FilledInLargePages<LineKeyPlace>(keyCount);
   prepared.commands = utils::FilledInLargePages<PreparedLines::Command>(commands.size());
   CommandTable::Instance();  // built before any helper asks for it
-  // Part p takes the p-th slice of the list; the parts write different entries.
-  InSlices(parts, [&](const auto& slice, size_t part) {
-    PrepareCommands(commands, slice(commands.size(), part), slice(commands.size(), part + 1),
-                    prepared.commands);
+  // The slices write different entries.
+  InSlices(commands.size(), parts, [&](size_t begin, size_t end) {
+    PrepareCommands(commands, begin, end, prepared.commands);
   });
   return prepared;
 }
@@ -68,9 +62,8 @@ void PlaceLineKeys(PreparedLines& prepared, const utils::TextList& keys,
                    const ParameterLists& parameters, size_t parts) {
   if (prepared.keyPlaces.size() != keys.size())
     throw std::logic_error("Line keys placed in lines prepared for other keys");
-  InSlices(parts, [&](const auto& slice, size_t part) {
-    FindLineKeys(keys, parameters, slice(keys.size(), part), slice(keys.size(), part + 1),
-                 prepared.keyPlaces);
+  InSlices(keys.size(), parts, [&](size_t begin, size_t end) {
+    FindLineKeys(keys, parameters, begin, end, prepared.keyPlaces);
   });
 }
 

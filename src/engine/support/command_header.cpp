@@ -11,16 +11,23 @@ std::string CommandHeader(const utils::TextList& commands, const utils::TextList
   return header;
 }
 
-void AppendLineHeader(std::string& out, size_t lineIndex) {
-  char digits[20];  // every size_t fits
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, lineIndex).ptr);
+namespace {
+
+// The header's one form: the index in decimal.
+template <typename Index>
+void AppendDecimal(std::string& out, Index index) {
+  char digits[21];  // every size_t and int fits, with a sign
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, index).ptr);
 }
+
+}  // namespace
+
+void AppendLineHeader(std::string& out, size_t lineIndex) { AppendDecimal(out, lineIndex); }
 
 void AppendCommandHeader(std::string& out, const utils::TextList& /*commands*/,
                          const utils::TextList& /*keys*/, const ParameterLists& /*parameters*/,
                          int lineIndex) {
-  char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, lineIndex).ptr);
+  AppendDecimal(out, lineIndex);
 }
 
 std::string CommandHeaderEx(const utils::TextList& commands, const utils::TextList& keys,
