@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/system_library.h"
 #include "ui/ui_services.h"
 
 namespace ui {
@@ -19,20 +20,48 @@ std::string EnvironmentValue(const char* name) {
   return value != nullptr ? value : "";
 }
 
+struct XcbLibrary {
+  decltype(&xcb_connect) connect;
+  decltype(&xcb_connection_has_error) has_error;
+  decltype(&xcb_disconnect) disconnect;
+  decltype(&xcb_get_file_descriptor) file_descriptor;
+};
+
+XcbLibrary LoadXcb() {
+  const platform::SystemLibrary library("The X client library", "libxcb.so.1");
+  XcbLibrary xcb{};
+  library.Resolve("xcb_connect", xcb.connect);
+  library.Resolve("xcb_connection_has_error", xcb.has_error);
+  library.Resolve("xcb_disconnect", xcb.disconnect);
+  library.Resolve("xcb_get_file_descriptor", xcb.file_descriptor);
+  return xcb;
+}
+
+// Null when the library cannot be loaded: then no X server can be spoken to either.
+const XcbLibrary* Xcb() {
+  try {
+    return &platform::LoadedOnce<XcbLibrary, LoadXcb>();
+  } catch (const platform::SystemLibraryError&) {
+    return nullptr;
+  }
+}
+
 // Whether the server has not closed the connection: its end would read as end of file. Nothing
 // is read and nothing waited for.
 bool StillConnected(xcb_connection_t* connection) {
   char byte = 0;
-  const ssize_t n = ::recv(xcb_get_file_descriptor(connection), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  const ssize_t n = ::recv(Xcb()->file_descriptor(connection), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 // A connection to the X server at display; null when none answers.
 xcb_connection_t* ConnectTo(const std::string& display) {
   if (display.empty()) return nullptr;
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  if (xcb_connection_has_error(connection) == 0) return connection;
-  xcb_disconnect(connection);  // also frees a connection in the error state
+  const XcbLibrary* xcb = Xcb();
+  if (xcb == nullptr) return nullptr;
+  xcb_connection_t* connection = xcb->connect(display.c_str(), nullptr);
+  if (xcb->has_error(connection) == 0) return connection;
+  xcb->disconnect(connection);  // also frees a connection in the error state
   return nullptr;
 }
 
@@ -41,7 +70,7 @@ xcb_connection_t* ConnectTo(const std::string& display) {
 bool XServerAnswers(const std::string& display) {
   xcb_connection_t* connection = ConnectTo(display);
   if (connection == nullptr) return false;
-  xcb_disconnect(connection);
+  Xcb()->disconnect(connection);
   return true;
 }
 
@@ -55,7 +84,7 @@ bool XServerAnswersAndStays(const std::string& display) {
   const auto found = held->find(display);
   if (found != held->end()) {
     if (StillConnected(found->second)) return true;
-    xcb_disconnect(found->second);  // the server went: ask anew
+    Xcb()->disconnect(found->second);  // the server went: ask anew
     held->erase(found);
   }
   xcb_connection_t* connection = ConnectTo(display);

@@ -1,10 +1,14 @@
 #include "utils/text_case.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/system_library.h"
+#include "utils/errors.h"
 
 namespace utils {
 namespace {
@@ -92,16 +96,37 @@ void Encode(char32_t value, std::string& out) {
   }
 }
 
+// ICU's functions carry its major version in their names (u_toupper_72), as does its soname.
+struct CaseMapping {
+  decltype(&u_toupper) upper;
+  decltype(&u_tolower) lower;
+};
+
+CaseMapping LoadCaseMapping() {
+  try {
+    const platform::SystemLibrary library("The Unicode library",
+                                          "libicuuc.so." ZELT_SYMBOL_TEXT(U_ICU_VERSION_MAJOR_NUM));
+    CaseMapping mapping{};
+    library.Resolve(ZELT_SYMBOL_TEXT(u_toupper), mapping.upper);
+    library.Resolve(ZELT_SYMBOL_TEXT(u_tolower), mapping.lower);
+    return mapping;
+  } catch (const platform::SystemLibraryError& e) {
+    throw RuntimeError(e.what());
+  }
+}
+
+const CaseMapping& Icu() { return platform::LoadedOnce<CaseMapping, LoadCaseMapping>(); }
+
 char32_t UpperUnit(char32_t value) {
   if (value < 0x80) return static_cast<unsigned char>(UpperAscii(static_cast<char>(value)));
   if (value >= kBadByteBase) return value;
-  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(value)));
+  return static_cast<char32_t>(Icu().upper(static_cast<UChar32>(value)));
 }
 
 char32_t LowerUnit(char32_t value) {
   if (value < 0x80) return static_cast<unsigned char>(LowerAscii(static_cast<char>(value)));
   if (value >= kBadByteBase) return value;
-  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(value)));
+  return static_cast<char32_t>(Icu().lower(static_cast<UChar32>(value)));
 }
 
 template <typename MapUnit>
