@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/checker/compile_script.h"
@@ -130,12 +133,26 @@ void DatabaseReadWhileUnpacking::StartIndexer(DatabaseFile& file) {
 
 void DatabaseReadWhileUnpacking::IndexAndPrepare() {
   try {
-    // The main thread waits for what follows the parameters: a long script's lines are
-    // prepared in slices at once, their commands (and the lines' fresh memory) before the
-    // parameters come, while the index has time to spare.
+    // The index is what the main thread waits for: it is built as the parameters come, while
+    // the lines' commands and the room the steps after the read fill (their fresh memory most
+    // of all) are prepared beside it, on a thread of their own joined before the key places.
     const size_t slices = engine::ScriptLineSlices(script_.keys.size());
-    engine::PreparedLines prepared =
-        engine::PrepareLineCommands(script_.commands, script_.keys.size(), slices);
+    engine::PreparedLines prepared;
+    std::exception_ptr preparationFailed;
+    const auto prepare = [&] {
+      try {
+        prepared = engine::PrepareLineCommands(script_.commands, script_.keys.size(), slices);
+        engine::ProvideLineRoom(prepared);
+      } catch (...) {
+        preparationFailed = std::current_exception();
+      }
+    };
+    std::jthread preparer;  // joined before the index is left, also when it fails
+    try {
+      preparer = std::jthread(prepare);
+    } catch (const std::system_error&) {
+      prepare();
+    }
     engine::ParameterIndex index(script_.keys.size());
     size_t indexed = 0;
     while (parameterEntries_.ReadMore(indexed, [&](utils::TextListView entries, size_t from,
@@ -144,6 +161,8 @@ void DatabaseReadWhileUnpacking::IndexAndPrepare() {
     if (!parameterEntries_.Whole()) return;
     engine::ParameterLists lists;
     lists.emplace_back(parameterEntries_.Take(), std::move(index));
+    if (preparer.joinable()) preparer.join();
+    if (preparationFailed) std::rethrow_exception(preparationFailed);
     engine::PlaceLineKeys(prepared, script_.keys, lists, slices);
     preparedLines_ = std::move(prepared);
     preparedLines_->check = Check(lists);
@@ -168,7 +187,8 @@ std::optional<engine::CheckOutcome> DatabaseReadWhileUnpacking::Check(
     return rest_ ? rest_->file.data.includeLevels : kNone;  // none: the whole read is dropped
   };
   try {
-    return engine::CheckScript(script_, lists, *preparedLines_, includeLevels);
+    return engine::CheckScript(script_, lists, *preparedLines_, includeLevels, 0,
+                               std::exchange(preparedLines_->room.checkEnds, {}));
   } catch (...) {
     return std::nullopt;  // checked anew on the main thread, which reports what fails then
   }

@@ -421,6 +421,37 @@ TEST_F(ScriptChecker, AnIncludesResultIsKnownAfterItsReturn) {
   EXPECT_EQ(Check(script).message, "Variable not defined: RESULT");
 }
 
+// A start-up hands the check room for its line ends made ahead: used when it has one entry per
+// line with a key, passed over otherwise, with the same findings either way.
+TEST_F(ScriptChecker, LineEndsInRoomMadeAheadFindTheSame) {
+  const engine::ParameterLists parameters{
+      engine::ParameterStore({"K1", "FIRST", "K2", "K3", "SECOND"})};
+  const engine::IncludeLevelsSource noLevels = []() -> const utils::TextList& {
+    static const utils::TextList kNone;
+    return kNone;
+  };
+  for (const auto& keys : {std::vector<std::string>{"K1", "K3", "K2"},
+                           std::vector<std::string>{"K3", "K1", "K3", "K2"}}) {
+    engine::ScriptLists script;
+    script.keys = keys;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) script.commands.push_back("Set Variable");
+    script.commands.push_back("Get Folder Location");
+    engine::PreparedLines prepared = engine::PrepareLines(script.commands, script.keys, parameters);
+    engine::ProvideLineRoom(prepared);
+    ASSERT_EQ(prepared.room.checkEnds.size(), keys.size());
+    const engine::CheckOutcome alone = engine::CheckScript(script, parameters, prepared, noLevels);
+    for (const size_t roomSize : {keys.size(), keys.size() - 1}) {
+      SCOPED_TRACE(roomSize);
+      const engine::CheckOutcome withRoom = engine::CheckScript(
+          script, parameters, prepared, noLevels, 0, std::vector<std::uint32_t>(roomSize, 0));
+      EXPECT_EQ(withRoom.answer, alone.answer);
+      EXPECT_EQ(withRoom.message, alone.message);
+    }
+    EXPECT_EQ(alone.answer, static_cast<std::int32_t>(keys.size() - 1));
+    EXPECT_EQ(alone.message, "Variable required");
+  }
+}
+
 TEST_F(ScriptChecker, ALinesFieldsEndAtTheNextKeyOfItsStoreInAnyLineOrder) {
   // K1 and K3 have one field each, K2 none: the Get Folder Location line on K2 lacks its result
   // variable, and every Set Variable line before it must find its own name.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/interpreter/prepared_lines.h"
+#include "engine/interpreter/script_run.h"
 #include "engine/script_lists.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
@@ -162,6 +163,38 @@ TEST(PreparedLines, CommandsFirstAndKeysLaterGiveTheSameLines) {
     EXPECT_EQ(prepared.keyPlaces[3].position, engine::LineKeyPlace::kNowhere);
     EXPECT_THROW(engine::PlaceLineKeys(prepared, utils::TextList{"L1"}, lists), std::logic_error);
   }
+}
+
+// The room provided ahead for the steps after the read: zeroed arrays of the lines' sizes, each
+// taken once by its step, which makes its own when the room does not fit.
+TEST(PreparedLines, TheRoomAheadIsTakenOnceByTheStepThatFillsIt) {
+  const utils::TextList commands{"Set Variable", "Comment", "If", "End"};
+  const utils::TextList keys{"L1", "L2", "L3"};  // the last line has no key
+  const engine::ParameterLists lists{engine::ParameterStore({"L1", "L2", "L3"})};
+  engine::PreparedLines prepared = engine::PrepareLines(commands, keys, lists);
+  engine::ProvideLineRoom(prepared);
+  EXPECT_EQ(prepared.room.commentMarks, std::vector<std::uint8_t>(4, 0));
+  EXPECT_EQ(prepared.room.includeDepths, std::vector<std::int32_t>(4, 0));
+  EXPECT_EQ(prepared.room.checkEnds, std::vector<std::uint32_t>(3, 0));
+
+  std::vector<std::int32_t> room = {0, 0, 0};
+  const std::int32_t* held = room.data();
+  EXPECT_EQ(engine::TakeLineRoom(room, 4), std::vector<std::int32_t>(4, 0));  // does not fit
+  EXPECT_EQ(room.size(), 3u);
+  const std::vector<std::int32_t> taken = engine::TakeLineRoom(room, 3);
+  EXPECT_EQ(taken.data(), held);
+  EXPECT_TRUE(room.empty());
+
+  // A run takes the comment marks and the include depths; the check's ends stay for the check.
+  const engine::ScriptLists script{commands, keys, {"", "C", "", ""}, {}};
+  engine::ScriptRun run(script, lists, std::move(prepared));
+  EXPECT_TRUE(run.Prepared().room.commentMarks.empty());
+  EXPECT_TRUE(run.IsCommentedOut(1));
+  EXPECT_FALSE(run.IsCommentedOut(2));
+  EXPECT_EQ(run.TakeIncludeDepthRoom(), std::vector<std::int32_t>(4, 0));
+  EXPECT_TRUE(run.Prepared().room.includeDepths.empty());
+  EXPECT_EQ(run.TakeIncludeDepthRoom(), std::vector<std::int32_t>(4, 0));  // made anew
+  EXPECT_EQ(run.Prepared().room.checkEnds.size(), 3u);
 }
 
 }  // namespace

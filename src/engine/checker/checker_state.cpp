@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "engine/interpreter/command_table.h"
-#include "utils/large_blocks.h"
 
 namespace engine::checker {
 namespace {
@@ -55,7 +54,8 @@ const std::array<Role, 256>& RolesByEntry() {
 }  // namespace
 
 CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
-                             const PreparedLines& prepared, IncludeLevelsSource includeLevels)
+                             const PreparedLines& prepared, IncludeLevelsSource includeLevels,
+                             std::vector<std::uint32_t> endsRoom)
     : script_(script),
       parameters_(parameters),
       prepared_(prepared),
@@ -63,8 +63,7 @@ CheckedScript::CheckedScript(const ScriptLists& script, const ParameterLists& pa
       places_(prepared.keyPlaces),
       includeLevels_(std::move(includeLevels)),
       commentFlags_(script.commentFlags.size()),
-      ends_(utils::FilledInLargePages<std::uint32_t>(
-          std::min(places_.size(), script.commands.size()))) {
+      ends_(TakeLineRoom(endsRoom, std::min(places_.size(), script.commands.size()))) {
   for (const ParameterStore& store : parameters) stores_.push_back(store.Entries().View());
   // Keys usually stand in the order of the lines: then one walk back over the lines finds each
   // line's end, without a list of the key positions.

@@ -54,9 +54,11 @@ using RoleCache = utils::RecentTexts<Role>;
 
 class CheckedScript {
  public:
-  // prepared: the lines prepared for exactly these lists (PreparedLines::Fits).
+  // prepared: the lines prepared for exactly these lists (PreparedLines::Fits). endsRoom: zeroed
+  // room for the line ends, used when it has one entry per line with a key (see TakeLineRoom).
   CheckedScript(const ScriptLists& script, const ParameterLists& parameters,
-                const PreparedLines& prepared, IncludeLevelsSource includeLevels);
+                const PreparedLines& prepared, IncludeLevelsSource includeLevels,
+                std::vector<std::uint32_t> endsRoom = {});
 
   size_t LineCount() const { return script_.commands.size(); }
   // A view, so that comparing it with a literal tests the length before any byte.

@@ -165,10 +165,11 @@ std::optional<CheckFailure> RunSteps(const CheckedScript& script, KnownNames& na
 
 CheckOutcome CheckScript(const ScriptLists& script, const ParameterLists& parameters,
                          const PreparedLines& prepared, const IncludeLevelsSource& includeLevels,
-                         size_t slices) {
+                         size_t slices, std::vector<std::uint32_t> endsRoom) {
   checker::KnownNames names;
   for (const char* name : checker::kKnownNames) names.Define(name);
-  const checker::CheckedScript checked(script, parameters, prepared, includeLevels);
+  const checker::CheckedScript checked(script, parameters, prepared, includeLevels,
+                                       std::move(endsRoom));
   CheckOutcome outcome{kScriptSound, "Script compiled successfully", {}};
   if (auto failure = checker::RunSteps(checked, names, slices)) {
     outcome.answer = failure->answer;

@@ -30,10 +30,11 @@ using IncludeLevelsSource = std::function<const utils::TextList&()>;
 // It reads nothing but its arguments, so it may run on any thread: its table of known names is
 // its own, and the outcome lists the names it leaves known. Raises when the lists are broken.
 // slices: into how many slices the line rules are cut, each checked on a thread of its own
-// (0: by the script's length, one per 250,000 lines, at most four).
+// (0: by the script's length, one per 250,000 lines, at most four). endsRoom: zeroed room for
+// the check's line ends (PreparedLines::room.checkEnds), used when it fits.
 CheckOutcome CheckScript(const ScriptLists& script, const ParameterLists& parameters,
                          const PreparedLines& prepared, const IncludeLevelsSource& includeLevels,
-                         size_t slices = 0);
+                         size_t slices = 0, std::vector<std::uint32_t> endsRoom = {});
 
 // The check for a run: the outcome that the prepared lines carry, else CheckScript with the
 // include levels of Globals().database. Answers and sets message as CheckScript; empties the

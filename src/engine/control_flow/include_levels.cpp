@@ -14,7 +14,6 @@
 #include "engine/interpreter/script_run.h"
 #include "engine/variables/variable_expansion.h"
 #include "utils/errors.h"
-#include "utils/large_blocks.h"
 #include "utils/parts_on_threads.h"
 
 namespace engine {
@@ -73,7 +72,7 @@ void LoadIncludeLevels(ScriptRun& run) {
   const auto& entries = Globals().database.includeLevels;
   auto& depths = run.include.depths;
   const size_t lines = run.LineCount();
-  depths = utils::FilledInLargePages<std::int32_t>(lines, 0);
+  depths = run.TakeIncludeDepthRoom();
   // A long script's entries are read in slices at once; the first broken line in script order
   // is the one reported, as in a walk from the top.
   std::atomic<size_t> firstBroken = lines;

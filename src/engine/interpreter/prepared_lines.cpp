@@ -67,6 +67,18 @@ void PlaceLineKeys(PreparedLines& prepared, const utils::TextList& keys,
   });
 }
 
+void ProvideLineRoom(PreparedLines& prepared) noexcept {
+  const size_t lines = prepared.commands.size();
+  try {
+    prepared.room.commentMarks = utils::FilledInLargePages<std::uint8_t>(lines);
+    prepared.room.includeDepths = utils::FilledInLargePages<std::int32_t>(lines);
+    prepared.room.checkEnds =
+        utils::FilledInLargePages<std::uint32_t>(std::min(prepared.keyPlaces.size(), lines));
+  } catch (const std::bad_alloc&) {
+    prepared.room = LineRoom{};
+  }
+}
+
 PreparedLines PrepareLines(const utils::TextList& commands, const utils::TextList& keys,
                            const ParameterLists& parameters, size_t parts) {
   PreparedLines prepared = PrepareLineCommands(commands, keys.size(), parts);

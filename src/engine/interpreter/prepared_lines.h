@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/interpreter/command_table.h"
 #include "engine/script_lists.h"
+#include "utils/large_blocks.h"
 #include "utils/text_list.h"
 
 namespace engine {
@@ -17,6 +19,15 @@ struct CheckOutcome {
   std::int32_t answer = 0;
   std::string message;
   std::vector<std::string> knownNames;
+};
+
+// Zeroed per-line arrays that the steps after a long database's read fill (ProvideLineRoom). A
+// long script's fresh memory costs most where the run waits for it; a start-up provides it while
+// the archiver still runs. Each array is taken once, by the step that fills it (TakeLineRoom).
+struct LineRoom {
+  std::vector<std::uint8_t> commentMarks;   // one per command: the run's commented-out marks
+  std::vector<std::int32_t> includeDepths;  // one per command: the run's include depths
+  std::vector<std::uint32_t> checkEnds;     // one per line with a key: the check's line ends
 };
 
 // What the check and the main loop ask of every line, worked out once before a run: where its
@@ -32,6 +43,7 @@ struct PreparedLines {
   // The check's outcome when it was made beside the database's read, for these lists and the
   // database's include levels.
   std::optional<CheckOutcome> check;
+  LineRoom room;  // empty unless provided
 
   // Whether a line's command may be the name whose command-table index is nameEntry: a line
   // whose prepared entry differs cannot hold that name (names are matched exactly), so a walk
@@ -61,5 +73,17 @@ PreparedLines PrepareLineCommands(const utils::TextList& commands, size_t keyCou
                                   size_t parts = 1);
 void PlaceLineKeys(PreparedLines& prepared, const utils::TextList& keys,
                    const ParameterLists& parameters, size_t parts = 1);
+
+// Provides the room of the lines PrepareLineCommands prepared; left empty when there is no
+// memory for it (the steps then make their own).
+void ProvideLineRoom(PreparedLines& prepared) noexcept;
+
+// A zeroed array of count entries: the room's own when it has that many (then the room is
+// empty), else a new one.
+template <typename T>
+std::vector<T> TakeLineRoom(std::vector<T>& room, size_t count) {
+  if (room.size() == count) return std::exchange(room, std::vector<T>{});
+  return utils::FilledInLargePages<T>(count);
+}
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "utils/large_blocks.h"
 #include "utils/parts_on_threads.h"
 
 namespace engine {
@@ -14,7 +13,7 @@ ScriptRun::ScriptRun(const ScriptLists& script, const ParameterLists& parameters
                      PreparedLines prepared)
     : script_(script), parameters_(parameters), prepared_(std::move(prepared)) {
   if (!prepared_.Fits(script)) prepared_ = PrepareLines(script.commands, script.keys, parameters);
-  commentedOut_ = utils::FilledInLargePages<std::uint8_t>(script.commands.size());
+  commentedOut_ = TakeLineRoom(prepared_.room.commentMarks, script.commands.size());
   const size_t flagged = std::min(script.commentFlags.size(), commentedOut_.size());
   utils::RunSlicesOnThreads(flagged, ScriptLineSlices(flagged), [&](size_t begin, size_t end) {
     for (size_t line = begin; line < end; ++line)

@@ -61,6 +61,10 @@ class ScriptRun {
   }
   // The lines as prepared, for the check before the first line.
   const PreparedLines& Prepared() const { return prepared_; }
+  // Zeroed room for the include depths of every line (see TakeLineRoom).
+  std::vector<std::int32_t> TakeIncludeDepthRoom() {
+    return TakeLineRoom(prepared_.room.includeDepths, LineCount());
+  }
 
   // Field n of the current line (field 0 is its key); empty when no parameter store holds the
   // line's key, an index error beyond the end of the store.
