@@ -28,21 +28,29 @@ void ParameterIndex::Add(utils::TextListView entries, size_t begin, size_t end) 
   // The index holds the distinct entries only: a script repeats most of its field texts.
   firstOfKind_.resize(end, false);
   // The hashes are taken a few entries ahead, so that their slots are fetched while the entries
-  // before them are added.
+  // before them are added. An entry that repeats a recent repeat needs neither: what was seen
+  // then stands before it whatever comes between.
   constexpr size_t kAhead = 16;
   size_t ahead[kAhead];
-  for (size_t position = begin; position < std::min(end, begin + kAhead); ++position) {
-    ahead[position % kAhead] = utils::HashIgnoringCase(entries[position]);
+  bool repeats[kAhead];
+  const auto lookAhead = [&](size_t position) {
+    const std::string_view entry = entries[position];
+    repeats[position % kAhead] = recentRepeats_.Holds(entries, entry);
+    if (repeats[position % kAhead]) return;
+    ahead[position % kAhead] = utils::HashIgnoringCase(entry);
     index_.Prefetch(ahead[position % kAhead]);
-  }
+  };
+  for (size_t position = begin; position < std::min(end, begin + kAhead); ++position)
+    lookAhead(position);
   for (size_t position = begin; position < end; ++position) {
-    const size_t hash = ahead[position % kAhead];
-    if (position + kAhead < end) {
-      ahead[position % kAhead] = utils::HashIgnoringCase(entries[position + kAhead]);
-      index_.Prefetch(ahead[position % kAhead]);
-    }
-    firstOfKind_[position] = index_.Add(static_cast<std::uint32_t>(position), hash,
-                                        [entries](std::uint32_t at) { return entries[at]; });
+    const bool repeat = repeats[position % kAhead];
+    const size_t hash = repeat ? 0 : ahead[position % kAhead];
+    if (position + kAhead < end) lookAhead(position + kAhead);
+    if (repeat) continue;  // firstOfKind_ was filled with false
+    const bool first = index_.Add(static_cast<std::uint32_t>(position), hash,
+                                  [entries](std::uint32_t at) { return entries[at]; });
+    firstOfKind_[position] = first;
+    if (!first) recentRepeats_.Add(static_cast<std::uint32_t>(position), entries[position].size());
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -27,8 +28,33 @@ class ParameterIndex {
  private:
   friend class ParameterStore;
 
+  // Field texts repeat all through a script ("TRUE", "0", a variable's name): the entries that
+  // last turned out to repeat an earlier one are kept, and an entry equal to one of them byte
+  // for byte is known to repeat without its hash or a look-up in the table.
+  class RecentRepeats {
+   public:
+    bool Holds(utils::TextListView entries, std::string_view entry) const {
+      for (const Repeat& repeat : repeats_)
+        if (repeat.size == entry.size() && entries[repeat.position] == entry) return true;
+      return false;
+    }
+    void Add(std::uint32_t position, size_t size) {
+      repeats_[next_] = {position, static_cast<std::uint32_t>(size)};
+      next_ = (next_ + 1) % repeats_.size();
+    }
+
+   private:
+    struct Repeat {
+      std::uint32_t position = 0;
+      std::uint32_t size = UINT32_MAX;  // none: no entry is that long
+    };
+    std::array<Repeat, 8> repeats_{};
+    size_t next_ = 0;
+  };
+
   utils::TextIndex index_;
   std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
+  RecentRepeats recentRepeats_;
 };
 
 // The parameter store: a flat list in which each script line's key is followed by that line's

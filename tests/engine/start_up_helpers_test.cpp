@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/interpreter/prepared_lines.h"
@@ -8,6 +9,7 @@
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
 #include "utils/errors.h"
+#include "utils/text_case.h"
 
 namespace {
 
@@ -78,6 +80,37 @@ TEST(ScriptParameters, KeysAreFoundIgnoringCaseAndTheFirstEqualEntryWins) {
   };
   for (const auto& c : cases) EXPECT_EQ(store.IndexOf(c.key), c.position) << c.key;
   EXPECT_EQ(engine::ParameterStore().IndexOf("Key"), std::string::npos);
+}
+
+// Field texts repeat, in one case or another, and the index is built a piece at a time: every
+// entry is found where the first entry equal to it ignoring case stands, also by IndexOfNext,
+// which trusts the index's mark of an entry that is the first of its kind.
+TEST(ScriptParameters, RepeatedFieldsInAnyCaseAreFoundAtTheirFirstEntry) {
+  const std::vector<std::string> fields = {"TRUE", "true", "0",     "Name",   "NAME",  "$X$", "",
+                                           "0",    "TRUE", "Größe", "GRÖSSE", "größe", "x"};
+  utils::TextList entries;
+  for (int line = 0; line < 3000; ++line) {
+    entries.push_back("L" + std::to_string(line));
+    for (int n = 0; n < line % 5; ++n) entries.push_back(fields[(line * 7 + n) % fields.size()]);
+    // A repeat, then a first of its kind just as long and alike but for its end.
+    entries.push_back("K0");
+    entries.push_back("K" + std::to_string(line));
+  }
+  engine::ParameterIndex index(entries.size());
+  for (size_t from = 0; from < entries.size(); from += 97)
+    index.Add(entries.View(), from, std::min(entries.size(), from + 97));
+  const engine::ParameterStore inPieces(entries, std::move(index));
+  const engine::ParameterStore whole(entries);
+  for (size_t at = 0; at < entries.size(); ++at) {
+    size_t first = 0;
+    while (!utils::SameText(entries[first], entries[at])) ++first;
+    SCOPED_TRACE(std::string(entries[at]) + " at " + std::to_string(at));
+    ASSERT_EQ(inPieces.IndexOf(entries[at]), first);
+    ASSERT_EQ(whole.IndexOf(entries[at]), first);
+    const size_t before = at == 0 ? std::string::npos : at - 1;
+    ASSERT_EQ(inPieces.IndexOfNext(entries[at], before), first);
+    ASSERT_EQ(whole.IndexOfNext(entries[at], before), first);
+  }
 }
 
 TEST(ScriptParameters, LineKeysFoundInOnePassAreWhereTheIndexFindsThem) {
