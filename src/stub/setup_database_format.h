@@ -60,6 +60,9 @@ inline constexpr int kKeyItem = 2;
 inline constexpr int kParameterItem = 3;
 // The script lines' comment flags (item 4), just after the parameters.
 inline constexpr int kCommentFlagItem = 4;
+// The script lines' source locations ("file*line", item 21) and include levels (item 24).
+inline constexpr int kSourceLocationItem = 21;
+inline constexpr int kIncludeLevelItem = 24;
 // The last item that a database must hold; the build date after it may be missing.
 inline constexpr int kLastRequiredItem = 24;
 

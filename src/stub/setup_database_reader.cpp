@@ -320,6 +320,21 @@ bool IsList(const DatabaseItem& item) {
          std::holds_alternative<ListItem>(item.field);
 }
 
+// The text a list holds per script line where its form tells: a source location is a file name
+// and a line number ("script.txt*1234"), an include level a result name and a depth ("0*0").
+// Provided ahead with the offsets, at most what a script with short names needs: a longer text
+// grows the list as before, and room left over is given back once the list is read.
+size_t TextBytesPerLine(const DatabaseItem& item) {
+  switch (item.number) {
+    case kSourceLocationItem:
+      return 16;
+    case kIncludeLevelItem:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 DatabasePartRead ParseLines(LineCursor& cursor, std::string_view origin, DatabasePart part = {},
                             const ItemsReadHook& afterItem = nullptr,
                             utils::TextListHandOver* parameters = nullptr) {
@@ -330,18 +345,20 @@ DatabasePartRead ParseLines(LineCursor& cursor, std::string_view origin, Databas
     if (!cursor.TakeLinesUntil(kListEnd, [&](std::string_view) { ++lines; }))
       throw utils::IoError("Setup database " + std::string(origin) + " ends inside item " +
                            std::to_string(kDatabaseItems[i].number));
-    // The lists that grow with the script hold about one entry per command: their offsets'
-    // memory is provided while the lists before them are passed over, not while they are read.
+    // The lists that grow with the script hold about one entry per command: their memory is
+    // provided while the lists before them are passed over, not while they are read.
     if (i == 0) {
       for (size_t j = part.first; j < part.end; ++j)
         if (const auto* list = std::get_if<TextListItem>(&kDatabaseItems[j].field))
-          (*list)(read.file).ReserveTouchedEnds(lines);
+          (*list)(read.file).ReserveTouched(lines, lines * TextBytesPerLine(kDatabaseItems[j]));
     }
   }
   read.start = cursor.Offset();
   ItemReader reader(cursor, origin, parameters);
   for (size_t i = part.first; i < part.end; ++i) {
     reader.Read(kDatabaseItems[i], read.file);
+    if (TextBytesPerLine(kDatabaseItems[i]) > 0)  // the text provided and not needed goes back
+      std::get<TextListItem>(kDatabaseItems[i].field)(read.file).shrink_to_fit();
     if (afterItem) afterItem(kDatabaseItems[i].number, read.file);
   }
   read.end = cursor.Offset();

@@ -97,9 +97,12 @@ class TextList {
     ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   }
   void reserve(size_t entries, size_t textBytes);
-  // Reserves the end offsets of that many entries and has their memory provided at once (see
-  // GrowingBuffer::ReserveTouched): for a list filled later, in a hurry.
-  void ReserveTouchedEnds(size_t entries) { ends_.ReserveTouched(entries); }
+  // Reserves the end offsets of that many entries and textBytes of text and has their memory
+  // provided at once (see GrowingBuffer::ReserveTouched): for a list filled later, in a hurry.
+  void ReserveTouched(size_t entries, size_t textBytes) {
+    ends_.ReserveTouched(entries);
+    text_.ReserveTouched(textBytes);
+  }
   // Whether push_back(entry) fits in the room already allocated, so that no entry moves.
   bool HasRoomFor(std::string_view entry) const {
     return ends_.size() < ends_.capacity() && text_.capacity() - text_.size() >= entry.size();

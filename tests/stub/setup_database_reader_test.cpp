@@ -162,6 +162,35 @@ TEST(SetupDatabaseReader, ADatabaseLargerThanTheBufferReadsTheSameInPieces) {
   ExpectSameItems(reference, ParseSetupDatabase(mixed, "mixed line ends"));
 }
 
+// The part after the first lists provides the text of the source locations and include levels
+// by the script's line count: entries longer and shorter than that room read the same as a
+// whole read, and the room left over is given back once each list is read.
+TEST(SetupDatabaseReader, TextProvidedAheadFitsAnyEntriesAndTheRestIsGivenBack) {
+  for (const size_t length : {size_t{1}, size_t{40}}) {
+    SCOPED_TRACE(length);
+    DatabaseText db;
+    std::string commands, locations, levels;
+    for (int line = 0; line < 5000; ++line) {
+      commands += "Comment\n";
+      if (line % 5 == 0) continue;  // lists shorter than the script leave room over
+      locations += std::string(length, 's') + "*" + std::to_string(line) + "\n";
+      levels += "0*" + std::to_string(line % 3) + "\n";
+    }
+    db.Item(1) = commands + "$";
+    db.Item(21) = locations + "$";
+    db.Item(24) = levels + "$";
+    const std::string text = db.Text();
+    const stub::DatabasePart rest{3, kDatabaseItems.size()};
+    stub::DatabasePartRead after = stub::ParseSetupDatabasePart(PiecesOf(text, 4096), "rest", rest);
+    const DatabaseFile whole = ParseSetupDatabase(text, "whole");
+    EXPECT_EQ(after.file.data.sourceLocations, whole.data.sourceLocations);
+    EXPECT_EQ(after.file.data.includeLevels, whole.data.includeLevels);
+    ASSERT_EQ(after.file.data.sourceLocations.size(), 4000u);
+    EXPECT_FALSE(after.file.data.sourceLocations.HasRoomFor("x"));
+    EXPECT_FALSE(after.file.data.includeLevels.HasRoomFor("x"));
+  }
+}
+
 // Two threads read two parts of one file, each from the file's start: the part after the first
 // lists passes over them. The first part ends where the second starts, right after the first
 // lists, and together they make what a whole read makes, whatever the line ends and pieces.
