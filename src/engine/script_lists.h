@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -34,22 +35,24 @@ class ParameterIndex {
   class RecentRepeats {
    public:
     bool Holds(utils::TextListView entries, std::string_view entry) const {
-      for (const Repeat& repeat : repeats_)
-        if (repeat.size == entry.size() && entries[repeat.position] == entry) return true;
+      for (size_t i = 0; i < held_; ++i)
+        if (repeats_[i].size == entry.size() && entries[repeats_[i].position] == entry) return true;
       return false;
     }
     void Add(std::uint32_t position, size_t size) {
-      repeats_[next_] = {position, static_cast<std::uint32_t>(size)};
+      repeats_[next_] = {position, size};
       next_ = (next_ + 1) % repeats_.size();
+      held_ = std::max(held_, next_ == 0 ? repeats_.size() : next_);
     }
 
    private:
     struct Repeat {
       std::uint32_t position = 0;
-      std::uint32_t size = UINT32_MAX;  // none: no entry is that long
+      size_t size = 0;
     };
     std::array<Repeat, 8> repeats_{};
     size_t next_ = 0;
+    size_t held_ = 0;  // slots filled
   };
 
   utils::TextIndex index_;

@@ -7,6 +7,7 @@
 // Libraries of the system that only some runs need (case mapping beyond ASCII, regular
 // expressions, the X server probe, HTTP), opened the first time they are asked for: every library
 // mapped at the start costs every start, and most setups never touch these.
+
 // The text of a name after the library's header renamed it: ICU's u_toupper is "u_toupper_72",
 // PCRE2's pcre2_compile "pcre2_compile_8". Also for a version number: "72".
 #define ZELT_SYMBOL_TEXT(name) ZELT_SYMBOL_TEXT_OF(name)
