@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "utils/errors.h"
+#include "utils/recent_texts.h"
 #include "utils/text_case.h"
 
 namespace engine {
@@ -28,14 +29,17 @@ void ParameterIndex::Add(utils::TextListView entries, size_t begin, size_t end) 
   // The index holds the distinct entries only: a script repeats most of its field texts.
   firstOfKind_.resize(end, false);
   // The hashes are taken a few entries ahead, so that their slots are fetched while the entries
-  // before them are added. An entry that repeats a recent repeat needs neither: what was seen
-  // then stands before it whatever comes between.
+  // before them are added. Field texts repeat all through a script ("TRUE", "0", a variable's
+  // name): an entry equal byte for byte to one of the last few that turned out to repeat an
+  // earlier one needs neither, as what was seen then stands before it whatever comes between.
+  // The entries stay where they are during this call, not longer.
   constexpr size_t kAhead = 16;
   size_t ahead[kAhead];
   bool repeats[kAhead];
+  utils::RecentTexts<bool, 8> recentRepeats;
   const auto lookAhead = [&](size_t position) {
     const std::string_view entry = entries[position];
-    repeats[position % kAhead] = recentRepeats_.Holds(entries, entry);
+    repeats[position % kAhead] = recentRepeats.Find(entry) != nullptr;
     if (repeats[position % kAhead]) return;
     ahead[position % kAhead] = utils::HashIgnoringCase(entry);
     index_.Prefetch(ahead[position % kAhead]);
@@ -50,7 +54,7 @@ void ParameterIndex::Add(utils::TextListView entries, size_t begin, size_t end) 
     const bool first = index_.Add(static_cast<std::uint32_t>(position), hash,
                                   [entries](std::uint32_t at) { return entries[at]; });
     firstOfKind_[position] = first;
-    if (!first) recentRepeats_.Add(static_cast<std::uint32_t>(position), entries[position].size());
+    if (!first) recentRepeats.Add(entries[position], true);
   }
 }
 

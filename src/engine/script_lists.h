@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -29,35 +27,8 @@ class ParameterIndex {
  private:
   friend class ParameterStore;
 
-  // Field texts repeat all through a script ("TRUE", "0", a variable's name): the entries that
-  // last turned out to repeat an earlier one are kept, and an entry equal to one of them byte
-  // for byte is known to repeat without its hash or a look-up in the table.
-  class RecentRepeats {
-   public:
-    bool Holds(utils::TextListView entries, std::string_view entry) const {
-      for (size_t i = 0; i < held_; ++i)
-        if (repeats_[i].size == entry.size() && entries[repeats_[i].position] == entry) return true;
-      return false;
-    }
-    void Add(std::uint32_t position, size_t size) {
-      repeats_[next_] = {position, size};
-      next_ = (next_ + 1) % repeats_.size();
-      held_ = std::max(held_, next_ == 0 ? repeats_.size() : next_);
-    }
-
-   private:
-    struct Repeat {
-      std::uint32_t position = 0;
-      size_t size = 0;
-    };
-    std::array<Repeat, 8> repeats_{};
-    size_t next_ = 0;
-    size_t held_ = 0;  // slots filled
-  };
-
   utils::TextIndex index_;
   std::vector<bool> firstOfKind_;  // no equal entry (ignoring case) stands before it
-  RecentRepeats recentRepeats_;
 };
 
 // The parameter store: a flat list in which each script line's key is followed by that line's
