@@ -12,6 +12,7 @@
 #include "dialogs/launcher.h"
 #include "engine/engine_globals.h"
 #include "engine/features/feature_lists.h"
+#include "engine/interpreter/command_table.h"
 #include "engine/run_script.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
@@ -38,6 +39,7 @@
 #include "utils/runtime_messages.h"
 #include "utils/text_case.h"
 #include "utils/truth_values.h"
+#include "utils/warm_heap.h"
 
 namespace stub {
 namespace {
@@ -133,10 +135,20 @@ bool SilentFromTheStart() {
   return silent;
 }
 
-// A run that will show windows loads the window module (and its toolkit) while the archiver
-// unpacks, on this thread, the one its windows run on; a silent run never loads it.
-void LoadWindowsMeanwhile() {
-  if (!SilentFromTheStart()) ui::ChooseBackendNow();
+// About what a small setup's silent run allocates after the payload is unpacked.
+constexpr size_t kHeapWarmedWhileUnpacking = 512 * 1024;
+
+// What this thread does while the archiver unpacks, instead of only waiting. A run that will
+// show windows loads the window module (and its toolkit) here, on the thread its windows run
+// on; a silent run never loads it and takes the page faults of its later allocations instead.
+// Either builds the command table, which the dialog preload and the run look up.
+void WhileTheArchiverUnpacks() {
+  if (!SilentFromTheStart()) {
+    ui::ChooseBackendNow();
+  } else {
+    utils::WarmHeap(kHeapWarmedWhileUnpacking);
+  }
+  engine::CommandTable::Instance();
 }
 
 Extraction ExtractSetupArchive(const Paths& paths) {
@@ -150,7 +162,7 @@ Extraction ExtractSetupArchive(const Paths& paths) {
   std::string message;
   if (!native::ExtractWithArchiveTool(paths.resourceArchivePath, "",
                                       engine::Globals().supportFolder, true, true, message, nullptr,
-                                      nullptr, LoadWindowsMeanwhile)) {
+                                      nullptr, WhileTheArchiverUnpacks)) {
     ShowErrorBox(utils::RuntimeMessage(utils::msgResourceDecompressionFailure));
     return Extraction::PayloadBroken;
   }
