@@ -170,15 +170,18 @@ BARE_7ZZ = "bare 7zz x"
 
 def silent_rounds(archive, runs, rounds, env, work):
     """Interleaved rounds of a bare `7zz x` of archive into a fresh folder and `zeltstub /s` of
-    each bundle of runs (name: its Contents folder) with a fresh engine cache, both below work;
-    answers the times by name (BARE_7ZZ for the bare 7zz x)."""
+    each bundle of runs (name: its Contents folder, in turn forward and backward) with a fresh
+    engine cache, both below work; answers the times by name (BARE_7ZZ for the bare 7zz x)."""
     extracted, cache = os.path.join(work, "x"), os.path.join(work, "cache")
     times = {BARE_7ZZ: []}
     times.update({name: [] for name in runs})
-    for _ in range(rounds):
+    for round_number in range(rounds):
         fresh(extracted)
         times[BARE_7ZZ].append(timed(["/usr/bin/7zz", "x", archive, "-o" + extracted, "-aoa"], env))
-        for name, contents in runs.items():
+        # Every other round in the opposite order: a run's time depends on the run before it
+        # (what that one left to the disk and the caches), by a millisecond or two here.
+        order = list(runs.items())
+        for name, contents in order if round_number % 2 == 0 else reversed(order):
             fresh(cache)
             times[name].append(timed([os.path.join(contents, "MacOS", "zeltstub"), "/s",
                                       "OVERRIDECACHE=" + cache + "/"], env))

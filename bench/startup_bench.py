@@ -147,6 +147,11 @@ def main():
             ms = [v * 1000 for v in values]
             extra = "" if name == BARE_7ZZ else ", +%.1f ms" % (statistics.median(ms) - bare * 1000)
             print(median_line(name, ms) + extra)
+        if other:
+            # The machine's speed drifts within a set; a pair of runs of the same round shares it.
+            pairs = zip(times["other build, no indexing"], times["this build, no indexing"])
+            print("  no indexing, this build earlier by median %5.1f ms (pairwise)" %
+                  statistics.median((a - b) * 1000 for a, b in pairs))
         print("  (%s at the end)" % load())
     finally:
         if server:
