@@ -1,7 +1,5 @@
 #include "utils/warm_heap.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -12,23 +10,24 @@ namespace {
 
 // Below the C library's threshold for blocks of their own mappings, which it unmaps on free.
 constexpr size_t kBlock = 64 * 1024;
+// The smallest page there is: a byte written this far apart reaches every page of any size.
+constexpr size_t kSmallestPage = 4096;
 
-void WritePages(void* block, size_t bytes, size_t page) {
+// Volatile: a write to memory that is freed unread would be left out by the compiler.
+void WritePages(void* block, size_t bytes) {
   auto* bytesOf = static_cast<volatile char*>(block);
-  for (size_t offset = 0; offset < bytes; offset += page) bytesOf[offset] = 0;
+  for (size_t offset = 0; offset < bytes; offset += kSmallestPage) bytesOf[offset] = 0;
 }
 
 }  // namespace
 
 void WarmHeap(size_t bytes) {
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  const size_t page = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
   std::vector<void*> blocks;
   blocks.reserve(bytes / kBlock + 1);
   for (size_t warmed = 0; warmed < bytes; warmed += kBlock) {
     void* block = std::malloc(kBlock);
     if (block == nullptr) break;
-    WritePages(block, kBlock, page);
+    WritePages(block, kBlock);
     blocks.push_back(block);
   }
   if (blocks.empty()) return;
