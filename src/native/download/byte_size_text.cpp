@@ -1,15 +1,16 @@
 #include "native/download/byte_size_text.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace native {
 namespace {
 
-// The quotient with up to two decimals and no trailing zeros ("0.##").
+// The quotient (1 to 1024) with up to two decimals, halves rounded up, and no trailing zeros
+// ("0.##"). Counted in whole hundredths: the runtime links no maths library for this one place.
 std::string TwoDecimals(double value) {
+  const auto hundredths = static_cast<long long>(value * 100.0 + 0.5);
   char text[64];
-  std::snprintf(text, sizeof text, "%.2f", std::round(value * 100.0) / 100.0);
+  std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
   std::string result(text);
   while (result.back() == '0') result.pop_back();
   if (result.back() == '.') result.pop_back();

@@ -27,9 +27,10 @@ TEST(DownloadTexts, FormatByteSizeUsesTheLargestUnitWithUpToTwoDecimals) {
   };
   for (const Case& c :
        {Case{0, "0 B"}, Case{1023, "1023 B"}, Case{1024, "1 KB"}, Case{1536, "1.5 KB"},
-        Case{1100, "1.07 KB"}, Case{kKiB * kKiB - 1, "1024 KB"},
-        Case{kKiB * kKiB * 9 / 4, "2.25 MB"}, Case{kKiB * kKiB * kKiB * 3, "3GB"},
-        Case{kTiB, "1 TB"}, Case{kTiB * 1024 - 1, "1024 TB"}, Case{kTiB * 1024, ""}})
+        Case{1100, "1.07 KB"}, Case{1152, "1.13 KB"}, Case{1029, "1 KB"},
+        Case{kKiB * kKiB - 1, "1024 KB"}, Case{kKiB * kKiB * 9 / 4, "2.25 MB"},
+        Case{kKiB * kKiB * kKiB * 3, "3GB"}, Case{kTiB, "1 TB"}, Case{kTiB * 1024 - 1, "1024 TB"},
+        Case{kTiB * 1024, ""}})
     EXPECT_EQ(native::FormatByteSize(c.value), c.text) << c.value;
 }
 
