@@ -43,3 +43,11 @@ function(zelt_layer name)
   target_include_directories(zelt_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(zelt_${name} ${scope} zelt_options ${L_DEPS})
 endfunction()
+
+# The runtime executables link the C++ library in (src/stub/CMakeLists.txt) unless a sanitizer's
+# runtime expects the shared one.
+if(ZELT_SANITIZE OR ZELT_TSAN OR ZELT_FUZZ)
+  set(ZELT_RUNTIME_LINKS_CXX_LIBRARY_IN OFF)
+else()
+  set(ZELT_RUNTIME_LINKS_CXX_LIBRARY_IN ON)
+endif()

@@ -71,6 +71,10 @@ TEST(WindowModule, SilentRunNeverMapsQtNorTheHttpLibrary) {
     EXPECT_THAT(maps, Not(HasSubstr("libQt6")));
     EXPECT_THAT(maps, Not(HasSubstr(kModule)));
     EXPECT_THAT(maps, Not(HasSubstr("libcurl")));
+#ifdef ZELT_RUNTIME_LINKS_CXX_LIBRARY_IN
+    EXPECT_THAT(maps, Not(HasSubstr("libstdc++")));  // linked in: every start is shorter
+    EXPECT_THAT(maps, Not(HasSubstr("libm.so")));
+#endif
     EXPECT_EQ(ExitCodeOfTerminated(*run), 143);
   }
 }
