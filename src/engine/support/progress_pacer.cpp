@@ -1,5 +1,7 @@
 #include "engine/support/progress_pacer.h"
 
+#include <algorithm>
+
 #include "engine/support/tick_count.h"
 
 namespace engine {
@@ -9,7 +11,9 @@ ProgressPacer::ProgressPacer(std::int64_t total, std::uint32_t interval)
 
 std::int64_t ProgressPacer::PercentOf(std::int64_t position) const {
   if (total_ <= 0) return 0;
-  return static_cast<std::int64_t>(static_cast<long double>(position) * 100 / total_);
+  // Weights from a damaged log can put the position anywhere in the 64-bit range.
+  const long double percent = static_cast<long double>(position) * 100 / total_;
+  return static_cast<std::int64_t>(std::clamp<long double>(percent, 0, 100));
 }
 
 bool ProgressPacer::Due(std::int64_t position) const {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/engine_globals.h"
+#include "engine/features/byte_counts.h"
 #include "engine/hosts/progress_display.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
@@ -166,12 +167,13 @@ RetryOutcome RunRetryLoop(NativeThread& thread, const std::string& item,
 
 bool AdvanceNativeProgress(NativeThread& thread, std::int64_t weight, const std::string& text) {
   const std::string current = engine::GetVariable("NATIVE_PROGRESS");
-  const std::int64_t position = IntegerOr(current, 0) + weight;
+  const std::int64_t position = engine::SaturatingAdd(IntegerOr(current, 0), weight);
   const std::string value = std::to_string(position);
   if (value != current) engine::SetVariable("NATIVE_PROGRESS", value, "");
   const std::int64_t total = Native().NativeProgressTotal;
-  engine::ReportThreadProgress(text, thread.Section == "ROLLBACK" ? total - position : position,
-                               total, 1);
+  engine::ReportThreadProgress(
+      text, thread.Section == "ROLLBACK" ? engine::SaturatingSubtract(total, position) : position,
+      total, 1);
   return !thread.StopRequested();
 }
 

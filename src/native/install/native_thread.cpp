@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/engine_globals.h"
+#include "engine/features/byte_counts.h"
 #include "engine/hosts/worker_active.h"
 #include "engine/support/message_pump.h"
 #include "engine/support/trace_log.h"
@@ -41,6 +42,7 @@ void RecordException(NativeThread& thread, const std::exception& e) {
   Native().NativeResult = -1;
   Native().NativeErrorText = utils::RuntimeMessage(utils::msgGeneralSetupFailure) + " (" +
                              FailureOf(thread, e.what()) + ")";
+  Trace("< " + Native().NativeErrorText + " >");
 }
 
 // A failed action (not a cancel) leaves what failed for LASTERROR.
@@ -60,6 +62,7 @@ void RunWalk(NativeThread& thread) {
     Native().NativeResult = -1;
     Native().NativeErrorText = utils::RuntimeMessage(utils::msgGeneralSetupFailure) + " (" +
                                thread.Section + ": " + e.what() + ")";
+    Trace("< " + Native().NativeErrorText + " >");
   }
   if (!uninstall) Native().NativeResult = 1;
 }
@@ -164,8 +167,9 @@ bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, i
   if (delayed) {
     n.NativeSpool.insert(n.NativeSpool.end(),
                          {action, std::to_string(lineNumber), record, n.NativeBitness});
-    n.NativeSpoolWeight +=
-        action == "Copy/Move Local Files" ? CopyMoveWeight(record) : SpoolWeightTable(action);
+    n.NativeSpoolWeight = engine::SaturatingAdd(
+        n.NativeSpoolWeight,
+        action == "Copy/Move Local Files" ? CopyMoveWeight(record) : SpoolWeightTable(action));
     return true;
   }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/features/byte_counts.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
 
@@ -27,8 +28,8 @@ bool PacedProgress::Report() {
 }
 
 bool PacedProgress::Advance(std::int64_t weight, const std::string& text) {
-  position_ += weight;
-  pending_ += weight;
+  position_ = engine::SaturatingAdd(position_, weight);
+  pending_ = engine::SaturatingAdd(pending_, weight);
   unreported_ = true;
   text_ = text;
   if (pacer_.Due(position_)) return Report();

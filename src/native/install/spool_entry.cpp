@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/features/byte_counts.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/field_split.h"
 #include "engine/support/script_text.h"
@@ -158,7 +159,7 @@ std::int64_t CopyMoveWeight(const std::string& record) {
   std::int64_t total = 0;
   for (const auto& file : files) {
     struct stat info {};
-    total += ::stat(file.c_str(), &info) == 0 ? info.st_size : -1;
+    total = engine::SaturatingAdd(total, ::stat(file.c_str(), &info) == 0 ? info.st_size : -1);
   }
   return total;
 }

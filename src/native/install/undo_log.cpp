@@ -13,6 +13,7 @@
 #include "engine/support/engine_cache.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
+#include "native/install/undo_log_lines.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
@@ -24,7 +25,6 @@ namespace native {
 namespace {
 
 constexpr std::int64_t kFolderLevelWeight = 1024;
-constexpr size_t kScanChunk = 64 * 1024;
 
 std::array<std::string, 4> LogFiles(const std::string& base) {
   return {base + kUndoLogSuffixes[0], base + kUndoLogSuffixes[1], base + kUndoLogSuffixes[2],
@@ -58,34 +58,6 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
       throw utils::IoError("Cannot write the undo log " + path + ": " + std::strerror(errno));
     done += static_cast<size_t>(n);
   }
-}
-
-struct LineScan {
-  std::uint64_t lines = 0;
-  std::int64_t size = 0;
-  std::int64_t cut = 0;  // offset after the wanted line end (or after the last one)
-};
-
-// Counts the complete lines of the file; with stopAt, stops at that many and tells where.
-bool ScanLines(int fd, LineScan& scan, std::uint64_t stopAt = UINT64_MAX) {
-  std::vector<char> buffer(kScanChunk);
-  std::int64_t offset = 0;
-  scan = LineScan{};
-  for (;;) {
-    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buffer[static_cast<size_t>(i)] != '\n') continue;
-      if (scan.lines == stopAt) return true;
-      ++scan.lines;
-      scan.cut = offset + i + 1;
-    }
-    offset += n;
-  }
-  scan.size = offset;
-  return true;
 }
 
 }  // namespace
@@ -128,12 +100,12 @@ LogRepair RepairNativeLogFiles(const std::string& elementsFile, const std::strin
   for (const auto& file : files) present += Exists(file) ? 1 : 0;
   if (present == 0) return LogRepair::kNone;
   std::array<utils::UniqueFd, 4> fds;
-  std::array<LineScan, 4> scans;
+  std::array<LogLineCount, 4> scans;
   for (size_t i = 0; i < 4; ++i) {
     fds[i].Reset(::open(files[i].c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !ScanLines(fds[i].get(), scans[i])) {
+        !CountLogLines(fds[i].get(), scans[i])) {
       engine::WriteSetupLog("      < Undo logs damaged, kept as they are: " + files[i] + ": " +
                             std::strerror(fds[i].valid() ? EINVAL : errno) + " >");
       return LogRepair::kDamaged;
@@ -143,10 +115,10 @@ LogRepair RepairNativeLogFiles(const std::string& elementsFile, const std::strin
   for (const auto& scan : scans) shortest = std::min(shortest, scan.lines);
   bool cut = false;
   for (size_t i = 0; i < 4; ++i) {
-    LineScan& scan = scans[i];
+    LogLineCount& scan = scans[i];
     if (scan.lines == shortest && scan.cut == scan.size) continue;
-    LineScan at;
-    if (scan.lines != shortest) ScanLines(fds[i].get(), at, shortest);
+    LogLineCount at;
+    if (scan.lines != shortest) CountLogLines(fds[i].get(), at, shortest);
     const std::int64_t offset = scan.lines == shortest ? scan.cut : at.cut;
     if (::ftruncate(fds[i].get(), offset) != 0)
       throw utils::IoError("Cannot repair the undo log " + files[i] + ": " + std::strerror(errno));

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/features/byte_counts.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "native/actions/ini_edit.h"
@@ -21,6 +22,7 @@
 #include "native/install/native_thread.h"
 #include "native/install/paced_progress.h"
 #include "native/install/undo_log.h"
+#include "native/install/undo_log_lines.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
 #include "utils/path_text.h"
@@ -30,58 +32,27 @@
 namespace native {
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads a file's lines from the last to the first, a block at a time.
-class ReverseLineReader {
- public:
-  explicit ReverseLineReader(int fd) : fd_(fd) {
-    struct stat info {};
-    position_ = ::fstat(fd, &info) == 0 ? info.st_size : 0;
-    // The last line end closes the last line; it starts none.
-    char last = 0;
-    if (position_ > 0 && ::pread(fd_, &last, 1, position_ - 1) == 1 && last == '\n') --position_;
-  }
-
-  // The next line from the end, into `line` (its storage reused); the caller asks only as
-  // often as the file has lines.
-  void Next(std::string& line) {
-    for (;;) {
-      const size_t end = pending_.rfind('\n');
-      if (end != std::string::npos) {
-        line.assign(pending_, end + 1);
-        pending_.resize(end);
-        return;
-      }
-      if (position_ == 0) {
-        line.swap(pending_);
-        pending_.clear();
-        return;
-      }
-      const std::int64_t start = std::max<std::int64_t>(0, position_ - kChunk);
-      std::string block(static_cast<size_t>(position_ - start), '\0');
-      ssize_t n = ::pread(fd_, block.data(), block.size(), start);
-      if (n != static_cast<ssize_t>(block.size()))
-        throw utils::IoError(std::string("Cannot read an undo log: ") + std::strerror(errno));
-      pending_.insert(0, block);
-      position_ = start;
-    }
-  }
-
- private:
-  int fd_;
-  std::int64_t position_ = 0;
-  std::string pending_;
-};
-
+// A bad weight is shown only in part: a damaged log can hold a line of any length.
 std::int64_t WeightOf(const std::string& text) {
   std::int64_t value = 0;
-  std::string_view trimmed(text);
-  if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
-  auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-  if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size())
-    throw utils::RuntimeError("\"" + text + "\" is not a valid integer value.");
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    constexpr size_t kShown = 40;
+    const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+    throw utils::RuntimeError("\"" + shown + "\" is not a valid integer value.");
+  }
   return value;
+}
+
+// Whether the walk knows what to do with a record's action (some it knows to pass over).
+bool IsKnownUndoAction(const std::string& action) {
+  if (action == kRestoreFileAction || action == kMoveBackAction || action == kVoidedAction)
+    return true;
+  const auto& table = UndoWeightTable();
+  return std::any_of(table.begin(), table.end(),
+                     [&](const UndoWeight& row) { return action == row.undoAction; });
 }
 
 bool SomethingAt(const std::string& path) {
@@ -217,8 +188,13 @@ Step RemoveIniEntry(NativeThread& thread, std::vector<std::string> items, std::s
   return Step::kWalked;
 }
 
+// What the walk met on its way.
+struct WalkTally {
+  std::uint64_t unknownActions = 0;
+};
+
 Step UndoOneRecord(NativeThread& thread, PacedProgress& progress, OpenFolder& folder,
-                   const UndoRecord& record, bool uninstall) {
+                   const UndoRecord& record, bool uninstall, WalkTally& tally) {
   const bool traced = engine::TraceLogWanted();
   if (traced) engine::WriteSetupLog("        <" + record.action + ">");
   Native().NativeBitness = record.bitness;
@@ -244,6 +220,9 @@ Step UndoOneRecord(NativeThread& thread, PacedProgress& progress, OpenFolder& fo
     step = MoveBack(thread, items[0], items[1], uninstall);
   } else if (action == "Remove INI Entry") {
     step = RemoveIniEntry(thread, items, shown);
+  } else if (!IsKnownUndoAction(action)) {
+    engine::WriteSetupLog("          < Unknown undo action, passed over >");
+    ++tally.unknownActions;
   }
   if (step == Step::kStop) return step;
   if (step == Step::kWalked && !progress.Advance(WeightOf(record.weight), shown) && uninstall)
@@ -289,14 +268,15 @@ bool RollBackThisRun(NativeThread& thread) {
   log.FlushNativeLog(GetNativeLogBase(Native().SetupFilePath));
   const std::vector<UndoRecord> records = log.RunRecords();
   std::int64_t total = 0;
-  for (const auto& record : records) total += WeightOf(record.weight);
+  for (const auto& record : records) total = engine::SaturatingAdd(total, WeightOf(record.weight));
   ProgressFrame frame(total);
   PacedProgress progress(thread, total);
   OpenFolder folder;
   size_t walked = 0;
   bool complete = true;
+  WalkTally tally;
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (UndoOneRecord(thread, progress, folder, *it, false) == Step::kStop) {
+    if (UndoOneRecord(thread, progress, folder, *it, false, tally) == Step::kStop) {
       complete = false;
       break;
     }
@@ -338,33 +318,24 @@ bool UninstallAll(NativeThread& thread) {
   std::uint64_t count = 0;
   std::int64_t total = 0;
   {
-    struct stat info {};
-    ::fstat(fds[2].get(), &info);
-    std::string text(kChunk, '\0');
+    ForwardLogLines weights(fds[2].get(), base + kUndoLogSuffixes[2]);
     std::string line;
-    for (std::int64_t offset = 0; offset < info.st_size;) {
-      ssize_t n = ::pread(fds[2].get(), text.data(), text.size(), offset);
-      if (n <= 0) throw utils::IoError("Cannot read the undo log weights.");
-      for (ssize_t i = 0; i < n; ++i) {
-        if (text[static_cast<size_t>(i)] != '\n') {
-          line += text[static_cast<size_t>(i)];
-          continue;
-        }
-        if (count == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-        total += WeightOf(line);
-        line.clear();
-        ++count;
-      }
-      offset += n;
+    while (weights.Next(line)) {
+      if (count == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+      total = engine::SaturatingAdd(total, WeightOf(line));
+      ++count;
     }
   }
   ProgressFrame frame(total);
   PacedProgress progress(thread, total);
   OpenFolder folder;
-  std::array<ReverseLineReader, 4> readers = {
-      ReverseLineReader(fds[0].get()), ReverseLineReader(fds[1].get()),
-      ReverseLineReader(fds[2].get()), ReverseLineReader(fds[3].get())};
+  std::array<ReverseLogLines, 4> readers = {
+      ReverseLogLines(fds[0].get(), base + kUndoLogSuffixes[0]),
+      ReverseLogLines(fds[1].get(), base + kUndoLogSuffixes[1]),
+      ReverseLogLines(fds[2].get(), base + kUndoLogSuffixes[2]),
+      ReverseLogLines(fds[3].get(), base + kUndoLogSuffixes[3])};
   UndoRecord record;
+  WalkTally tally;
   for (std::uint64_t i = 0; i < count; ++i) {
     readers[0].Next(record.action);
     readers[1].Next(record.data);
@@ -372,9 +343,14 @@ bool UninstallAll(NativeThread& thread) {
     readers[3].Next(record.bitness);
     if (i + 1 == count)  // the first lines: a reader skips a byte-order mark
       for (std::string* field : {&record.action, &record.data, &record.weight, &record.bitness})
-        if (field->rfind("\xEF\xBB\xBF", 0) == 0) field->erase(0, 3);
-    if (UndoOneRecord(thread, progress, folder, record, true) == Step::kStop) return false;
+        if (field->starts_with(kByteOrderMark)) field->erase(0, kByteOrderMark.size());
+    if (UndoOneRecord(thread, progress, folder, record, true, tally) == Step::kStop) return false;
   }
+  // Records the walk could not read are not gone: the logs stay for a later, wiser run.
+  if (tally.unknownActions > 0)
+    throw utils::RuntimeError(std::to_string(tally.unknownActions) +
+                              " undo records with an unknown action were passed over; the undo "
+                              "logs are kept.");
   return true;
 }
 

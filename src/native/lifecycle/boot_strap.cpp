@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine_globals.h"
+#include "engine/features/byte_counts.h"
 #include "engine/features/feature_lists.h"
 #include "engine/features/state_file.h"
 #include "engine/interpreter/action_state_file.h"
@@ -70,7 +71,7 @@ std::int64_t SelectedSize(const engine::FeatureLists& model) {
   const auto& states = model.States();
   for (size_t i = 0; i < names.size() && i < states.size(); ++i)
     if (utils::TextToBoolStrict(states[i]) && !model.IsComponentDeleted(names[i]))
-      total += model.GetComponentSize(names[i]);
+      total = engine::SaturatingAdd(total, model.GetComponentSize(names[i]));
   return total;
 }
 

@@ -1,6 +1,7 @@
 #include "native/lifecycle/held_native_logs.h"
 
 #include "native/install/undo_log.h"
+#include "native/install/undo_log_lines.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/file_writer.h"
@@ -12,23 +13,12 @@ namespace {
 // Logs of a large product grow beyond what a text file of the setup may hold.
 constexpr size_t kLogReadLimit = size_t{1} << 30;
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < bytes.size();) {
-    const size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) break;  // a last line without its end was cut short
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 void HeldNativeLogs::Open(const std::string& base) {
   for (size_t n = 0; n < lists_.size(); ++n)
-    lists_[n] = Lines(utils::ReadFileBytes(base + kUndoLogSuffixes[n], kLogReadLimit,
-                                           utils::RegularFileReader::Links::kRefuse));
+    lists_[n] = SplitLogLines(utils::ReadFileBytes(base + kUndoLogSuffixes[n], kLogReadLimit,
+                                                   utils::RegularFileReader::Links::kRefuse));
   EqualizeNativeLogLists(lists_[0], lists_[1], lists_[2], lists_[3]);
   base_ = base;
   open_ = true;

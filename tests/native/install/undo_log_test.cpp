@@ -152,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"NoneThere", {"-", "-", "-", "-"}, LogRepair::kNone, {0, 0, 0, 0}}),
     [](const auto& param) { return param.param.name; });
 
+TEST(UndoLogRepair, CountsCrLfAndLoneCrAsLineEndsAndCutsAfterAWholeEnd) {
+  TempDir dir;
+  const std::string base = dir / "logs";
+  const std::vector<std::string> before = {"a\r\nb\r\nc", "1\r2\r3\r", "4\n5\n6\n",
+                                           "W\r\nW\r\nW\r\n"};
+  for (size_t i = 0; i < 4; ++i) WriteTextFile(base + native::kUndoLogSuffixes[i], before[i]);
+  EXPECT_EQ(native::RepairNativeLogs(base), LogRepair::kRepaired);
+  const std::vector<std::string> after = {"a\r\nb\r\n", "1\r2\r", "4\n5\n", "W\r\nW\r\n"};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(ReadTextFile(base + native::kUndoLogSuffixes[i]), after[i]) << i;
+}
+
 TEST(UndoLogFiles, ExistQueryCreatesOnlyWhenNoneIsThere) {
   TempDir dir;
   EXPECT_FALSE(native::NativeLogFilesExist("nofolder", true));
