@@ -1,8 +1,11 @@
 // Push buttons (plain, bitmap and speed buttons), check boxes and radio buttons.
 #include <QCheckBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <functional>
 
 #include "ui/qt/qt_control_adapter.h"
 #include "ui/qt/qt_picture.h"
@@ -62,20 +65,64 @@ class CheckBox : public ControlAdapter {
   }
 };
 
+// Arrow keys move the choice within the radio buttons of one parent, as on the desktop: the
+// next one in tab order is checked (its OnClick runs as for a click) and takes the focus.
+class ArrowChoosingRadio : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+  std::function<void(int step)> choose;  // +1 or -1
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    int step = 0;
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Right) step = 1;
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Left) step = -1;
+    if (step != 0 && event->modifiers() == Qt::NoModifier && choose) {
+      choose(step);
+      event->accept();
+      return;
+    }
+    QRadioButton::keyPressEvent(event);
+  }
+};
+
+// The radio buttons beside `radio` (itself included) that a user can choose, in tab order.
+std::vector<Control*> RadioGroupOf(Control& radio) {
+  std::vector<Control*> group;
+  if (!radio.Parent()) return group;
+  for (Control* sibling : radio.Parent()->Children())
+    if (Is<TRadioButton>(*sibling) &&
+        (sibling == &radio || (sibling->Visible() && sibling->Enabled())))
+      group.push_back(sibling);
+  std::stable_sort(group.begin(), group.end(),
+                   [](Control* a, Control* b) { return a->TabOrder() < b->TabOrder(); });
+  return group;
+}
+
 class RadioButton : public ControlAdapter {
  public:
   QWidget* Create(Control&, QWidget& parent) const override {
-    auto* radio = new QRadioButton(&parent);
+    auto* radio = new ArrowChoosingRadio(&parent);
     radio->setAutoExclusive(false);  // the model unchecks the siblings
     return radio;
   }
   void Connect(Control& c, QWidget& w, MirrorLink& link) const override {
-    auto* radio = static_cast<QRadioButton*>(&w);
+    auto* radio = static_cast<ArrowChoosingRadio*>(&w);
     QObject::connect(radio, &QRadioButton::clicked, radio, [&c, &link, radio] {
       if (link.Writing()) return;
       link.FromUser([&] { c.SetBool("Checked", true); });
       radio->setChecked(c.GetBool("Checked"));  // a click on the checked button leaves it checked
     });
+    radio->choose = [&c, &link](int step) {
+      std::vector<Control*> group = RadioGroupOf(c);
+      auto at = std::find(group.begin(), group.end(), &c);
+      if (group.size() < 2 || at == group.end()) return;
+      auto count = static_cast<std::ptrdiff_t>(group.size());
+      Control* next = group[static_cast<size_t>(((at - group.begin()) + step + count) % count)];
+      link.FromUser([&] { next->SetBool("Checked", true); });
+      if (QWidget* widget = link.WidgetOf(*next))
+        widget->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    };
   }
   std::vector<std::string_view> Properties() const override { return {"Caption", "Checked"}; }
   void Apply(Control& c, QWidget& w, std::string_view property) const override {
