@@ -96,14 +96,79 @@ TEST(BundleContents, TheSourceFolderPictureAndIconAreTakenAsTheyAre) {
   const std::string contents = bundle.AppPath() + "/Contents/";
   EXPECT_EQ(ReadTextFile(contents + "Library/setup.png"), "picture bytes");
   EXPECT_EQ(ReadTextFile(contents + "Resources/zeltstub.icns"), "icon bytes");
-  // No marker unless asked for.
-  EXPECT_FALSE(fs::exists(contents + "Library/data/" + bundle.ProductCode()));
+  // No data folder (a run would take the offline media as unpacked) and no marker unless
+  // the source folder has one or it is asked for.
+  EXPECT_FALSE(fs::exists(contents + "Library/data"));
 }
 
-TEST(BundleContents, TheSourcesMarkerNeedsAPlainProductCode) {
-  e2e::SetupBundle bundle({"Set Variable\tX\t1"}, {"product_code = ../x"});
-  EXPECT_THROW(bundle.Build({"--sources-marker"}), std::runtime_error);
-  EXPECT_FALSE(fs::exists(bundle.AppPath()));
+// The codes become file and folder names of every run: the runtime would refuse to start.
+TEST(BundleContents, CodesThatCouldLeadOutOfAFolderAreRefused) {
+  for (const char* code : {"product_code = ../x", "revision_code = a/b", "product_code = .."}) {
+    e2e::SetupBundle bundle({"Set Variable\tX\t1"}, {code});
+    EXPECT_THROW(bundle.Build(), std::runtime_error) << code;
+    EXPECT_FALSE(fs::exists(bundle.AppPath())) << code;
+  }
+}
+
+// The builder's message for a source folder it refuses; empty when it builds.
+std::string Refusal(e2e::SetupBundle& bundle) {
+  try {
+    bundle.Build();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// Links in payload/ and data/ are taken as links as long as they stay inside the folder they
+// come with; one that leads out is refused with its name and nothing it points at is packed.
+TEST(BundleContents, LinksStayLinksAndNoneLeadsOutOfTheSourceFolder) {
+  e2e::SetupBundle bundle({"Set Variable\tX\t1"});
+  const fs::path source = bundle.SourceFolder();
+  WriteTextFile(source / "payload/docs/readme.txt", "read me");
+  fs::create_symlink("readme.txt", source / "payload/docs/latest.txt");
+  fs::create_directory_symlink("docs", source / "payload/current");
+  WriteTextFile(source / "data/a.txt", "a");
+  fs::create_symlink("a.txt", source / "data/b.txt");
+  fs::create_directory_symlink(".", source / "data/here");
+  bundle.Build();
+
+  const std::string library = bundle.LibraryFolder();
+  EXPECT_EQ(fs::read_symlink(library + "data/b.txt"), "a.txt");
+  const std::string unpacked = bundle.Root() + "/unpacked";
+  utils::ChildCommand unpack;
+  unpack.executable = "/usr/bin/7zz";
+  unpack.arguments = {"x", "-o" + unpacked, library + "zeltstub.res"};
+  unpack.output = utils::ChildOutput::Capture;
+  const utils::ChildResult result = utils::RunChild(unpack);
+  ASSERT_EQ(result.rawStatus, 0) << result.output;
+  EXPECT_EQ(fs::read_symlink(unpacked + "/docs/latest.txt"), "readme.txt");
+  EXPECT_EQ(fs::read_symlink(unpacked + "/current"), "docs");
+  EXPECT_EQ(ReadTextFile(unpacked + "/current/latest.txt"), "read me");
+
+  struct Case {
+    const char* link;
+    const char* target;
+  };
+  const fs::path secret = bundle.Root() + "/secret.txt";
+  WriteTextFile(secret, "not for the bundle");
+  for (const Case& bad : std::vector<Case>{{"payload/secret", "../../secret.txt"},
+                                           {"payload/docs/abs", "/etc/hostname"},
+                                           {"payload/docs/up", "../../data/a.txt"},
+                                           {"data/etcdir", "/etc"},
+                                           {"data/climb", "here/../secret.txt"},
+                                           {"setup.png", "../secret.txt"},
+                                           {"payload", "../secret"}}) {
+    SCOPED_TRACE(bad.link);
+    const fs::path link = source / bad.link;
+    if (fs::exists(link)) fs::rename(link, bundle.Root() + "/aside");
+    fs::create_symlink(bad.target, link);
+    EXPECT_THAT(Refusal(bundle), ::testing::HasSubstr(link.string() + ": a link to \"" +
+                                                      bad.target + "\" leads out of"));
+    EXPECT_FALSE(fs::exists(bundle.AppPath()));
+    fs::remove(link);
+    if (fs::exists(bundle.Root() + "/aside")) fs::rename(bundle.Root() + "/aside", link);
+  }
 }
 
 }  // namespace

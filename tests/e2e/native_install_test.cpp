@@ -194,7 +194,6 @@ class OfflineMedia : public testing::Test {
         std::vector<std::string>{"compiler.MIN_EXTRACT = AUTO",
                                  "password.OFFLINE = " + storedPassword});
     bundle->Build();
-    fs::remove_all(Unpacked());  // the media brings the data folder
     const std::string staging = bundle->Root() + "/staging";
     fs::create_directories(staging + "/data");
     WriteTextFile(staging + "/data/media.txt", "from the media");

@@ -69,6 +69,11 @@ TEST(BundleScriptSource, ReportsBadLinesWithTheirNumber) {
       {"Set Variable\tX\t$dollar$\n",
        "s.txt:1: \"$dollar$\" would read back as \"$\"; write \"$\" itself"},
       {"Set Variable\tX\ta\rb\n", "s.txt:1: a carriage return inside the line"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF  End\n",
+       "s.txt:1: a byte order mark (U+FEFF) in front of the command"},
+      {"End\n\xEF\xBB\xBF"
+       "End\n",
+       "s.txt:2: a byte order mark (U+FEFF) in front of the command"},
   };
   for (const auto& [text, expected] : cases) {
     const std::string& source = text;  // a lambda may not capture a structured binding (clang)
@@ -137,6 +142,10 @@ TEST(BundleSetupConfig, ReportsBadEntriesWithTheirLine) {
       {"name = X\ncompiler.A = 1\ncompiler.a = 2\n", "c:3: \"compiler.a\" is given twice"},
       {"name = X\njust text\n", "c:2: expected \"key = value\""},
       {"name = a/b\n", "c:1: the name must be a plain file name (no \"/\")"},
+      {"name = X\nproduct_code = {P}/..\n",
+       "c:2: a code must be a plain name (no \"/\", not \".\" or \"..\")"},
+      {"name = X\nrevision_code = ..\n",
+       "c:2: a code must be a plain name (no \"/\", not \".\" or \"..\")"},
       {"name = X\nbuild_mode = DVD\n", "c:2: build_mode must be CD, SFX, WEB, PATCH or 0 to 3"},
       {"name = X\nask_language = yes\n", "c:2: expected TRUE or FALSE"},
       {"name = X\nbuild_date = 2024-01-01\n", "c:2: build_date must be eight digits, YYYYMMDD"},

@@ -16,9 +16,9 @@
 #include "bundle-builder/script_source.h"
 #include "bundle-builder/setup_conf.h"
 #include "bundle-builder/source_error.h"
+#include "bundle-builder/source_tree.h"
 #include "ui/window_module.h"
 #include "utils/errors.h"
-#include "utils/folder_copy.h"
 #include "utils/path_text.h"
 #include "utils/process_runner.h"
 
@@ -34,7 +34,9 @@ constexpr const char* kArchiverName = "zelt.lib";
 constexpr const char* kPictureFile = "setup.png";
 constexpr const char* kIconFile = "zeltstub.icns";
 
+// A file of the source folder, read only where it is: a link that leads out is refused.
 std::string ReadSourceFile(const fs::path& path) {
+  CheckLinkStaysInside(path, path.parent_path());
   if (!fs::is_regular_file(path)) throw SourceError(path.string(), "missing");
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
@@ -61,7 +63,13 @@ void WriteBundleFile(const fs::path& path, const std::string& bytes) {
 
 // The source folder's own file when it has one, else the stand-in.
 std::string SourceFileOr(const fs::path& path, const std::string& standIn) {
-  return fs::is_regular_file(path) ? ReadSourceFile(path) : standIn;
+  return fs::is_regular_file(path) || fs::is_symlink(path) ? ReadSourceFile(path) : standIn;
+}
+
+// payload/ or data/ of the source folder when there is one (a link to it must stay inside).
+bool HasSourceFolder(const fs::path& folder) {
+  CheckLinkStaysInside(folder, folder.parent_path());
+  return fs::is_directory(folder);
 }
 
 // Info.plist, PkgInfo, the icon and the setup picture.
@@ -135,7 +143,7 @@ void AddToArchive(const BundleOptions& options, const fs::path& folder, const fs
 void PackPayload(const BundleOptions& options, const std::string& msiName,
                  const stub::DatabaseFile& database, const fs::path& resPath) {
   fs::path payload = fs::path(options.sourceFolder) / "payload";
-  const bool withPayload = fs::is_directory(payload) && !fs::is_empty(payload);
+  const bool withPayload = HasSourceFolder(payload) && !fs::is_empty(payload);
   if (withPayload && fs::exists(payload / msiName))
     throw SourceError((payload / msiName).string(), "clashes with the setup database's name");
 
@@ -144,8 +152,8 @@ void PackPayload(const BundleOptions& options, const std::string& msiName,
   AddToArchive(options, databaseStaging.Path(), resPath, {"-m0=lzma"});
   if (!withPayload) return;
   StagingFolder staging;
-  utils::CopyFolderTree(payload.string(), staging.Path().string());
-  AddToArchive(options, staging.Path(), resPath, {});
+  CopySourceTree(payload, staging.Path());
+  AddToArchive(options, staging.Path(), resPath, {"-snl"});  // links stored as links
 }
 
 }  // namespace
@@ -178,14 +186,18 @@ std::string MakeBundle(const BundleOptions& options) {
   fs::remove_all(bundle);
   try {
     fs::create_directories(macos);
-    fs::create_directories(library / "data");
+    fs::create_directories(library);
     CopyExecutable(options.stubPath, macos / kStubName, "Runtime executable");
     fs::create_directories(plugIns);
     CopyExecutable(options.windowModulePath.value_or(DefaultWindowModulePath(options.stubPath)),
                    plugIns / ui::kWindowModuleFile, "Window module");
     CopyExecutable(options.archiverPath, library / kArchiverName, "Archiver");
+    // Only a source folder's own data/ makes one: a run that finds it takes the offline media
+    // as already unpacked.
     fs::path data = source / "data";
-    if (fs::is_directory(data)) utils::CopyFolderTree(data.string(), (library / "data").string());
+    if (HasSourceFolder(data) || options.withSourcesMarker)
+      fs::create_directories(library / "data");
+    if (fs::is_directory(data)) CopySourceTree(data, library / "data");
     if (options.withSourcesMarker) WriteBundleFile(library / "data" / productCode, "");
     WriteBundleDescription(source, bundle / "Contents", config);
     if (options.withPayload)

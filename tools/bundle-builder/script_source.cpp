@@ -50,6 +50,10 @@ ScriptSourceLine ParseLine(std::string_view line, int number, const std::string&
   }
   result.command = TrimBlanks(parts[next]);
   if (result.command.empty()) throw SourceError(fileName, number, "no command name");
+  // Only the file's first mark is skipped; the runtime would drop a second one in front of the
+  // first command and keep it in front of any other.
+  if (result.command.starts_with(kByteOrderMark))
+    throw SourceError(fileName, number, "a byte order mark (U+FEFF) in front of the command");
   for (++next; next < parts.size(); ++next) {
     std::string_view field = parts[next];
     if (utils::SameText(field, stub::kDollarField) ||

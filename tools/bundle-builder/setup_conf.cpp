@@ -7,6 +7,7 @@
 
 #include "bundle-builder/source_error.h"
 #include "engine/variables/stored_password.h"
+#include "utils/path_text.h"
 #include "utils/text_case.h"
 
 namespace bundle {
@@ -130,14 +131,14 @@ class ConfigParser {
     const std::map<std::string, Setter> setters{
         {"name", [&](const std::string& v) { SetName(v); }},
         {"title", [&](const std::string& v) { db.productTitle = v; }},
-        {"product_code", [&](const std::string& v) { db.productCode = v; }},
+        {"product_code", [&](const std::string& v) { db.productCode = PlainCode(v); }},
         {"company", [&](const std::string& v) { db.companyName = v; }},
         {"company2", [&](const std::string& v) { file.unused.companyExtraLines[0] = v; }},
         {"company3", [&](const std::string& v) { file.unused.companyExtraLines[1] = v; }},
         {"company4", [&](const std::string& v) { file.unused.companyExtraLines[2] = v; }},
         {"company5", [&](const std::string& v) { file.unused.companyExtraLines[3] = v; }},
         {"version", [&](const std::string& v) { db.setupVersion = v; }},
-        {"revision_code", [&](const std::string& v) { db.revisionCode = v; }},
+        {"revision_code", [&](const std::string& v) { db.revisionCode = PlainCode(v); }},
         {"build_mode", [&](const std::string& v) { db.buildMode = BuildMode(v); }},
         {"ask_language", [&](const std::string& v) { db.askLanguage = Truth(v); }},
         {"default_language", [&](const std::string& v) { db.defaultLanguage = v; }},
@@ -160,6 +161,14 @@ class ConfigParser {
         name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
       Fail("the name must be a plain file name (no \"/\")");
     config_.name = name;
+  }
+
+  // The codes name files and folders of the run; the runtime refuses to start with one that
+  // could lead out of them.
+  const std::string& PlainCode(const std::string& code) {
+    if (!code.empty() && !utils::IsPlainPathComponent(code))
+      Fail("a code must be a plain name (no \"/\", not \".\" or \"..\")");
+    return code;
   }
 
   std::int32_t BuildMode(const std::string& value) {
