@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/engine_globals.h"
 #include "native/workers/child_wait.h"
 #include "utils/child_handle.h"
 #include "utils/errors.h"
@@ -59,17 +60,35 @@ int RunArchiver(const std::vector<std::string>& arguments, const std::string& pa
   return *child.Wait();  // nobody else can cancel this wait
 }
 
-// A list file for the archiver's "@" argument: one path a line, owner-only, under a fresh
-// name in LibraryFolder; removed again when the object goes (the run routines remove it first
-// themselves so that a failed removal is reported).
+// Writes text to a new owner-only file under a fresh name beside the archiver; where the bundle
+// cannot be written (owned by root, on read-only media) in the run's support folder. Answers
+// its path; raises utils::IoError when neither place takes it.
+std::string WriteListFileText(const std::string& text) {
+  const std::string beside = utils::LibraryFolder() + utils::NewGuidText();
+  try {
+    utils::WriteNewPrivateFile(beside, text);
+    return beside;
+  } catch (const utils::IoError&) {
+    if (engine::Globals().supportFolder.empty()) throw;
+  }
+  const std::string inSupport = engine::Globals().supportFolder + utils::NewGuidText();
+  utils::WriteNewPrivateFile(inSupport, text);
+  return inSupport;
+}
+
+std::string LinesOf(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const auto& p : paths) text += p + "\n";
+  return text;
+}
+
+// A list file for the archiver's "@" argument: one path a line (WriteListFileText); removed
+// again when the object goes (the run routines remove it first themselves so that a failed
+// removal is reported).
 class ListFile {
  public:
   explicit ListFile(const std::vector<std::string>& paths)
-      : path_(utils::LibraryFolder() + utils::NewGuidText()) {
-    std::string text;
-    for (const auto& p : paths) text += p + "\n";
-    utils::WriteNewPrivateFile(path_, text);
-  }
+      : path_(WriteListFileText(LinesOf(paths))) {}
   ~ListFile() {
     if (!removed_) ::unlink(path_.c_str());
   }
@@ -90,6 +109,12 @@ class ListFile {
   std::string path_;
   bool removed_ = false;
 };
+
+// Why a compression failed, for the script: how the archiver ended.
+std::string ArchiverFailure(int status) {
+  if (status == -1) return "The archiver was stopped";
+  return "The archiver failed with exit code " + std::to_string(ExitCodeOf(status));
+}
 
 // A relative archive path that begins with "-" or "@" would read as a switch or a list file.
 std::string ArchivePathArgument(const std::string& archive) {
@@ -134,19 +159,21 @@ bool ExtractWithArchiveTool(const std::string& archive, const std::string& passw
 }
 
 bool CompressWithArchiveTool(const std::string& archive, const std::string& password,
-                             const std::string& level, std::string& /*message*/,
+                             const std::string& level, std::string& message,
                              const std::vector<std::string>& files,
                              const std::vector<std::string>& folders,
                              const ArchiveProgress& /*progress*/, ui::WorkerRun* worker) {
   if (!FitsOnOneLine(password)) return false;
   const std::string levelSwitch = LevelSwitch(level);
-  int status = -1;
-  if (!files.empty()) {
-    status = AddToArchive(archive, password, levelSwitch, files, false, worker);
-    if (status != 0) return false;
+  if (files.empty() && folders.empty()) {
+    message = "No files or folders to compress";
+    return false;
   }
-  if (!folders.empty() && !(worker != nullptr && worker->StopRequested()))
+  int status = 0;
+  if (!files.empty()) status = AddToArchive(archive, password, levelSwitch, files, false, worker);
+  if (status == 0 && !folders.empty() && !(worker != nullptr && worker->StopRequested()))
     status = AddToArchive(archive, password, levelSwitch, folders, true, worker);
+  if (status != 0) message = ArchiverFailure(status);
   return status == 0;
 }
 

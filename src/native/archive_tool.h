@@ -37,7 +37,9 @@ bool ExtractWithArchiveTool(const std::string& archive, const std::string& passw
 
 // Adds the files, then (recursively) the folders to the archive, one archiver run each; a
 // failing file run skips the folder run. True when the last run exited with status 0; false
-// without running anything when both lists are empty. The level is a number or a preset text.
+// without running anything when both lists are empty; message then says why. The level is a
+// number or a preset text. The list files go beside the archiver, or into the run's support
+// folder where the bundle cannot be written; one that neither takes raises utils::IoError.
 bool CompressWithArchiveTool(const std::string& archive, const std::string& password,
                              const std::string& level, std::string& message,
                              const std::vector<std::string>& files,

@@ -52,6 +52,9 @@ TEST(WorkerCommands, RunInARealSetup) {
        Line({"Extract 7Zip Archive", "$OUTDIR$packed.7z", "$OUTDIR$unpacked", "UNPACKED",
              "pass word", "TRUE", "TRUE"}),
        Record("archive $PACKED$ $UNPACKED$"),
+       Line({"Compress 7Zip Archive", "$OUTDIR$bad.7z", "", "", "$OUTDIR$missing.txt", "", "5", "",
+             "", "", "BADPACK"}),
+       Record("bad archive $BADPACK$: $LASTERROR$"),
        Line({"Run Script", "0", "0", "FALSE", "FALSE", "FALSE", "SCRIPT", "beep"}),
        Record("script $SCRIPT$")});
   bundle.Build();
@@ -75,6 +78,10 @@ TEST(WorkerCommands, RunInARealSetup) {
   EXPECT_THAT(results, ::testing::HasSubstr("download SUCCESS\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("gone ERROR: The server answered with status 404\n"));
   EXPECT_THAT(results, ::testing::HasSubstr("archive SUCCESS SUCCESS\n"));
+  const std::string failed = "The archiver failed with exit code 1";  // a file it cannot find
+  EXPECT_THAT(results, ::testing::HasSubstr("bad archive " + failed + ": " + failed + "\n"));
+  EXPECT_THAT(bundle.TraceLines(),
+              ::testing::Contains("    Compress 7Zip Archive failed: " + failed));
   EXPECT_THAT(results, ::testing::HasSubstr("script EXCEPTION\n"));
   EXPECT_EQ(ReadTextFile(out + "talk.log"),
             "hello from " + out + "tree with one https://h/x\nat %75");

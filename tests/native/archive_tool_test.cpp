@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/engine_globals.h"
 #include "support/temp_dir.h"
 #include "utils/errors.h"
 #include "utils/locations.h"
@@ -312,17 +313,44 @@ TEST_F(RecordingArchiverTest, AFailingFilePassSkipsTheFolderPass) {
 TEST_F(RecordingArchiverTest, TheResultIsThatOfTheLastPassAndEmptyListsRunNothing) {
   EXPECT_FALSE(native::CompressWithArchiveTool("/a.7z", "", "5", message_, {}, {}, nullptr));
   EXPECT_TRUE(Runs().empty());
+  EXPECT_EQ(message_, "No files or folders to compress");
 
   ExitCodes("0\n2\n");
   EXPECT_FALSE(
       native::CompressWithArchiveTool("/a.7z", "", "5", message_, {"/f"}, {"/d"}, nullptr));
   EXPECT_EQ(Runs().size(), 2u);
+  EXPECT_EQ(message_, "The archiver failed with exit code 2");
 
   ExitCodes("0\n");
   EXPECT_TRUE(native::CompressWithArchiveTool("/a.7z", "", "5", message_, {}, {"/d"}, nullptr));
   auto runs = Runs();
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[2].arguments, (Args{"a", "-mx5", "/a.7z", "-r", runs[2].arguments.back()}));
+}
+
+// A bundle that cannot be written (owned by root, read-only media) takes its list files in the
+// run's support folder; with neither place there is no archiver run and the error says why.
+TEST_F(RecordingArchiverTest, ListFilesGoToTheSupportFolderWhereTheBundleCannotBeWritten) {
+  WriteTextFile(dir_ / "plain file", "");  // below a file nothing can be made, not even by root
+  utils::SetLibraryFolderForTesting(dir_ / "plain file/Library");
+  const std::string support = dir_ / "support/";
+  fs::create_directories(support);
+  struct RestoreSupportFolder {
+    std::string saved = engine::Globals().supportFolder;
+    ~RestoreSupportFolder() { engine::Globals().supportFolder = saved; }
+  } restore;
+  engine::Globals().supportFolder = support;
+  EXPECT_TRUE(native::CompressWithArchiveTool("/a.7z", "", "5", message_, {"/f"}, {}, nullptr));
+  auto runs = Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].arguments.back().rfind("@" + support + "{", 0), 0u) << runs[0].arguments.back();
+  EXPECT_EQ(runs[0].listLines, (Args{"/f"}));
+  EXPECT_TRUE(fs::is_empty(support));
+
+  engine::Globals().supportFolder = "";
+  EXPECT_THROW(native::CompressWithArchiveTool("/a.7z", "", "5", message_, {"/f"}, {}, nullptr),
+               utils::IoError);
+  EXPECT_EQ(Runs().size(), 1u);
 }
 
 TEST_F(RecordingArchiverTest, TheLevelSwitchComesFromANumberOrAPresetText) {

@@ -103,6 +103,13 @@ void Sleep(ScriptRun& run) {
        &WorkerHost::StartSleep);
 }
 
+// A worker command's failure with a reason: a trace line and LASTERROR say why.
+void ReportWhyItFailed(ScriptRun& run, const std::string& reason) {
+  if (reason.empty()) return;
+  WriteSetupLog("    " + run.command + " failed: " + reason);
+  WriteResultVariable("LASTERROR", reason, run.command);
+}
+
 void DownloadFile(ScriptRun& run) {
   auto worker = std::make_shared<DownloadFileRun>();
   worker->DownloadUrl = ExpandedField(run, 1);
@@ -118,10 +125,7 @@ void DownloadFile(ScriptRun& run) {
     return;
   // The result says only "ERROR"; the reason (a server that went quiet, a refused status) goes
   // to LASTERROR and the trace.
-  if (!worker->DownloadResult && !worker->DownloadError.empty()) {
-    WriteSetupLog("    " + run.command + " failed: " + worker->DownloadError);
-    WriteResultVariable("LASTERROR", worker->DownloadError, run.command);
-  }
+  if (!worker->DownloadResult) ReportWhyItFailed(run, worker->DownloadError);
   WriteOptionalResult(run, 3, worker->DownloadResult ? "SUCCESS" : "ERROR");
 }
 
@@ -153,6 +157,9 @@ void Compress7ZipArchive(ScriptRun& run) {
              nullptr},
             &WorkerHost::StartCompress))
     return;
+  // The result is the reason of a failure (no list file, the archiver's exit code), and so are
+  // LASTERROR and a trace line.
+  if (!worker->DirectCompressResult) ReportWhyItFailed(run, worker->DirectCompressOutput);
   WriteOptionalResult(run, 10,
                       worker->DirectCompressResult ? "SUCCESS" : worker->DirectCompressOutput);
 }
@@ -172,10 +179,7 @@ void FindAllFilesCommand(ScriptRun& run) {
     return;
   // An abandoned search answers the empty list: its result arrives only with its done routine.
   // A failed one answers it too, and says why in LASTERROR and the trace log.
-  if (!worker->FindAllFilesError.empty()) {
-    WriteSetupLog("    " + run.command + " failed: " + worker->FindAllFilesError);
-    WriteResultVariable("LASTERROR", worker->FindAllFilesError, run.command);
-  }
+  ReportWhyItFailed(run, worker->FindAllFilesError);
   WriteResultVariable(name, JoinFoundPaths(worker->FindAllFilesResult), run.command);
 }
 

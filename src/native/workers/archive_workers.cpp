@@ -49,10 +49,15 @@ void TDirectExtractMedia::ExtractDone() {
 }
 
 void TDirectCompressMedia::Execute() {
-  result_ = CompressWithArchiveTool(
-      run_->DirectCompressArchive, run_->DirectCompressPassword, run_->DirectCompressLevel, output_,
-      Lines(run_->DirectCompressFiles), Lines(run_->DirectCompressFolders), ArchiveProgressReport,
-      run_.get());
+  try {
+    result_ = CompressWithArchiveTool(
+        run_->DirectCompressArchive, run_->DirectCompressPassword, run_->DirectCompressLevel,
+        output_, Lines(run_->DirectCompressFiles), Lines(run_->DirectCompressFolders),
+        ArchiveProgressReport, run_.get());
+  } catch (const std::exception& error) {  // no list file, no archiver: the script hears why
+    result_ = false;
+    output_ = error.what();
+  }
 }
 
 void TDirectCompressMedia::CompressDone() {
