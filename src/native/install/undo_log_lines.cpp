@@ -135,6 +135,7 @@ void ReverseLogLines::Next(std::string& line) {
       const size_t from = found ? at + 1 : 0;
       if (unread - from > kMaxUndoLogLine) throw utils::RuntimeError(LongLogLineMessage(name_));
       line.assign(buffer_, from, unread - from);
+      lineStart_ = start_ + static_cast<std::int64_t>(from);
       end_ = found ? start_ + static_cast<std::int64_t>(at) : start_;
       if (found && buffer_[at] == '\n' && at > 0 && buffer_[at - 1] == '\r') --end_;
       return;

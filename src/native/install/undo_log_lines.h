@@ -49,6 +49,8 @@ class ReverseLogLines {
  public:
   ReverseLogLines(int fd, std::string name);
   void Next(std::string& line);
+  // Where the line Next gave last begins: cutting the file there leaves the lines before it.
+  std::int64_t LineStart() const { return lineStart_; }
 
  private:
   void ReadBlockBefore();
@@ -58,6 +60,7 @@ class ReverseLogLines {
   std::string buffer_;      // the file's bytes from start_ on
   std::int64_t start_ = 0;  // of the buffer in the file
   std::int64_t end_ = 0;    // of the part not read yet
+  std::int64_t lineStart_ = 0;
 };
 
 // The short message of a line over the bound.

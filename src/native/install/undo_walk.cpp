@@ -130,13 +130,13 @@ Step RemoveFolderLevels(NativeThread& thread, const std::vector<std::string>& le
   return Step::kWalked;
 }
 
-// Rollback puts the replaced file back, or takes the run's file away when nothing was there
-// (no backup); once rollback is over the backup only needs to go.
+// Puts the replaced file back; a rollback also takes the run's file away when nothing was there
+// (no backup). A backup that still exists belongs to a run that never committed (a commit drops
+// the backups), so an uninstall puts it back too: it is the user's file, never deleted here.
 Step RestoreBackup(NativeThread& thread, const std::string& target, const std::string& backup,
                    bool uninstall) {
   if (backup.empty()) return uninstall ? Step::kSkipped : RemoveEntry(thread, target);
   if (!SomethingAt(backup)) return Step::kSkipped;
-  if (uninstall) return RemoveEntry(thread, backup);
   RetryOutcome outcome = RunRetryLoop(
       thread, target, [&] { return ErrorOf(::rename(backup.c_str(), target.c_str())); },
       [&] { return !SomethingAt(backup); });
@@ -263,6 +263,18 @@ std::string FolderForRootCheck(const std::string& base) {
   return utils::ExcludeDelimiter(path);
 }
 
+// Walked records leave the logs while the walk goes on, so that a killed walk resumes where it
+// stopped: walking a "Delete File" again after an older record had put the user's file back at
+// that path would delete the user's file. The walked records are cut before every record that
+// puts something back, every kCutEvery records, and at the end; walking a removal again is
+// harmless otherwise. (A cut reaches the kernel at once, which is what a kill needs.)
+constexpr size_t kCutEvery = 256;
+
+bool PutsSomethingBack(const UndoRecord& record) {
+  return record.action == kRestoreFileAction || record.action == kMoveBackAction ||
+         record.action == "Remove INI Entry";
+}
+
 bool RollBackThisRun(NativeThread& thread) {
   NativeUndoLog& log = UndoLog();
   log.FlushNativeLog(GetNativeLogBase(Native().SetupFilePath));
@@ -276,6 +288,10 @@ bool RollBackThisRun(NativeThread& thread) {
   bool complete = true;
   WalkTally tally;
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    if (walked > 0 && (PutsSomethingBack(*it) || walked == kCutEvery)) {
+      log.RemoveRunRecords(walked);
+      walked = 0;
+    }
     if (UndoOneRecord(thread, progress, folder, *it, false, tally) == Step::kStop) {
       complete = false;
       break;
@@ -303,9 +319,15 @@ bool UninstallAll(NativeThread& thread) {
     return false;
   }
   std::array<utils::UniqueFd, 4> fds;
+  bool cuttable = true;
   for (size_t i = 0; i < 4; ++i) {
     const std::string file = base + kUndoLogSuffixes[i];
-    fds[i].Reset(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    fds[i].Reset(::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!fds[i].valid() && (errno == EACCES || errno == EROFS)) {
+      // Logs this run may read but not change: walked all the same, nothing is cut.
+      fds[i].Reset(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      cuttable = false;
+    }
     struct stat info {};
     if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0)
       throw utils::IoError("Cannot open the undo log " + file + ": " + std::strerror(errno));
@@ -334,6 +356,18 @@ bool UninstallAll(NativeThread& thread) {
       ReverseLogLines(fds[1].get(), base + kUndoLogSuffixes[1]),
       ReverseLogLines(fds[2].get(), base + kUndoLogSuffixes[2]),
       ReverseLogLines(fds[3].get(), base + kUndoLogSuffixes[3])};
+  // Where the files are cut to once the records walked so far leave them. A record with an
+  // unknown action stays, and with it every older one: the cuts end there.
+  std::array<std::int64_t, 4> walkedFrom{};
+  size_t walked = 0;
+  bool cutsEnded = false;
+  const auto cutWalked = [&] {
+    for (size_t f = 0; f < 4 && walked > 0 && cuttable && !cutsEnded; ++f)
+      if (::ftruncate(fds[f].get(), walkedFrom[f]) != 0)
+        throw utils::IoError("Cannot take walked records out of the undo log " + base +
+                             kUndoLogSuffixes[f] + ": " + std::strerror(errno));
+    walked = 0;
+  };
   UndoRecord record;
   WalkTally tally;
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -344,8 +378,20 @@ bool UninstallAll(NativeThread& thread) {
     if (i + 1 == count)  // the first lines: a reader skips a byte-order mark
       for (std::string* field : {&record.action, &record.data, &record.weight, &record.bitness})
         if (field->starts_with(kByteOrderMark)) field->erase(0, kByteOrderMark.size());
-    if (UndoOneRecord(thread, progress, folder, record, true, tally) == Step::kStop) return false;
+    if (PutsSomethingBack(record) || walked == kCutEvery) cutWalked();
+    const std::uint64_t unknownBefore = tally.unknownActions;
+    if (UndoOneRecord(thread, progress, folder, record, true, tally) == Step::kStop) {
+      cutWalked();
+      return false;
+    }
+    if (tally.unknownActions != unknownBefore && !cutsEnded) {
+      cutWalked();  // the records after it go; it stays
+      cutsEnded = true;
+    }
+    for (size_t f = 0; f < 4; ++f) walkedFrom[f] = readers[f].LineStart();
+    ++walked;
   }
+  cutWalked();
   // Records the walk could not read are not gone: the logs stay for a later, wiser run.
   if (tally.unknownActions > 0)
     throw utils::RuntimeError(std::to_string(tally.unknownActions) +
