@@ -71,6 +71,8 @@ TEST_F(UndoWalkDamage, AnUnknownActionIsPassedOverAndTheLogsAreKept) {
   }
   for (const auto& file : files) EXPECT_FALSE(fs::exists(file)) << file;
   for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(fs::exists(Log(i)));
+  // The walk takes walked records out as it goes, but never past one it could not read.
+  EXPECT_THAT(ReadTextFile(Log(0)), HasSubstr("Frobnicate File"));
 }
 
 TEST_F(UndoWalkDamage, WeightsAtTheEndsOfTheRangeSaturate) {
