@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/file_writer.h"
-#include "utils/line_reader.h"
 #include "utils/text_case.h"
 
 namespace utils {
@@ -27,99 +27,158 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 }  // namespace
 
-IniFile::IniFile(std::string_view text) {
-  LineReader reader{std::string(text)};
-  ReadLines(reader);
+IniFile::IniFile(std::string_view text) : text_(text) {
+  if (text_.starts_with(kByteOrderMark)) bodyStart_ = kByteOrderMark.size();
 }
 
 IniFile IniFile::Load(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return IniFile();
   IniFile ini;
-  LineReader reader = LineReader::FromFile(path);
-  ini.ReadLines(reader);
+  ini.text_ = ReadFileBytes(path);
+  if (ini.text_.starts_with(kByteOrderMark)) ini.bodyStart_ = kByteOrderMark.size();
   return ini;
 }
 
-void IniFile::ReadLines(LineReader& reader) {
-  while (!reader.AtEnd()) lines_.push_back(ParseLine(reader.ReadLine()));
+bool IniFile::LineAt(size_t at, Line& line) const {
+  if (at >= text_.size()) return false;
+  line.start = at;
+  line.end = text_.find_first_of("\r\n", at);
+  if (line.end == std::string::npos) line.end = text_.size();
+  line.next = line.end;
+  if (line.end < text_.size()) {
+    line.next = line.end + 1;
+    if (text_[line.end] == '\r' && line.next < text_.size() && text_[line.next] == '\n')
+      ++line.next;
+  }
+  return true;
 }
 
-IniFile::Line IniFile::ParseLine(std::string text) {
-  Line line;
-  const std::string trimmed = Trimmed(text);
-  line.text = std::move(text);
+std::string_view IniFile::Content(const Line& line) const {
+  return std::string_view(text_).substr(line.start, line.end - line.start);
+}
+
+IniFile::Parsed IniFile::ParseLine(std::string_view text) {
+  Parsed line;
+  const std::string_view trimmed = TrimmedView(text);
   if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') return line;
   if (trimmed.front() == '[' && trimmed.back() == ']' && trimmed.size() >= 2) {
     line.kind = Kind::kSection;
-    line.name = Trimmed(std::string_view(trimmed).substr(1, trimmed.size() - 2));
+    line.name = TrimmedView(trimmed.substr(1, trimmed.size() - 2));
     return line;
   }
   const size_t equals = trimmed.find('=');
-  if (equals == std::string::npos) return line;
+  if (equals == std::string_view::npos) return line;
   line.kind = Kind::kEntry;
-  line.name = Trimmed(std::string_view(trimmed).substr(0, equals));
-  line.value = Trimmed(std::string_view(trimmed).substr(equals + 1));
+  line.name = TrimmedView(trimmed.substr(0, equals));
+  line.value = TrimmedView(trimmed.substr(equals + 1));
   return line;
 }
 
-size_t IniFile::FindSection(std::string_view section) const {
+bool IniFile::FindSection(std::string_view section, Line& header) const {
   // Names in the file are trimmed, so a query is too: " key " means the entry WriteString made.
   section = TrimmedView(section);
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::kSection && SameText(lines_[i].name, section)) return i;
+  for (size_t at = FirstLine(); LineAt(at, header); at = header.next) {
+    const Parsed parsed = ParseLine(Content(header));
+    if (parsed.kind == Kind::kSection && SameText(parsed.name, section)) return true;
   }
-  return std::string::npos;
+  return false;
 }
 
-size_t IniFile::SectionEnd(size_t header) const {
-  size_t i = header + 1;
-  while (i < lines_.size() && lines_[i].kind != Kind::kSection) ++i;
-  return i;
+size_t IniFile::SectionEnd(const Line& header) const {
+  Line line;
+  for (size_t at = header.next; LineAt(at, line); at = line.next)
+    if (ParseLine(Content(line)).kind == Kind::kSection) return line.start;
+  return text_.size();
 }
 
-size_t IniFile::FindEntry(std::string_view section, std::string_view key) const {
-  const size_t header = FindSection(section);
-  if (header == std::string::npos) return header;
-  const size_t end = SectionEnd(header);
+bool IniFile::FindEntry(std::string_view section, std::string_view key, Line& entry) const {
+  Line header;
+  if (!FindSection(section, header)) return false;
   key = TrimmedView(key);
-  for (size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].kind == Kind::kEntry && SameText(lines_[i].name, key)) return i;
+  for (size_t at = header.next; LineAt(at, entry); at = entry.next) {
+    const Parsed parsed = ParseLine(Content(entry));
+    if (parsed.kind == Kind::kSection) return false;
+    if (parsed.kind == Kind::kEntry && SameText(parsed.name, key)) return true;
   }
-  return std::string::npos;
+  return false;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-  const size_t entry = FindEntry(section, key);
-  return entry == std::string::npos ? std::string(defaultValue) : lines_[entry].value;
+  Line entry;
+  return FindEntry(section, key, entry) ? std::string(ParseLine(Content(entry)).value)
+                                        : std::string(defaultValue);
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
-  return FindSection(section) != std::string::npos;
+  Line header;
+  return FindSection(section, header);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-  return FindEntry(section, key) != std::string::npos;
+  Line entry;
+  return FindEntry(section, key, entry);
 }
 
 std::vector<std::string> IniFile::SectionNames() const {
   std::vector<std::string> names;
-  for (const Line& line : lines_) {
-    if (line.kind == Kind::kSection) names.push_back(line.name);
+  Line line;
+  for (size_t at = FirstLine(); LineAt(at, line); at = line.next) {
+    const Parsed parsed = ParseLine(Content(line));
+    if (parsed.kind == Kind::kSection) names.emplace_back(parsed.name);
   }
   return names;
 }
 
 std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
   std::vector<std::string> names;
-  const size_t header = FindSection(section);
-  if (header == std::string::npos) return names;
-  const size_t end = SectionEnd(header);
-  for (size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].kind == Kind::kEntry) names.push_back(lines_[i].name);
+  Line line;
+  if (!FindSection(section, line)) return names;
+  for (size_t at = line.next; LineAt(at, line); at = line.next) {
+    const Parsed parsed = ParseLine(Content(line));
+    if (parsed.kind == Kind::kSection) break;
+    if (parsed.kind == Kind::kEntry) names.emplace_back(parsed.name);
   }
   return names;
+}
+
+std::string IniFile::DominantLineEnd() const {
+  size_t lf = 0, crLf = 0, cr = 0;
+  for (size_t at = text_.find_first_of("\r\n"); at != std::string::npos;
+       at = text_.find_first_of("\r\n", at + 1)) {
+    if (text_[at] == '\n') {
+      ++lf;
+    } else if (at + 1 < text_.size() && text_[at + 1] == '\n') {
+      ++crLf;
+      ++at;
+    } else {
+      ++cr;
+    }
+  }
+  if (crLf > lf && crLf >= cr) return "\r\n";
+  if (cr > lf && cr > crLf) return "\r";
+  return "\n";
+}
+
+void IniFile::InsertLines(size_t at, const std::vector<std::string>& lines) {
+  const std::string end = DominantLineEnd();
+  std::string piece;
+  if (at == text_.size() && at > FirstLine() && text_.back() != '\n' && text_.back() != '\r')
+    piece = end;  // the last line had no end of its own
+  for (const std::string& line : lines) piece += line + end;
+  // A CR before an LF reads as one line end: a new blank line after a lone CR ends with CR, and a
+  // new last line before a blank LF line ends with CR LF.
+  if (at > 0 && text_[at - 1] == '\r' && piece.starts_with('\n')) piece[0] = '\r';
+  if (at < text_.size() && text_[at] == '\n' && piece.ends_with('\r')) piece += '\n';
+  text_.insert(at, piece);
+}
+
+void IniFile::EraseLines(size_t from, size_t to) {
+  text_.erase(from, to - from);
+  // A blank LF line after a lone CR would join its line end: it ends with CR instead.
+  if (from > 0 && text_[from - 1] == '\r' && from < text_.size() && text_[from] == '\n')
+    text_[from] = '\r';
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -130,56 +189,56 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     throw RuntimeError("Invalid INI entry in section \"" + std::string(section) + "\"");
   }
   const std::string stored = Trimmed(value);
-  const size_t entry = FindEntry(sectionName, name);
-  const std::string& keptName = entry != std::string::npos ? lines_[entry].name : name;
+  Line entry;
+  const bool found = FindEntry(sectionName, name, entry);
+  const std::string keptName = found ? std::string(ParseLine(Content(entry)).name) : name;
   // A key such as ";k" (a comment) or "[k" with a value ending in "]" (a section header) would
   // not read back as this entry.
-  Line line = ParseLine(keptName + "=" + stored);
-  if (line.kind != Kind::kEntry || line.name != keptName || line.value != stored)
+  const std::string text = keptName + "=" + stored;
+  const Parsed written = ParseLine(text);
+  if (written.kind != Kind::kEntry || written.name != keptName || written.value != stored)
     throw RuntimeError("Invalid INI key \"" + std::string(key) + "\"");
-  if (entry != std::string::npos) {
-    lines_[entry] = std::move(line);
+  if (found) {
+    text_.replace(entry.start, entry.end - entry.start, text);
     return;
   }
-  size_t header = FindSection(sectionName);
-  if (header == std::string::npos) {
-    Line headerLine = ParseLine("[" + sectionName + "]");
-    if (headerLine.kind != Kind::kSection || headerLine.name != sectionName)
+  Line header;
+  if (!FindSection(sectionName, header)) {
+    const std::string headerText = "[" + sectionName + "]";
+    const Parsed parsed = ParseLine(headerText);
+    if (parsed.kind != Kind::kSection || parsed.name != sectionName)
       throw RuntimeError("Invalid INI section \"" + std::string(section) + "\"");
-    if (!lines_.empty() && !Trimmed(lines_.back().text).empty()) lines_.push_back(Line{});
-    lines_.push_back(std::move(headerLine));
-    lines_.push_back(std::move(line));
+    // A blank line sets the new section apart from a last line that has text.
+    size_t lastStart = FirstLine();
+    Line last;
+    for (size_t at = FirstLine(); LineAt(at, last); at = last.next) lastStart = last.start;
+    const bool apart = LineAt(lastStart, last) && !TrimmedView(Content(last)).empty();
+    if (apart)
+      InsertLines(text_.size(), {std::string(), headerText, text});
+    else
+      InsertLines(text_.size(), {headerText, text});
     return;
   }
-  size_t insertAt = header + 1;
-  const size_t end = SectionEnd(header);
-  for (size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].kind == Kind::kEntry) insertAt = i + 1;
+  size_t insertAt = header.next;
+  Line line;
+  for (size_t at = header.next; LineAt(at, line); at = line.next) {
+    const Kind kind = ParseLine(Content(line)).kind;
+    if (kind == Kind::kSection) break;
+    if (kind == Kind::kEntry) insertAt = line.next;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
+  InsertLines(insertAt, {text});
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  const size_t entry = FindEntry(section, key);
-  if (entry != std::string::npos) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry));
+  Line entry;
+  if (FindEntry(section, key, entry)) EraseLines(entry.start, entry.next);
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  const size_t header = FindSection(section);
-  if (header == std::string::npos) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
-               lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+  Line header;
+  if (FindSection(section, header)) EraseLines(header.start, SectionEnd(header));
 }
 
-std::string IniFile::Text() const {
-  // A reader skips one byte order mark: a first line that starts with one gets another in front,
-  // or it would lose its own on the next read (and "<mark>[x]" become a section header).
-  std::string text;
-  if (!lines_.empty() && lines_.front().text.starts_with(kByteOrderMark)) text = kByteOrderMark;
-  for (const Line& line : lines_) text += line.text + "\n";
-  return text;
-}
-
-void IniFile::Save(const std::string& path) const { ReplaceFileContents(path, Text()); }
+void IniFile::Save(const std::string& path) const { ReplaceFileContents(path, text_); }
 
 }  // namespace utils

@@ -30,8 +30,8 @@ RegularFileReader::RegularFileReader(const std::string& path, size_t maxBytes, L
   if (!S_ISREG(info.st_mode)) throw IoError("Not a regular file: \"" + path + "\"");
   sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
   if (sizeAtOpen_ > maxBytes_) {
-    throw IoError("File too large: \"" + path + "\" (more than " + std::to_string(maxBytes_) +
-                  " bytes)");
+    throw IoError("File too large: \"" + path + "\" (" + std::to_string(sizeAtOpen_) +
+                  " bytes, the limit is " + std::to_string(maxBytes_) + " bytes)");
   }
 }
 

@@ -50,22 +50,22 @@ TEST(IniFile, WritingKeepsEveryOtherLineInPlace) {
   ini.WriteString("Other", "Key", "filled");
   ini.WriteString("Fresh", "One", "1");
   EXPECT_EQ(ini.Text(),
-            "; leading comment\n"
-            "stray=before any section\n"
-            "[Main]\n"
-            "Name=Changed\n"
-            "# a comment inside\n"
-            "Path=/opt/app=1\n"
-            "Name=second\n"
-            "New=added\n"
-            "\n"
-            "[ Other ]\n"
-            "Key=filled\n"
-            "[main]\n"
-            "Late=late\n"
-            "\n"
-            "[Fresh]\n"
-            "One=1\n");
+            "\xEF\xBB\xBF; leading comment\r\n"
+            "stray=before any section\r\n"
+            "[Main]\r\n"
+            "Name=Changed\r\n"
+            "# a comment inside\r\n"
+            "Path=/opt/app=1\r\n"
+            "Name=second\r\n"
+            "New=added\r\n"
+            "\r\n"
+            "[ Other ]\r\n"
+            "Key=filled\r\n"
+            "[main]\r\n"
+            "Late=late\r\n"
+            "\r\n"
+            "[Fresh]\r\n"
+            "One=1\r\n");
 }
 
 TEST(IniFile, DeletesKeysAndSections) {
@@ -76,8 +76,39 @@ TEST(IniFile, DeletesKeysAndSections) {
   EXPECT_FALSE(ini.ValueExists("Main", "Path"));
   EXPECT_FALSE(ini.SectionExists("Other"));
   EXPECT_EQ(ini.Text(),
-            "; leading comment\nstray=before any section\n[Main]\n  Name =  Example App  \n"
-            "# a comment inside\nName=second\n\n[main]\nLate=late\n");
+            "\xEF\xBB\xBF; leading comment\r\nstray=before any section\r\n[Main]\r\n"
+            "  Name =  Example App  \r\n# a comment inside\r\nName=second\r\n\r\n[main]\r\n"
+            "Late=late\r\n");
+}
+
+// Each line keeps its own end; a new line takes the end most lines have, and a last line without
+// one gets it before anything follows.
+TEST(IniFile, LinesKeepTheirOwnEndsAndNewOnesTakeTheFilesOwn) {
+  const struct {
+    std::string before, after, deleted;
+  } cases[] = {
+      {"[S]\r\na=1\nb=2\r\n", "[S]\r\na=1\nb=2\r\nk=v\r\n", ""},
+      {"[S]\ra=1\rb=2\n", "[S]\ra=1\rb=2\nk=v\r", ""},
+      {"[S]\na=1", "[S]\na=1\nk=v\n", "[S]\na=1\n"},
+      {"[S]\r\n", "[S]\r\nk=v\r\n", ""},
+      {"[S]\ra=1\r\n[T]\r", "[S]\ra=1\r\nk=v\r[T]\r", ""},
+      {"[S]\r;c\r;d\ra=1\r\n\n", "[S]\r;c\r;d\ra=1\r\nk=v\r\n\n",
+       ""},  // a CR before an LF is one end
+  };
+  for (const auto& c : cases) {
+    IniFile ini(c.before);
+    ini.WriteString("S", "k", "v");
+    EXPECT_EQ(ini.Text(), c.after);
+    ini.DeleteKey("S", "k");
+    EXPECT_EQ(ini.Text(), c.deleted.empty() ? c.before : c.deleted);
+  }
+  IniFile apart("x=1\r");
+  apart.WriteString("New", "k", "v");
+  EXPECT_EQ(apart.Text(), "x=1\r\r[New]\rk=v\r");
+  // Taking out the line between a lone CR and a blank LF line keeps the blank line.
+  IniFile joined("[S]\ra=1\n\n[T]\n");
+  joined.DeleteKey("S", "a");
+  EXPECT_EQ(joined.Text(), "[S]\r\r[T]\n");
 }
 
 // A line break or an "=" in a name would write entries nobody asked for.

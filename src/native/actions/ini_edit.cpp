@@ -15,6 +15,27 @@ constexpr std::string_view kBlanks = " \t";
 
 const char* TruthText(bool value) { return value ? "TRUE" : "FALSE"; }
 
+// What the INI file keeps of a value: it trims blanks and tabs.
+std::string_view IniTrimmed(std::string_view text, bool right = true) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  text.remove_prefix(first);
+  return right ? text.substr(0, text.find_last_not_of(kBlanks) + 1) : text;
+}
+
+// The old value when the file still holds exactly what a prepend of value wrote in front of it;
+// nullopt when that text is no longer at the front. Any value counts whole: commas, blanks, tabs.
+std::optional<std::string> WithoutPrepended(std::string_view read, std::string_view value,
+                                            std::string_view before) {
+  if (before.empty()) {
+    if (read != IniTrimmed(value)) return std::nullopt;
+    return std::string();
+  }
+  const std::string added(IniTrimmed(std::string(value) + ", ", false));
+  if (!read.starts_with(added)) return std::nullopt;
+  return std::string(read.substr(added.size()));
+}
+
 }  // namespace
 
 int IniEditModeOf(const std::string& field) {
@@ -85,7 +106,11 @@ std::optional<IniUndo> PlanIniUndo(const utils::IniFile& ini,
     if (!knowsBefore) return IniUndo{};
     return existed ? IniUndo{false, items[4]} : IniUndo{true, {}};
   }
-  std::optional<std::string> rest = RemoveListItem(ini.ReadString(section, key, ""), value);
+  const std::string read = ini.ReadString(section, key, "");
+  std::optional<std::string> rest;
+  if (knowsBefore) rest = WithoutPrepended(read, value, items[4]);
+  // Else the value is taken out as a list item wherever it went (something prepended since).
+  if (!rest) rest = RemoveListItem(read, value);
   if (!rest) return std::nullopt;
   if (rest->empty() && !existed) return IniUndo{true, {}};
   return IniUndo{false, *rest};

@@ -53,8 +53,9 @@ struct IniUndo {
 
 // The undo of an "Edit INI File" record. Four items (file, section, key, value): a value is
 // taken out of the list, an empty value empties the key. With the previous value and the
-// existence flag after them, a value the edit replaced is written back and a key it added is
-// removed. nullopt: nothing to change (the item is no longer in the list).
+// existence flag after them, a value the edit replaced is written back, a key it added is
+// removed, and a prepended value still in front (whatever it holds) goes with its separator.
+// nullopt: nothing to change (the item is no longer in the list).
 std::optional<IniUndo> PlanIniUndo(const utils::IniFile& ini,
                                    const std::vector<std::string>& items);
 

@@ -110,6 +110,24 @@ TEST(IniEditTest, UndoOfAPrependKeepsWhatWasAddedSince) {
   EXPECT_FALSE(PlanIniUndo(ini, edit.undoItems));
 }
 
+// A prepended value goes whole, whatever it holds: commas, blanks, tabs.
+TEST(IniEditTest, UndoOfAPrependTakesOutExactlyWhatItAdded) {
+  const std::optional<std::string> befores[] = {std::nullopt, "", "c, d", "c"};
+  for (const std::string value : {"a, b", "  ", "\t", "x,y", " x ", "c"}) {
+    for (const auto& before : befores) {
+      SCOPED_TRACE("[" + value + "] before [" + before.value_or("<absent>") + "]");
+      utils::IniFile ini = IniWith(before);
+      const IniEdit edit = PlanIniEdit(ini, kFile, "S", "K", value, kIniPrepend);
+      ini.WriteString("S", "K", *edit.write);
+      const Items logged = utils::FromCommaText(utils::ToCommaText(edit.undoItems));
+      const std::optional<IniUndo> undo = PlanIniUndo(ini, logged);
+      ASSERT_TRUE(undo);
+      ApplyIniUndo(ini, "S", "K", *undo);
+      EXPECT_EQ(ValueOf(ini), before);
+    }
+  }
+}
+
 // Records written before the previous value was kept have four items: a value is taken out of
 // the list, an empty one empties the key.
 TEST(IniEditTest, FourItemRecordsStillUndo) {
