@@ -42,6 +42,15 @@ std::string ExpandFileNameIn(const std::string& name, const std::string& folder)
   return AbsoluteIn(name, folder);
 }
 
+std::string AbsoluteFromCurrentFolder(const std::string& path) {
+  if (path.empty()) return path;
+  if (path[0] == '/') return AbsoluteIn(path, "/");
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (ec) throw IoError("The current folder is unknown, \"" + path + "\" cannot be resolved");
+  return AbsoluteIn(path, cwd.string());
+}
+
 std::string ResolvePath(const std::string& path, const std::string& base) {
   std::string expanded = ExpandEnvironmentText(path);
   if (expanded.rfind("./", 0) == 0) expanded.erase(0, 2);

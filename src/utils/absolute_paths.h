@@ -10,6 +10,11 @@ namespace utils {
 // left as they are). Raises IoError when folder is not an existing folder.
 std::string ExpandFileNameIn(const std::string& name, const std::string& folder);
 
+// The absolute form of a path the process is about to use, as the process resolves it: a
+// relative one against the current directory; "." and ".." levels resolved lexically. An empty
+// path stays empty. Raises IoError for a relative path when the current directory is unknown.
+std::string AbsoluteFromCurrentFolder(const std::string& path);
+
 // The path after environment expansion, made absolute against base ("./x" counts from base).
 std::string ResolvePath(const std::string& path, const std::string& base);
 

@@ -98,6 +98,7 @@ SetupBundle::Run SetupBundle::StartProgram(const std::string& program,
   if (!noLog) child.arguments.push_back("/l=" + TracePath());
   child.arguments.insert(child.arguments.end(), args.begin(), args.end());
   child.output = utils::ChildOutput::Capture;
+  child.workingFolder = workingFolder_;
   std::optional<utils::ChildHandle> handle;
   {
     Environment environment(*this);

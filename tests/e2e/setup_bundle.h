@@ -86,6 +86,8 @@ class SetupBundle {
 
   // The DISPLAY of later runs, e.g. one where no X server answers.
   void SetDisplay(std::string display) { display_ = std::move(display); }
+  // The current folder later runs start in (empty: the test's own).
+  void SetWorkingFolder(std::string folder) { workingFolder_ = std::move(folder); }
   // The QT_QPA_PLATFORM of later runs ("offscreen": windows without an X server).
   void SetQtPlatform(std::string platform) { qtPlatform_ = std::move(platform); }
 
@@ -99,6 +101,7 @@ class SetupBundle {
   std::string productCode_, revisionCode_;
   std::optional<std::string> display_;
   std::optional<std::string> qtPlatform_;
+  std::string workingFolder_;
 };
 
 // A script that installs into $TARGET$ (the "Install Files" lines given, then "Apply Changes"

@@ -4,6 +4,7 @@
 
 #include "engine/commands/command_fields.h"
 #include "native/actions/trimmed.h"
+#include "native/guarded_paths.h"
 #include "utils/comma_text.h"
 #include "utils/ini_file.h"
 #include "utils/text_case.h"
@@ -130,21 +131,26 @@ std::string IniEditText(const std::string& file, const std::string& section, con
   return file + ": [" + section + "] " + key + "=" + value;
 }
 
+utils::IniFile LoadIniFile(const std::string& file) {
+  bool missing = false;
+  return utils::IniFile(GuardedReadFile(file, missing));
+}
+
 void WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& value) {
-  utils::IniFile ini = utils::IniFile::Load(file);
+  utils::IniFile ini = LoadIniFile(file);
   ini.WriteString(section, key, value);
-  ini.Save(file);
+  GuardedReplaceFile(file, ini.Text());
 }
 
 std::optional<std::string> UndoIniEditOnDisk(const std::vector<std::string>& items) {
   if (items.size() < 4) return std::nullopt;
   const std::string &file = items[0], &section = items[1], &key = items[2];
-  utils::IniFile ini = utils::IniFile::Load(file);
+  utils::IniFile ini = LoadIniFile(file);
   const std::optional<IniUndo> undo = PlanIniUndo(ini, items);
   if (!undo) return std::nullopt;
   ApplyIniUndo(ini, section, key, *undo);
-  ini.Save(file);
+  GuardedReplaceFile(file, ini.Text());
   return IniEditText(file, section, key, undo->deleteKey ? std::string() : undo->value);
 }
 

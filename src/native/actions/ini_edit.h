@@ -67,8 +67,13 @@ void ApplyIniUndo(utils::IniFile& ini, std::string_view section, std::string_vie
 std::string IniEditText(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value);
 
+// The INI file at the path (a missing one is empty), read without following a link another user
+// could have made (see native/guarded_paths.h); IoError when it cannot be read.
+utils::IniFile LoadIniFile(const std::string& file);
+
 // One attempt of the edit on disk: loads the file (a missing one is empty), writes the value
-// under section and key and replaces the file. Raises IoError or RuntimeError when it fails.
+// under section and key and replaces the file (never through a link another user could have
+// made). Raises IoError or RuntimeError when it fails.
 void WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& value);
 

@@ -17,10 +17,15 @@ namespace {
 constexpr std::int64_t kDeleteFilesWeight = 102400;
 
 // Renames the file aside under a recorded name (put back by a rollback); without undo records it
-// is simply removed. A file that cannot be moved is left where it is.
+// is simply removed. A file that cannot be moved is left where it is, as is one whose name no
+// record can hold (a line break in it).
 void DeleteOne(const std::string& file) {
   if (UndoLog().LoggingOff()) {
     ::unlink(file.c_str());
+    return;
+  }
+  if (HasLineBreak(file)) {
+    engine::WriteSetupLog("        < Left in place, a name with a line break >");
     return;
   }
   std::string backup;

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "engine/support/trace_log.h"
+#include "native/guarded_paths.h"
 #include "native/install/native_actions.h"
 #include "native/install/native_processors.h"
 #include "native/install/undo_log.h"
@@ -25,14 +26,13 @@ constexpr std::int64_t kIniEditWeight = 10240;
 std::string KeepOldText(const std::string& file) {
   if (UndoLog().LoggingOff()) return {};
   struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0) {
-    if (errno == ENOENT) UndoLog().LogBackup(file, {});
+  if (const int error = GuardedLstat(file, info)) {
+    if (error == ENOENT) UndoLog().LogBackup(file, {});
     return {};
   }
   if (!S_ISREG(info.st_mode)) return {};
   const std::string backup = BackupNameFor(file);
-  if (!utils::CopyFileEx(file, backup, true)) throw utils::IoError("Cannot keep a copy of " + file);
-  utils::CopyFileMode(backup, file);
+  GuardedCopyNewFile(file, backup);
   UndoLog().LogBackup(file, backup);
   return backup;
 }
@@ -43,7 +43,7 @@ bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
   record.resize(std::max<size_t>(record.size(), 5));
   const std::string &file = record[0], &section = record[1], &key = record[2];
   const int mode = IniEditModeOf(record[4]);
-  const IniEdit edit = PlanIniEdit(utils::IniFile::Load(file), file, section, key, record[3], mode);
+  const IniEdit edit = PlanIniEdit(LoadIniFile(file), file, section, key, record[3], mode);
   if (!edit.write) return true;
   const std::string text = IniEditText(file, section, key, *edit.write);
   if (!AdvanceNativeProgress(thread, kIniEditWeight, text)) return false;
@@ -70,7 +70,7 @@ bool EditIniFileAction(NativeThread& thread, std::vector<std::string> record) {
   } else {
     // Nothing was changed: the records and the copy go again.
     UndoLog().DropLastNativeLogEntries(UndoLog().RunRecords().size() - recordsBefore);
-    if (!backup.empty()) ::unlink(backup.c_str());
+    if (!backup.empty()) GuardedUnlink(backup);
   }
   return !outcome.aborted;
 }

@@ -15,6 +15,7 @@
 #include "native/install/undo_log.h"
 #include "native/signed_media.h"
 #include "utils/comma_text.h"
+#include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/locations.h"
 #include "utils/path_text.h"
@@ -34,6 +35,15 @@ std::string CurrentFolder() {
   return folder;
 }
 
+// The type's bundle is made in the revision folder under this name: it must stay one plain
+// level there.
+void RefuseUnlessPlainName(const std::string& name, const std::string& given) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      HasLineBreak(name) || name.find('\0') != std::string::npos)
+    throw utils::RuntimeError("The file type name \"" + given +
+                              "\" is not one plain folder name; nothing was made for it.");
+}
+
 }  // namespace
 
 bool CreateFileTypeAction(NativeThread& thread, const std::vector<std::string>& record) {
@@ -42,6 +52,7 @@ bool CreateFileTypeAction(NativeThread& thread, const std::vector<std::string>& 
   const engine::EngineGlobals& globals = engine::Globals();
   FileTypeBundle bundle;
   bundle.typeName = BundlePieceName(fields[0]);
+  RefuseUnlessPlainName(bundle.typeName, fields[0]);
   bundle.description = fields[2];
   bundle.iconName = utils::FileNameOf(fields[3]);
   for (const auto& extension : utils::FromCommaText(fields[10]))

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "engine/support/trace_log.h"
+#include "native/guarded_paths.h"
 #include "native/install/native_actions.h"
 #include "native/install/native_processors.h"
 #include "native/install/undo_log.h"
@@ -43,10 +44,9 @@ int PlaceLink(const LinkRequest& link) {
   std::string backup;
   if (const int error = PutAside(link.path, backup)) return error;
   if (link.record) UndoLog().LogNativeAction("Create Link", link.path);
-  const int result = link.symbolic ? ::symlink(link.target.c_str(), link.path.c_str())
-                                   : ::link(link.target.c_str(), link.path.c_str());
-  if (result == 0) return 0;
-  const int error = errno;
+  const int error = link.symbolic ? GuardedSymlink(link.target, link.path)
+                                  : GuardedHardLink(link.target, link.path);
+  if (error == 0) return 0;
   if (link.record) UndoLog().DropLastNativeLogEntry();
   PutBack(link.path, backup);
   return error;

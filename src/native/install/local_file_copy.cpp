@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "engine/support/trace_log.h"
+#include "native/guarded_paths.h"
 #include "native/install/native_actions.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
@@ -63,7 +64,7 @@ int MakeLinkCopy(const std::string& source, const std::string& target) {
   int error = 0;
   const std::string text = LinkText(source, error);
   if (error != 0) return error;
-  return ::symlink(text.c_str(), target.c_str()) == 0 ? 0 : errno;
+  return GuardedSymlink(text, target);
 }
 
 // A link copied as a link with the same text; what is in the way is put aside first.
@@ -88,7 +89,7 @@ int PlaceMove(const std::string& source, const std::string& target) {
   const int error = MoveOneFile(source, target);
   if (error == 0) return 0;
   // A copy across file systems that could not delete its source leaves both: the copy goes.
-  if (utils::EntryExists(source) && utils::EntryExists(target)) ::unlink(target.c_str());
+  if (utils::EntryExists(source) && utils::EntryExists(target)) GuardedUnlink(target);
   UndoLog().DropLastNativeLogEntry();
   PutBack(target, backup);
   return error;
@@ -248,8 +249,7 @@ bool CopyMoveLocalFiles(NativeThread& thread, const std::vector<std::string>& re
 }
 
 int MoveOneFile(const std::string& source, const std::string& target) {
-  if (::rename(source.c_str(), target.c_str()) == 0) return 0;
-  if (errno != EXDEV) return errno;
+  if (const int error = GuardedRename(source, target); error != EXDEV) return error;
   try {
     utils::MoveFileAcrossVolumes(source, target);
     return 0;

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "engine/engine_globals.h"
 #include "engine/support/trace_log.h"
+#include "native/guarded_paths.h"
 #include "native/install/delete_files_action.h"
 #include "native/install/edit_ini_action.h"
 #include "native/install/file_type_action.h"
@@ -23,6 +25,7 @@
 #include "native/install/shortcut_action.h"
 #include "native/install/undo_log.h"
 #include "native/signed_media.h"
+#include "utils/absolute_paths.h"
 #include "utils/comma_text.h"
 #include "utils/file_ops.h"
 #include "utils/path_text.h"
@@ -58,17 +61,7 @@ bool UnfinishedCopy(const std::string& path) {
 // Creates every missing level, the shallowest first; 0 or the errno of the failing level.
 int MakeFolders(const std::string& path) {
   if (HasLineBreak(path) || path.empty()) return EINVAL;
-  std::vector<std::string> levels;
-  std::string current = utils::ExcludeDelimiter(path);
-  while (!current.empty() && !utils::IsFolder(current)) {
-    std::string parent = utils::ExcludeDelimiter(utils::FolderPartOf(current));
-    levels.push_back(current);
-    if (parent == current) break;
-    current = parent;
-  }
-  for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-    if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) return errno;
-  return 0;
+  return GuardedMakeFolders(path);
 }
 
 // What one placement did, so that a failure can take it back.
@@ -78,7 +71,7 @@ struct Placement {
 };
 
 void TakeBack(const std::string& target, const Placement& placement, bool created) {
-  if (created) ::unlink(target.c_str());
+  if (created) GuardedUnlink(target);
   if (placement.recorded) UndoLog().DropLastNativeLogEntry();
   PutBack(target, placement.backup);
 }
@@ -153,8 +146,8 @@ int OpenSource(const std::string& source, Source& opened, bool followLinks = tru
 int CreateCopy(NativeThread& thread, const Source& from, const std::string& target,
                bool signedMedia, bool& created) {
   created = false;
-  utils::UniqueFd to(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
-  if (!to.valid()) return errno;
+  utils::UniqueFd to;
+  if (const int error = GuardedCreateFile(target, O_RDWR, 0, to)) return error;
   created = true;
   int error = CopyContents(thread, from.fd.get(), to.get(), from.info.st_size);
   if (error == 0 && signedMedia && ExecutableForUs(from.info.st_mode))
@@ -164,7 +157,7 @@ int CreateCopy(NativeThread& thread, const Source& from, const std::string& targ
       (::fchmod(to.get(), from.info.st_mode & 07777) != 0 || ::futimens(to.get(), times) != 0))
     error = errno;
   if (error == 0 && !to.Close()) error = errno ? errno : EIO;
-  if (error != 0) ::unlink(target.c_str());
+  if (error != 0) GuardedUnlink(target);
   return error;
 }
 
@@ -193,7 +186,8 @@ bool CreateFolderAction(NativeThread& thread, const std::vector<std::string>& re
   const std::string path = record.empty() ? std::string() : record[0];
   if (!AdvanceNativeProgress(thread, 1024, path)) return false;
   const size_t before = UndoLog().RunRecords().size();
-  UndoLog().LogNativeAction("Create Folder", path);
+  // A path no record can hold goes to the error processor as the failure of MakeFolders.
+  if (!HasLineBreak(path)) UndoLog().LogNativeAction("Create Folder", path);
   const bool recorded = UndoLog().RunRecords().size() > before;
   RetryOutcome outcome = RunRetryLoop(
       thread, path, [&] { return MakeFolders(path); },
@@ -336,11 +330,36 @@ class FileInstaller {
   const bool signedMedia_ = IsSignedMediaBuild();  // executables come back unscrambled
 };
 
-}  // namespace
+// The fields of each action that name a place it changes (or, for a move, empties).
+struct PathFields {
+  const char* action;
+  std::initializer_list<size_t> fields;
+};
+constexpr PathFields kPathFields[] = {
+    {"Create Folder", {0}},
+    {"Install Files", {1}},
+    {"Create Shortcut", {2}},
+    {"Create Link", {0}},
+    {"Copy/Move Local Files", {0, 2}},
+    {"Edit INI File", {0}},
+    {"Delete Files", {0}},
+};
 
-bool HasLineBreak(const std::string& path) {
-  return path.find_first_of("\r\n") != std::string::npos;
+// The action's record with its places made absolute, as the process resolves them now: the
+// action works on and records the same absolute paths, so a rollback or an uninstall, run from
+// anywhere, finds them (and a record never holds a "." or ".." level).
+std::vector<std::string> WithAbsolutePaths(const std::string& action,
+                                           const std::string& recordText) {
+  std::vector<std::string> record = utils::FromCommaText(recordText);
+  for (const auto& entry : kPathFields) {
+    if (action != entry.action) continue;
+    for (size_t field : entry.fields)
+      if (field < record.size()) record[field] = utils::AbsoluteFromCurrentFolder(record[field]);
+  }
+  return record;
 }
+
+}  // namespace
 
 std::string BackupNameFor(const std::string& target) {
   static std::atomic<std::uint64_t> counter{std::random_device{}()};
@@ -354,14 +373,12 @@ std::string BackupNameFor(const std::string& target) {
 
 int PutAside(const std::string& target, std::string& backup) {
   backup.clear();
-  bool exists = false;
-  const struct stat targetInfo = StatOf(target, exists);
-  if (!exists) return 0;
+  struct stat targetInfo {};
+  if (const int error = GuardedLstat(target, targetInfo)) return error == ENOENT ? 0 : error;
   if (S_ISDIR(targetInfo.st_mode)) return EISDIR;
   const std::string aside = BackupNameFor(target);
   UndoLog().LogBackup(target, aside);
-  if (::rename(target.c_str(), aside.c_str()) != 0) {
-    const int error = errno;
+  if (const int error = GuardedRename(target, aside)) {
     UndoLog().DropLastNativeLogEntry();
     return error;
   }
@@ -371,7 +388,7 @@ int PutAside(const std::string& target, std::string& backup) {
 
 void PutBack(const std::string& target, const std::string& backup) {
   if (backup.empty()) return;
-  ::rename(backup.c_str(), target.c_str());
+  GuardedRename(backup, target);
   UndoLog().DropLastNativeLogEntry();
 }
 
@@ -392,7 +409,7 @@ int CopyOntoFreeTarget(NativeThread& thread, const std::string& source, const st
 bool ProcessNativeAction(NativeThread& thread) {
   const std::string action = thread.Section;
   Trace("<" + action + ">");
-  const std::vector<std::string> record = utils::FromCommaText(thread.RecordText);
+  const std::vector<std::string> record = WithAbsolutePaths(action, thread.RecordText);
   bool done = true;
   if (action == "Write Registry") {
     Trace("< Write Registry Skipped >");

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "native/install/undo_log.h"
+
 namespace native {
 
 class NativeThread;
@@ -35,9 +37,6 @@ class TargetFolders {
   NativeThread& thread_;
   std::string known_;
 };
-
-// A path no undo record can hold: its line breaks would split the record across lines.
-bool HasLineBreak(const std::string& path);
 
 // A free name beside the target for the file it replaces.
 std::string BackupNameFor(const std::string& target);

@@ -9,6 +9,7 @@
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/variable_store.h"
+#include "native/guarded_paths.h"
 #include "native/install/native_actions.h"
 #include "native/install/native_settings.h"
 #include "native/install/spool_entry.h"
@@ -39,6 +40,7 @@ std::string FailureOf(const NativeThread& thread, const std::string& what) {
 }
 
 void RecordException(NativeThread& thread, const std::exception& e) {
+  Trace("  < " + std::string(e.what()) + " >");
   Native().NativeResult = -1;
   Native().NativeErrorText = utils::RuntimeMessage(utils::msgGeneralSetupFailure) + " (" +
                              FailureOf(thread, e.what()) + ")";
@@ -237,7 +239,7 @@ bool RollbackNativeChanges() {
 
 void EndNativeRollbackWindow() {
   for (const auto& [target, backup] : UndoLog().CommitRun())
-    if (IsSafeUndoPath(backup)) ::unlink(backup.c_str());
+    if (IsSafeUndoPath(backup)) GuardedUnlink(backup);
 }
 
 }  // namespace native

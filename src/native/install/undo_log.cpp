@@ -60,7 +60,32 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
   }
 }
 
+// A text as a message can show it on one line: its line breaks as "\n" and "\r".
+std::string OnOneLine(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n')
+      shown += "\\n";
+    else if (c == '\r')
+      shown += "\\r";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+void RefuseLineBreaks(const std::vector<UndoRecord>& records) {
+  for (const auto& record : records)
+    for (const std::string* column :
+         {&record.action, &record.data, &record.weight, &record.bitness})
+      if (HasLineBreak(*column))
+        throw utils::IoError("A line break cannot be recorded in the undo logs (" + record.action +
+                             ": " + OnOneLine(*column) + "); nothing was changed for it.");
+}
+
 }  // namespace
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
 const std::vector<UndoWeight>& UndoWeightTable() {
   static const std::vector<UndoWeight> table = {
@@ -278,6 +303,7 @@ void NativeUndoLog::Append(const UndoRecord& record) { AppendAll({record}); }
 size_t NativeUndoLog::AppendAll(const std::vector<UndoRecord>& records) {
   const size_t first = records_.size();
   if (records.empty()) return first;
+  RefuseLineBreaks(records);
   if (openBase_ != base_ || (!fds_[0].valid() && !memoryOnly_)) OpenFiles();
   if (memoryOnly_) {
     records_.insert(records_.end(), records.begin(), records.end());

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct UndoRecord {
   std::string weight;
   std::string bitness;
 };
+
+// A text no undo record can hold: its line breaks would split the record across lines.
+bool HasLineBreak(std::string_view text);
 
 // The four columns of a list of records, as the files hold them.
 struct UndoColumns {
@@ -126,7 +130,9 @@ class NativeUndoLog {
 
  private:
   void Append(const UndoRecord& record);
-  // Appends the records in one write per file; answers the index of the first.
+  // Appends the records in one write per file; answers the index of the first. A record with
+  // a line break in any column is refused (IoError naming it) before anything is written: it
+  // would take two lines in one file and one in the others.
   size_t AppendAll(const std::vector<UndoRecord>& records);
   UndoRecord MoveRecord(const std::string& target, const std::string& source) const;
   // Cuts the last count records from the files and from memory; answers whether the files are

@@ -17,6 +17,7 @@
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "native/actions/ini_edit.h"
+#include "native/guarded_paths.h"
 #include "native/install/local_file_copy.h"
 #include "native/install/native_processors.h"
 #include "native/install/native_thread.h"
@@ -65,7 +66,8 @@ bool IsFolderAt(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int ErrorOf(int result) { return result == 0 || errno == ENOENT ? 0 : errno; }
+// 0 or the errno of a call; what is gone already counts as done.
+int Removed(int error) { return error == ENOENT ? 0 : error; }
 
 // The trace line of a path walked; built only when a log keeps it (once per file of a remove).
 void TraceWalked(const std::string& path) {
@@ -75,10 +77,12 @@ void TraceWalked(const std::string& path) {
 // The folder of the file removed last, kept open: the files of one folder follow each other in
 // the logs, and removing each relative to its open folder spares the kernel the walk down the
 // whole path for every file. The walk forgets it after any record that is not a file's removal
-// (that may change folders); a removal that fails through it is tried by the whole path.
+// (that may change folders); a removal that fails through it is tried anew. The folder is
+// opened as every path of the walk is (native/guarded_paths.h): never through a link another
+// user could have planted.
 class OpenFolder {
  public:
-  // Removes the file or link at `path`; answers as ErrorOf does.
+  // Removes the file or link at `path`; answers as Removed does.
   int Unlink(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string_view name = std::string_view(path).substr(slash + 1);
@@ -86,7 +90,7 @@ class OpenFolder {
       return Plain(path);
     const std::string_view folder = std::string_view(path).substr(0, slash == 0 ? 1 : slash);
     if (!fd_.valid() || folder != name_) {
-      fd_.Reset(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (OpenGuardedFolder(std::string(folder), fd_) != 0) fd_.Reset();
       name_ = fd_.valid() ? std::string(folder) : std::string();
     }
     if (fd_.valid() && ::unlinkat(fd_.get(), path.c_str() + slash + 1, 0) == 0) return 0;
@@ -99,7 +103,7 @@ class OpenFolder {
   }
 
  private:
-  static int Plain(const std::string& path) { return ErrorOf(::unlink(path.c_str())); }
+  static int Plain(const std::string& path) { return Removed(GuardedUnlink(path)); }
 
   utils::UniqueFd fd_;
   std::string name_;
@@ -110,7 +114,7 @@ enum class Step { kWalked, kSkipped, kStop };
 // Removes one file or link (never what a link points to), through `folder` when given.
 Step RemoveEntry(NativeThread& thread, const std::string& path, OpenFolder* folder = nullptr) {
   RetryOutcome outcome = RunRetryLoop(
-      thread, path, [&] { return folder ? folder->Unlink(path) : ErrorOf(::unlink(path.c_str())); },
+      thread, path, [&] { return folder ? folder->Unlink(path) : Removed(GuardedUnlink(path)); },
       [&] { return !SomethingAt(path); });
   if (outcome.aborted) return Step::kStop;
   if (outcome.done) TraceWalked(path);
@@ -121,7 +125,7 @@ Step RemoveFolderLevels(NativeThread& thread, const std::vector<std::string>& le
   for (const auto& level : levels) {
     if (!IsFolderAt(level) || !IsFolderEmpty(level)) break;
     RetryOutcome outcome = RunRetryLoop(
-        thread, level, [&] { return ErrorOf(::rmdir(level.c_str())); },
+        thread, level, [&] { return Removed(GuardedRemoveFolder(level)); },
         [&] { return !SomethingAt(level); });
     if (outcome.aborted) return Step::kStop;
     if (!outcome.done) break;
@@ -138,7 +142,7 @@ Step RestoreBackup(NativeThread& thread, const std::string& target, const std::s
   if (backup.empty()) return uninstall ? Step::kSkipped : RemoveEntry(thread, target);
   if (!SomethingAt(backup)) return Step::kSkipped;
   RetryOutcome outcome = RunRetryLoop(
-      thread, target, [&] { return ErrorOf(::rename(backup.c_str(), target.c_str())); },
+      thread, target, [&] { return Removed(GuardedRename(backup, target)); },
       [&] { return !SomethingAt(backup); });
   if (outcome.aborted) return Step::kStop;
   if (outcome.done) TraceWalked(target);
