@@ -11,6 +11,7 @@
 
 #include "engine/support/trace_log.h"
 #include "utils/errors.h"
+#include "utils/file_change_count.h"
 #include "utils/file_writer.h"
 
 namespace native {
@@ -259,14 +260,17 @@ std::string GuardedReadFile(const std::string& path, bool& missing) {
   return ReadAll(fd.get(), path);
 }
 
-void GuardedReplaceFile(const std::string& path, std::string_view bytes, mode_t newMode) {
+void GuardedReplaceFile(const std::string& path, std::string_view bytes, mode_t newMode,
+                        bool exactMode) {
+  utils::FileChangeScope noteChange;
   GuardedEntry entry;
-  if (const int error = OpenGuardedParent(path, entry, false, true))
+  if (const int error = OpenGuardedParent(path, entry, false, !exactMode))
     Fail("Cannot write", path, error);
   const int folder = entry.folder.get();
   struct stat old {};
   const bool existed = ::fstatat(folder, entry.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!existed && errno != ENOENT) Fail("Cannot write", path, errno);
+  if (existed && S_ISLNK(old.st_mode)) Fail("Refusing to write through the link", path, ELOOP);
   if (existed && !S_ISREG(old.st_mode)) Fail("Cannot write", path, EINVAL);
   if (existed && ::faccessat(folder, entry.name.c_str(), W_OK, AT_EACCESS) != 0)
     Fail("Cannot write", path, errno);
@@ -289,6 +293,7 @@ void GuardedReplaceFile(const std::string& path, std::string_view bytes, mode_t 
       if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
         Fail("Cannot keep the mode of", path, errno);
     }
+    if (exactMode && ::fchmod(fd.get(), newMode) != 0) Fail("Cannot set the mode of", path, errno);
     if (!WriteBytes(fd.get(), bytes)) Fail("Cannot write", path, errno);
     if (::fsync(fd.get()) != 0) Fail("Cannot flush", path, errno);
     if (!fd.Close()) Fail("Cannot write", path, errno);
@@ -304,7 +309,8 @@ void GuardedReplaceFile(const std::string& path, std::string_view bytes, mode_t 
     Fail("Cannot flush the folder of", path, errno);
 }
 
-void GuardedCopyNewFile(const std::string& from, const std::string& to) {
+void GuardedCopyNewFile(const std::string& from, const std::string& to, int mode) {
+  utils::FileChangeScope noteChange;
   utils::UniqueFd source;
   struct stat info {};
   if (const int error = OpenToRead(from, source, info)) Fail("Cannot read", from, error);
@@ -313,7 +319,8 @@ void GuardedCopyNewFile(const std::string& from, const std::string& to) {
   if (const int error = GuardedCreateFile(to, O_WRONLY | O_NOCTTY, 0600, fd))
     Fail("Cannot create", to, error);
   const struct timespec times[2] = {{0, UTIME_NOW}, info.st_mtim};
-  if (!WriteBytes(fd.get(), bytes) || ::fchmod(fd.get(), info.st_mode & 07777) != 0 ||
+  const mode_t wanted = mode >= 0 ? static_cast<mode_t>(mode) : info.st_mode;
+  if (!WriteBytes(fd.get(), bytes) || ::fchmod(fd.get(), wanted & 07777) != 0 ||
       ::futimens(fd.get(), times) != 0 || !fd.Close()) {
     const int error = errno;
     GuardedUnlink(to);

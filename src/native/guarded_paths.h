@@ -50,10 +50,14 @@ int GuardedCreateFile(const std::string& path, int flags, mode_t mode, utils::Un
 std::string GuardedReadFile(const std::string& path, bool& missing);
 // Replaces the file's whole content as utils::ReplaceFileContents does (temporary name beside
 // it, sync, rename, sync of the folder; an old file keeps its mode and owner), in the folder
-// opened as above; a link at its name is resolved under the rule. IoError when it fails.
-void GuardedReplaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644);
+// opened as above; a link at its name is resolved under the rule. With exactMode, as for a file
+// the runtime generates, a link at its name is refused and the file gets exactly newMode. IoError
+// when it fails.
+void GuardedReplaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644,
+                        bool exactMode = false);
 // Copies the regular file at from (read as GuardedReadFile does) to a new file at to (never over
-// anything) with its mode and modification time; IoError when it fails, nothing left at to.
-void GuardedCopyNewFile(const std::string& from, const std::string& to);
+// anything) with its modification time and its mode, or mode when given (not negative); IoError
+// when it fails, nothing left at to.
+void GuardedCopyNewFile(const std::string& from, const std::string& to, int mode = -1);
 
 }  // namespace native

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "native/guarded_paths.h"
 #include "utils/absolute_paths.h"
 #include "utils/file_ops.h"
 #include "utils/file_writer.h"
@@ -29,8 +30,9 @@ size_t CountIgnoringCase(const std::string& text, std::string_view needle) {
   return count;
 }
 
+// Never through a link another user could have made (see native/guarded_paths.h), nor over one.
 void WriteGenerated(const std::string& path, const std::string& text, unsigned mode) {
-  utils::ReplaceOwnedFile(path, text, static_cast<mode_t>(mode));
+  GuardedReplaceFile(path, text, static_cast<mode_t>(mode), true);
 }
 
 // The folder above the given one, with "/".
@@ -76,11 +78,11 @@ bool BuildShortcut(const std::string& target, const std::string& /*workingFolder
   // a file or link there goes).
   const auto clearWay = [&](const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return;
+    if (GuardedLstat(path, info) != 0) return;
     if (setting.clearWay) {
       setting.clearWay(path);
     } else if (!S_ISDIR(info.st_mode)) {
-      ::unlink(path.c_str());
+      GuardedUnlink(path);
     }
   };
   if (!arguments.empty()) {
@@ -96,9 +98,11 @@ bool BuildShortcut(const std::string& target, const std::string& /*workingFolder
     if (!icon.empty()) {
       const std::string copy = contents + "Resources/" + name + ".icns";
       clearWay(copy);
-      if (utils::CopyFileEx(icon, copy, false)) {
-        ::chmod(copy.c_str(), kGeneratedFileMode);
+      try {
+        GuardedCopyNewFile(icon, copy, static_cast<int>(kGeneratedFileMode));
         record(copy);
+      } catch (const std::exception&) {
+        // A shortcut without its icon still works.
       }
     }
     const std::string plist = contents + "Info.plist";
@@ -108,8 +112,9 @@ bool BuildShortcut(const std::string& target, const std::string& /*workingFolder
     return true;
   }
   clearWay(shortcutPath);
-  if (::symlink(target.c_str(), shortcutPath.c_str()) != 0) {
-    errorText = std::strerror(errno);
+  if (const int error = GuardedSymlink(target, shortcutPath)) {
+    errorText = std::strerror(error);
+    errno = error;
     return false;
   }
   record(shortcutPath);
