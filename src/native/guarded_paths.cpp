@@ -152,9 +152,53 @@ bool WriteBytes(int fd, std::string_view bytes) { return utils::WriteAll(fd, byt
 
 }  // namespace
 
+namespace {
+
+// The folder opened last on this thread, by its path: the files of one folder follow each other
+// (an install, a walk), and the walk down from "/" costs about three times the call it guards.
+// It is taken again only while the path still leads the kernel to that same folder; if the path
+// has since come to lead elsewhere (a link planted meanwhile), the folder is opened anew under
+// the rule. What is kept is the folder the rule let through, so a swap after the check never
+// steers a call.
+struct LastFolder {
+  std::string path;
+  utils::UniqueFd fd;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+thread_local LastFolder lastFolder;
+
+utils::UniqueFd Duplicate(int fd) { return utils::UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+}  // namespace
+
 int OpenGuardedParent(const std::string& path, GuardedEntry& entry, bool createMissing,
                       bool followLast) {
-  return Walk(path, entry, createMissing, followLast, false);
+  const size_t slash = path.rfind('/');
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
+  if (createMissing || followLast || slash == std::string::npos || slash == 0 || name.empty() ||
+      name == "." || name == "..")
+    return Walk(path, entry, createMissing, followLast, false);
+  const std::string folder = path.substr(0, slash);
+  struct stat now {};
+  if (lastFolder.fd.valid() && lastFolder.path == folder && ::stat(folder.c_str(), &now) == 0 &&
+      now.st_dev == lastFolder.device && now.st_ino == lastFolder.inode) {
+    entry.folder = Duplicate(lastFolder.fd.get());
+    entry.name = std::string(name);
+    if (entry.folder.valid()) return 0;
+  }
+  if (const int error = Walk(path, entry, false, false, false)) return error;
+  struct stat opened {};
+  lastFolder.fd.Reset();
+  lastFolder.path.clear();
+  if (::fstat(entry.folder.get(), &opened) == 0) {
+    lastFolder.fd = Duplicate(entry.folder.get());
+    lastFolder.path = folder;
+    lastFolder.device = opened.st_dev;
+    lastFolder.inode = opened.st_ino;
+  }
+  return 0;
 }
 
 int GuardedLstat(const std::string& path, struct stat& info) {

@@ -61,6 +61,26 @@ TEST(GuardedPaths, ALinkIsFollowedOnlyWhereNoOtherUserCouldHaveMadeIt) {
   }
 }
 
+// A folder swapped for a link between two calls: the second call is not steered by it, though
+// the first one opened the same path a moment before.
+TEST(GuardedPaths, AFolderSwappedForALinkBetweenTwoCallsIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders and links to nobody";
+  TempDir dir;
+  const std::string users = dir / "users", real = dir / "root-only";
+  fs::create_directories(users + "/sub");
+  fs::create_directories(real);
+  ASSERT_EQ(::chown(users.c_str(), kNobody, kNobody), 0);
+  utils::UniqueFd fd;
+  ASSERT_EQ(native::GuardedCreateFile(users + "/sub/a", O_WRONLY, 0644, fd), 0);
+  fs::rename(users + "/sub", users + "/sub.moved");
+  fs::create_symlink(real, users + "/sub");
+  ASSERT_EQ(::lchown((users + "/sub").c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(native::GuardedCreateFile(users + "/sub/b", O_WRONLY, 0644, fd), ELOOP);
+  EXPECT_EQ(native::GuardedUnlink(users + "/sub/a"), ELOOP);
+  EXPECT_TRUE(fs::is_empty(real));
+  EXPECT_TRUE(fs::exists(users + "/sub.moved/a"));
+}
+
 // Links of one's own are resolved as the kernel would: relative texts, ".." levels, a link at the
 // last level where a file is read or replaced; missing levels are made.
 TEST(GuardedPaths, OwnLinksResolveAsTheKernelDoes) {
