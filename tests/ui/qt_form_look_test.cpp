@@ -179,5 +179,27 @@ TEST_F(QtFormLook, AShapeIsDrawnFilledAndOutlined) {
   EXPECT_TRUE(outlined);
 }
 
+// Controls without a window of their own (bevels, labels, images, shapes) paint beneath every
+// windowed sibling, whatever the file's order: the welcome page's rule line, written after the
+// navy banner, stays under it.
+TEST_F(QtFormLook, GraphicControlsPaintBeneathWindowedSiblings) {
+  lfm::FormReadOptions options;
+  std::unique_ptr<TForm> form = lfm::ReadForm(
+      "object F: TForm\n  Width = 300\n  Height = 120\n"
+      "  object Banner: TPanel\n    Width = 100\n    Align = alLeft\n    BevelOuter = bvNone\n"
+      "    Caption = ''\n    Color = clNavy\n    ParentColor = False\n  end\n"
+      "  object Rule: TBevel\n    Left = 0\n    Top = 60\n    Height = 2\n    Width = 300\n"
+      "    Shape = bsTopLine\n  end\n"
+      "  object Dot: TShape\n    Left = 40\n    Top = 20\n    Width = 100\n    Height = 20\n"
+      "    Brush.Color = clRed\n  end\nend\n",
+      options);
+  QtFormMirror mirror(*form);
+  QImage window = mirror.Window()->grab().toImage();
+  const QRgb navy = QColor(0, 0, 128).rgb();
+  for (int y = 56; y < 66; ++y) EXPECT_EQ(window.pixelColor(50, y).rgb(), navy) << y;
+  EXPECT_EQ(window.pixelColor(50, 30).rgb(), navy);                    // the shape too
+  EXPECT_EQ(window.pixelColor(120, 30).rgb(), QColor(Qt::red).rgb());  // beside the panel
+}
+
 }  // namespace
 }  // namespace ui::qt

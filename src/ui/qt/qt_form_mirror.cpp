@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 #include "ui/event_loop.h"
 #include "ui/model/component.h"
@@ -70,6 +72,14 @@ bool IsColor(std::string_view p) {
 
 bool Inherits(const Control& c, std::string_view property) {
   return c.Parent() != nullptr && c.HasProperty(property) && c.GetBool(property);
+}
+
+// Controls without a window of their own, painted on their parent: beneath every windowed
+// sibling, whatever the order of the form file.
+bool IsGraphicControl(const Control& c) {
+  static const std::set<std::string_view> kGraphic{"TLabel", "TFileLabel", "TSpeedButton",
+                                                   "TShape", "TBevel",     "TImage"};
+  return kGraphic.contains(c.ClassName());
 }
 
 bool CentredPosition(const std::string& position) {
@@ -179,6 +189,9 @@ void QtFormMirror::Build(Control& parent, QWidget& area) {
     Build(*child, adapter.ChildArea(*widget));
     ApplyAll(*child, mirrored);  // after the children: a page control shows one of its pages
   }
+  std::vector<Control*> children = parent.Children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child)
+    if (IsGraphicControl(**child)) widgets_.at(*child).widget->lower();
 }
 
 void QtFormMirror::ApplyAll(Control& control, const Mirrored& mirrored) {
