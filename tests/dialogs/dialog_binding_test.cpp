@@ -214,12 +214,12 @@ TEST_F(DialogBinding, TheMaintenanceSamplePagesOfferRepairOrRemove) {
   engine::DefineVariable("REMOVE", "FALSE", "t");
   auto& choice = ExamplePage("0", "maintenance", "maintenance");
   EXPECT_EQ(Control(choice, "Repair").Get("Checked"), "True");
-  EXPECT_EQ(Control(choice, "NextButton").Get("Caption"), "&Repair");
+  EXPECT_EQ(Control(choice, "NextButton").Get("Caption"), "Re&pair");  // not the radio's &R
   Control(choice, "Remove").Set("Checked", "True");
   Control(choice, "Remove").Fire("OnClick");
   EXPECT_EQ(engine::GetVariable("REMOVE"), "TRUE");
   EXPECT_EQ(engine::GetVariable("REPAIR"), "FALSE");
-  EXPECT_EQ(Control(choice, "NextButton").Get("Caption"), "R&emove");
+  EXPECT_EQ(Control(choice, "NextButton").Get("Caption"), "Remo&ve");
 
   auto& folder = ExamplePage("1", "maintenance", "folder");
   EXPECT_EQ(Control(folder, "Target").Get("Text"), "/tmp/target");
