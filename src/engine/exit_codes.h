@@ -8,6 +8,7 @@ enum EngineExitCode : int {
   kExitScriptError = 11,        // the script check failed or an error ended the script
   kExitAnotherInstance = 13,    // another run of this setup holds the single-instance lock
   kExitCancelledOrFailed = 16,  // the setup was cancelled or a step failed and the script ended
+  kExitIgnoredFailures = 17,    // a silent run ignored failed steps, as no one could be asked
 };
 
 int ExitCode();

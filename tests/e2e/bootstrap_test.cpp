@@ -125,10 +125,11 @@ TEST_F(Bootstrap, TheInstalledCopyTakesItsCodesFromInstanceDat) {
   const struct {
     const char* text;
     std::string codes;
+    const char* targetEnd;  // TARGETDIR of a fresh run: the title's folder
   } cases[] = {
-      {"\xEF\xBB\xBFP2\r\nR2\r\nOther Title\r\n", "P2|R2"},
-      {"P2\n../x\nOther Title\n", own},
-      {"P2\nR2\n", own},
+      {"\xEF\xBB\xBFP2\r\nR2\r\nOther Title\r\n", "P2|R2", "/Other Title/|"},
+      {"P2\n../x\nOther Title\n", own, ""},
+      {"P2\nR2\n", "P2|R2", "//|"},  // no title line: an empty title
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -138,7 +139,7 @@ TEST_F(Bootstrap, TheInstalledCopyTakesItsCodesFromInstanceDat) {
     EXPECT_NE(text.find("|" + c.codes + "|"), std::string::npos) << text;
     if (c.codes == "P2|R2") {  // not installed: a fresh run into the title's folder
       EXPECT_EQ(text.substr(0, 12), "FALSE|FALSE|") << text;
-      EXPECT_NE(text.find("/Other Title/|"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.targetEnd), std::string::npos) << text;
     }
   }
 }

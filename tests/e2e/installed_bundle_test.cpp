@@ -100,9 +100,9 @@ TEST_F(InstalledBundleTest, ASignedBuildCopiesTheSupportFoldersProgramAndAWebBui
 // a link and nothing outside the revision folder.
 TEST_F(InstalledBundleTest, EveryFailureRaises) {
   WriteTextFile(archiver_, "");
-  fs::remove(bundle_.LibraryFolder() + "setup.png");
-  EXPECT_THROW(Install(), utils::IoError);
-  fs::copy_file(bundle_.LibraryFolder() + "zeltstub.res", bundle_.LibraryFolder() + "setup.png");
+  fs::rename(bundle_.LibraryFolder() + "zeltstub.res", bundle_.LibraryFolder() + "payload");
+  EXPECT_THROW(Install(), utils::IoError);  // the payload is required, the picture is not
+  fs::rename(bundle_.LibraryFolder() + "payload", bundle_.LibraryFolder() + "zeltstub.res");
 
   fs::remove_all(Copy() + "Library");
   WriteTextFile(Copy() + "Library", "a file where a folder belongs");

@@ -128,6 +128,15 @@ TEST_F(InstanceFileTest, WrittenAsThreeLinesAndReadBack) {
   EXPECT_EQ(other->productCode, "{P2}");
   EXPECT_EQ(other->productTitle, "Title");
 
+  // An empty title is written as an empty line; without its line it reads the same.
+  for (const char* untitled : {"{P}\n{R}\n\n", "{P}\n{R}\n", "{P}\n{R}"}) {
+    WriteTextFile(dir_ / "untitled.dat", untitled);
+    const auto read = engine::ReadInstanceFile(dir_ / "untitled.dat");
+    ASSERT_TRUE(read) << untitled;
+    EXPECT_EQ(read->revisionCode, "{R}");
+    EXPECT_EQ(read->productTitle, "") << untitled;
+  }
+
   EXPECT_FALSE(engine::ReadInstanceFile(dir_ / "missing.dat"));
   EXPECT_THROW(engine::WriteInstanceFile(dir_.Path(), {"{P}", "{R}\n..", "T"}),
                utils::RuntimeError);
@@ -138,7 +147,7 @@ TEST_F(InstanceFileTest, WrittenAsThreeLinesAndReadBack) {
 TEST_F(InstanceFileTest, DamagedOrDangerousFilesAreIgnoredWithATraceLine) {
   const char* contents[] = {
       "",
-      "{P}\n{R}\n",
+      "{P}\n",
       "{P}\n\n{R}\nTitle\n",
       "../x\n{R}\nTitle\n",
       "{P}\n..\nTitle\n",

@@ -95,11 +95,8 @@ void WriteInstalledCopy(ScriptRun& run) {
                                   &copied);
   SaveActionStateFile(library + name + ".par", run.actionStates, 0644, &copied);
   copied.Reach();
-  // The install is complete: its records stay for good, what it kept aside for a rollback goes.
-  run.anApplyInstallWasCalled = true;
-  run.installedCacheAllUsers = allUsers;
-  run.stateSaveSuppressed = false;
-  GetNativeEngine().ApplyInstallDone();
+  NativeLogControl& logs = GetNativeLogControl();
+  logs.FlushNativeLog(logs.GetNativeLogBase());
   // instance.dat and the redirect are synced together, but the redirect, which names the copy as
   // installed, is renamed into place last, once instance.dat is durable; a failure before leaves
   // neither.
@@ -108,6 +105,12 @@ void WriteInstalledCopy(ScriptRun& run) {
   installed.Then();
   WriteRedirectFile(db.productCode, allUsers, revisionFolder, version, &installed);
   installed.Reach();
+  // The install is complete once nothing is left to write: only now do its records stay for
+  // good and what it kept aside for a rollback go. A failure above leaves the rollback possible.
+  run.anApplyInstallWasCalled = true;
+  run.installedCacheAllUsers = allUsers;
+  run.stateSaveSuppressed = false;
+  GetNativeEngine().ApplyInstallDone();
   // The next line's ENGINECACHE and UNINSTALLLINK follow the redirect at once.
   utils::NoteFileChange();
 }

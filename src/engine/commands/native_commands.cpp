@@ -167,6 +167,14 @@ void ApplyChanges(ScriptRun& run) {
     answer = outcome.ok ? outcome.result : 0;
     errorText = outcome.errorText;
   }
+  // A silent run went on past failures because no one could be asked: its install is not whole.
+  const std::string ignored = native.TakeSilentlyIgnoredFailures();
+  if (answer == 1 && !ignored.empty()) {
+    WriteSetupLog("    " + ignored);
+    answer = -1;
+    errorText = ignored;
+    SetExitCodeUnlessSet(kExitIgnoredFailures);
+  }
   if (errorText.empty() && answer != 1) errorText = utils::RuntimeMessage(utils::msgSetupCancelled);
   RefreshShellIfPending();
   if (!errorText.empty() && answer != 1) SetVariable("LASTERROR", errorText, kApplyTag);

@@ -16,6 +16,7 @@ class NoNativeEngine : public NativeEngine {
   bool AcquireNativeSources(ScriptRun&) override { return true; }
   bool IsNativeRollbackAllowed() override { return false; }
   void ApplyInstallDone() override {}
+  std::string TakeSilentlyIgnoredFailures() override { return {}; }
 };
 
 }  // namespace

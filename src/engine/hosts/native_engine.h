@@ -35,6 +35,9 @@ class NativeEngine {
   virtual bool IsNativeRollbackAllowed() = 0;
   // An "Apply Changes" completed its install: no rollback from now on.
   virtual void ApplyInstallDone() = 0;
+  // The failures a silent run ignored because no one could be asked (not by the script's
+  // policy), as the text of LASTERROR; empty when there were none. They count anew afterwards.
+  virtual std::string TakeSilentlyIgnoredFailures() = 0;
 };
 
 NativeEngine& GetNativeEngine();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/support/revision_folder.h"
+#include "engine/support/trace_log.h"
 #include "ui/window_module.h"
 #include "utils/errors.h"
 #include "utils/file_ops.h"
@@ -44,6 +45,16 @@ void CopyInto(utils::SyncPoint& written, const std::string& from, const std::str
   if (::chmod(to.c_str(), mode.st_mode & 07777) != 0) Fail("Cannot set the mode of", to, errno);
 }
 
+// Files a setup can do without (its icon, its picture): a missing one is passed over.
+void CopyIfPresent(utils::SyncPoint& written, const std::string& from, const std::string& to) {
+  struct stat entry {};
+  if (::lstat(from.c_str(), &entry) != 0 && errno == ENOENT) {
+    WriteSetupLog("    Not in the setup, not copied: \"" + from + "\"");
+    return;
+  }
+  CopyInto(written, from, to);
+}
+
 }  // namespace
 
 std::string RunningExecutablePath(const std::string& stubPath) {
@@ -79,11 +90,11 @@ std::string WriteInstalledBundle(const InstalledBundleSources& from, const std::
   const std::string contents = utils::IncludeDelimiterIfAny(from.contents);
   CopyInto(written, from.executableCopy.value_or(from.runningExecutable),
            bundle + "MacOS/" + utils::FileNameOf(from.runningExecutable), from.runningExecutable);
-  CopyInto(written, contents + "Resources/zeltstub.icns", bundle + "Resources/zeltstub.icns");
+  CopyIfPresent(written, contents + "Resources/zeltstub.icns", bundle + "Resources/zeltstub.icns");
   for (const char* name : {"Info.plist", "PkgInfo"})
     CopyInto(written, contents + name, bundle + name);
-  for (const char* name : {"zeltstub.res", "setup.png"})
-    CopyInto(written, contents + "Library/" + name, bundle + "Library/" + name);
+  CopyInto(written, contents + "Library/zeltstub.res", bundle + "Library/zeltstub.res");
+  CopyIfPresent(written, contents + "Library/setup.png", bundle + "Library/setup.png");
   CopyInto(written, contents + "Library/zelt.lib", bundle + "Library/zelt.lib", from.archiver);
   const std::string moduleFile = module + ui::kWindowModuleFile;
   CopyInto(written, contents + moduleFile, bundle + moduleFile, contents + moduleFile);

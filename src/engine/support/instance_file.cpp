@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -44,9 +45,8 @@ std::optional<InstanceCodes> ReadInstanceFile(const std::string& path) {
   utils::LineReader reader(utils::ReadFileBytes(path, kInstanceFileLimit));
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
-  size_t filled = 0;
-  for (const std::string& line : lines) filled += line.empty() ? 0 : 1;
-  if (filled < 3) return Ignored(path, "fewer than three lines");
+  // A product with an empty title writes an empty third line; a missing one reads the same.
+  lines.resize(std::max<size_t>(lines.size(), 3));
   InstanceCodes codes{lines[0], lines[1], lines[2]};
   if (!utils::IsPlainPathComponent(codes.productCode) ||
       !utils::IsPlainPathComponent(codes.revisionCode))

@@ -245,14 +245,20 @@ class FileInstaller {
         continue;
       }
       // The folders first: their records must come before those of the files in them.
+      std::vector<FilePair> placeable;
       std::vector<std::string> targets;
-      for (const auto& file : batch) {
+      for (auto& file : batch) {
         if (!folders_.Ensure(file.folder)) return false;
+        if (folders_.Failed(file.folder)) {
+          if (failUnlessInstalled_) return false;
+          continue;
+        }
         targets.push_back(file.target);
+        placeable.push_back(std::move(file));
       }
       const size_t firstRecord = noUndoAtAll_ ? kNoRecord : UndoLog().LogCreatedFiles(targets);
-      for (size_t i = 0; i < batch.size(); ++i)
-        if (!InstallFresh(batch[i], firstRecord == kNoRecord ? kNoRecord : firstRecord + i))
+      for (size_t i = 0; i < placeable.size(); ++i)
+        if (!InstallFresh(placeable[i], firstRecord == kNoRecord ? kNoRecord : firstRecord + i))
           return false;
       pair += batch.size();
     }
@@ -296,8 +302,13 @@ class FileInstaller {
       Trace("< Replacing an unfinished copy: " + target + " >");
     else if (existed && NativeOverwriteProcessor(thread_, file.source, target, copy))
       return false;  // (nothing in the way: the processor would copy without asking)
-    if (!copy) return !failUnlessInstalled_;
+    if (!copy) {
+      if (!failUnlessInstalled_) return true;
+      Trace("< " + thread_.FailureText + " >");
+      return false;
+    }
     if (!folders_.Ensure(file.folder)) return false;
+    if (folders_.Failed(file.folder)) return !failUnlessInstalled_;  // its failure was reported
     const bool recordIt = !noUndoAtAll_ && !(noUndoForExisting_ && existed);
     RetryOutcome outcome = RunRetryLoop(
         thread_, target,
@@ -436,9 +447,19 @@ bool ProcessNativeAction(NativeThread& thread) {
 
 bool TargetFolders::Ensure(const std::string& folder) {
   if (folder == known_) return true;
-  if (!utils::IsFolder(folder) && !NativeCreateFolder(thread_, folder)) return false;
+  if (!Failed(folder) && !utils::IsFolder(folder)) {
+    if (!NativeCreateFolder(thread_, folder)) return false;
+    if (!utils::IsFolder(folder)) failed_.push_back(utils::IncludeDelimiterIfAny(folder));
+  }
   known_ = folder;
   return true;
+}
+
+bool TargetFolders::Failed(const std::string& folder) const {
+  const std::string inner = utils::IncludeDelimiterIfAny(folder);
+  for (const std::string& failed : failed_)
+    if (inner.compare(0, failed.size(), failed) == 0) return true;
+  return false;
 }
 
 bool NativeCreateFolder(NativeThread& thread, const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "native/install/undo_log.h"
 
@@ -27,15 +28,20 @@ bool NativeCreateFolder(NativeThread& thread, const std::string& path);
 inline constexpr size_t kRecordBatch = 256;
 
 // The target folders of a run of files: each made through NativeCreateFolder when missing, the
-// disk looked at only when a file's folder differs from the one before.
+// disk looked at only when a file's folder differs from the one before. A folder whose failure
+// was ignored is not tried again, nor is any folder below it: its files cannot be placed.
 class TargetFolders {
  public:
   explicit TargetFolders(NativeThread& thread) : thread_(thread) {}
+  // False when the action is to stop (aborted).
   bool Ensure(const std::string& folder);
+  // Whether Ensure could not make the folder (or one above it) and the failure was ignored.
+  bool Failed(const std::string& folder) const;
 
  private:
   NativeThread& thread_;
   std::string known_;
+  std::vector<std::string> failed_;  // each with a trailing "/"
 };
 
 // A free name beside the target for the file it replaces.

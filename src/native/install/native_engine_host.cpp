@@ -45,6 +45,10 @@ void NativeEngineHost::ApplyInstallDone() {
   EndNativeRollbackWindow();
 }
 
+std::string NativeEngineHost::TakeSilentlyIgnoredFailures() {
+  return native::TakeSilentlyIgnoredFailures();
+}
+
 bool NativeEngineHost::RollbackNativeChanges() { return native::RollbackNativeChanges(); }
 
 bool NativeEngineHost::HoldOwnNativeLogs() {

@@ -28,6 +28,7 @@ class NativeEngineHost : public engine::NativeEngine,
   bool AcquireNativeSources(engine::ScriptRun& run) override;
   bool IsNativeRollbackAllowed() override;
   void ApplyInstallDone() override;
+  std::string TakeSilentlyIgnoredFailures() override;
 
   bool RollbackNativeChanges() override;
 

@@ -58,6 +58,13 @@ bool SomethingAt(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// A kept target is the action's failure when the action must install every file.
+void KeptBecause(NativeThread& thread, const std::string& why, const std::string& target,
+                 bool& copy) {
+  copy = false;
+  thread.FailureText = "Not replaced, " + why + ": " + target;
+}
+
 }  // namespace
 
 bool NativeErrorProcessor(NativeThread& thread, const std::string& text, bool& retry,
@@ -76,8 +83,11 @@ bool NativeErrorProcessor(NativeThread& thread, const std::string& text, bool& r
     MarkCancelled();
     return true;
   }
-  if (Silent() || utils::TextToBoolDefault(engine::GetVariable("ABORTEDONERROR"), false))
+  if (Silent()) {
+    NoteSilentlyIgnored(thread, text);
     return false;
+  }
+  if (utils::TextToBoolDefault(engine::GetVariable("ABORTEDONERROR"), false)) return false;
   thread.ErrorText = text;
   OnMainThread([&thread] { GetNativePrompts().ShowNativeErrorPrompt(thread); });
   retry = thread.ErrorRetry;
@@ -93,7 +103,7 @@ bool NativeOverwriteProcessor(NativeThread& thread, const std::string& source,
   if (!SomethingAt(target)) return false;
   const OverwritePolicy policy = ReadOverwritePolicy();
   if (policy.never) {
-    copy = false;
+    KeptBecause(thread, "NATIVE_OVERWRITE is NEVER", target, copy);
     return false;
   }
   if (policy.always && policy.older) return false;
@@ -101,7 +111,7 @@ bool NativeOverwriteProcessor(NativeThread& thread, const std::string& source,
   const bool newer = IsSourceNewer(source, target, facts);
   if (policy.always && newer) return false;
   if (!newer && !policy.older) {
-    copy = false;
+    KeptBecause(thread, "the setup's copy is not newer", target, copy);
     if (Silent())
       engine::WriteSetupLog("        < Kept, the source is not newer: " + target + " >");
     return false;
@@ -119,6 +129,7 @@ bool NativeOverwriteProcessor(NativeThread& thread, const std::string& source,
                          facts.sourceDate;
   OnMainThread([&thread] { GetNativePrompts().ShowNativeOverwritePrompt(thread); });
   copy = thread.OverwriteCopy;
+  if (!copy) KeptBecause(thread, "the overwrite question was answered No", target, copy);
   if (thread.OverwriteRemember)
     engine::SetVariable("NATIVE_OVERWRITE", copy ? "ALWAYS" : "NEVER",
                         "Native Overwrite Processor");
@@ -154,9 +165,11 @@ RetryOutcome RunRetryLoop(NativeThread& thread, const std::string& item,
     if (!retry) return {false, false};
     if (ReadErrorPolicy().retry) {
       if (++automatic > kMaxAutomaticRetries) {
-        engine::WriteSetupLog("        < Given up after " + std::to_string(kMaxAutomaticRetries) +
-                              " retries: " + item + " >");
-        MarkCancelled();
+        // Not a cancel: the failure itself ends the step, and is what the user is told.
+        const std::string givenUp =
+            "Given up after " + std::to_string(kMaxAutomaticRetries) + " retries";
+        engine::WriteSetupLog("        < " + givenUp + ": " + item + " >");
+        thread.FailureText = text + "\n\n" + givenUp;
         return {false, true};
       }
       if (!thread.StopAwareSleep(thread.RetryPause)) return {false, true};

@@ -14,15 +14,16 @@ class NativeThread;
 // Answers true to abort; sets retry. The text names the failure and the object concerned.
 bool NativeErrorProcessor(NativeThread& thread, const std::string& text, bool& retry,
                           int errorCode);
-// Answers true to abort; sets copy (replace the target).
+// Answers true to abort; sets copy (replace the target). A kept target leaves why it was kept
+// as the thread's FailureText.
 bool NativeOverwriteProcessor(NativeThread& thread, const std::string& source,
                               const std::string& target, bool& copy);
 // Answers whether a folder was chosen; a cancel sets PELK_IsCancelled.
 bool NativeFolderProcessor(NativeThread& thread, const std::string& label,
                            const std::string& startFolder, std::string& folder);
 
-// A RETRY policy retries a lasting failure this often, about a second apart, then the step is
-// aborted as ABORT would.
+// A RETRY policy retries a lasting failure this often, about a second apart, then the step
+// fails (aborted, with the failure as the thread's FailureText; not a cancel).
 inline constexpr int kMaxAutomaticRetries = 10;
 
 struct RetryOutcome {

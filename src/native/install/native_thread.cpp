@@ -35,7 +35,8 @@ void Trace(const std::string& line) { engine::WriteSetupLog("      " + line); }
 
 // What LASTERROR says of a failed action: the action, its line and what failed.
 std::string FailureOf(const NativeThread& thread, const std::string& what) {
-  std::string text = thread.Section + ", line " + std::to_string(thread.LineNumber);
+  std::string text = thread.Section;
+  if (thread.LineNumber > 0) text += ", line " + std::to_string(thread.LineNumber);
   return what.empty() ? text : text + ": " + what;
 }
 
@@ -59,6 +60,9 @@ void RunWalk(NativeThread& thread) {
   Trace("<NATIVE " + thread.Section + ">");
   try {
     Native().NativeResult = ProcessNativeUninstall(thread, uninstall) ? 1 : 0;
+    // A walk that stopped without a cancel says why (no logs, a step that failed for good).
+    if (Native().NativeResult == 0 && !VariableTrue("PELK_IsCancelled"))
+      Native().NativeErrorText = thread.FailureText;
     Trace("</NATIVE " + thread.Section + ">");
   } catch (const std::exception& e) {
     Native().NativeResult = -1;
@@ -66,7 +70,11 @@ void RunWalk(NativeThread& thread) {
                                thread.Section + ": " + e.what() + ")";
     Trace("< " + Native().NativeErrorText + " >");
   }
-  if (!uninstall) Native().NativeResult = 1;
+  if (!uninstall) {
+    Native().NativeResult = 1;
+    // What a failed DELAYEDINSTALL performed is undone: a retry performs every entry.
+    Native().NativeSpoolDone = 0;
+  }
 }
 
 void RunQueue(NativeThread& thread) {
@@ -77,14 +85,16 @@ void RunQueue(NativeThread& thread) {
   const std::int64_t total = n.NativeProgressTotal;
   n.NativeProgressTotal = n.NativeSpoolWeight;
   bool complete = true;
-  // Each entry leaves the queue once performed: a later DELAYEDINSTALL never repeats it.
-  while (n.NativeSpool.size() >= 4) {
-    thread.Section = n.NativeSpool[0];
-    thread.LineNumber = std::atoi(n.NativeSpool[1].c_str());
-    thread.RecordText = n.NativeSpool[2];
-    n.NativeBitness = n.NativeSpool[3];
+  // The queue keeps every entry until one DELAYEDINSTALL has performed them all: after a
+  // failure, the rollback undoes what was performed and a retry starts at the first entry again;
+  // without a rollback it starts after the entries performed.
+  for (size_t at = 4 * n.NativeSpoolDone; at + 4 <= n.NativeSpool.size(); at += 4) {
+    thread.Section = n.NativeSpool[at];
+    thread.LineNumber = std::atoi(n.NativeSpool[at + 1].c_str());
+    thread.RecordText = n.NativeSpool[at + 2];
+    n.NativeBitness = n.NativeSpool[at + 3];
+    thread.FailureText.clear();
     UndoLog().SetBitness(n.NativeBitness);
-    n.NativeSpool.erase(n.NativeSpool.begin(), n.NativeSpool.begin() + 4);
     try {
       if (!ProcessNativeAction(thread)) {
         RecordFailure(thread);
@@ -97,10 +107,14 @@ void RunQueue(NativeThread& thread) {
       complete = false;
       break;
     }
+    ++n.NativeSpoolDone;
   }
   if (complete) {
     Trace("</NATIVE DELAYEDINSTALL>");
     n.NativeResult = 1;
+    n.NativeSpool.clear();  // performed for good: a later DELAYEDINSTALL never repeats them
+    n.NativeSpoolDone = 0;
+    n.NativeSpoolWeight = 0;
   }
   n.NativeBitness = bitness;
   n.NativeProgressTotal = total;
@@ -145,6 +159,7 @@ void NativeThread::Execute() {
 void BeginNativeRun(const std::string& setupFilePath, std::int64_t progressTotal) {
   NativeEngineState& n = Native();
   n.NativeSpool.clear();
+  n.NativeSpoolDone = 0;
   n.NativeSpoolWeight = 0;
   n.SpoolContextList.clear();
   n.Thread.reset();
@@ -156,6 +171,8 @@ void BeginNativeRun(const std::string& setupFilePath, std::int64_t progressTotal
   n.SetupFilePath = setupFilePath;
   n.ShortcutLinks.clear();
   n.ShellRefreshPending = false;
+  n.SilentlyIgnored = 0;
+  n.FirstSilentlyIgnored.clear();
   UndoLog().Reset();
   SetApplyInstallWasCalled(false);
 }
@@ -230,6 +247,22 @@ bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, i
   }
   if (clearedCancel) engine::SetVariable("PELK_IsCancelled", "TRUE", "Native Spooler");
   return answer;
+}
+
+void NoteSilentlyIgnored(const NativeThread& thread, const std::string& text) {
+  NativeEngineState& n = Native();
+  if (n.SilentlyIgnored++ == 0) n.FirstSilentlyIgnored = FailureOf(thread, text);
+}
+
+std::string TakeSilentlyIgnoredFailures() {
+  NativeEngineState& n = Native();
+  if (n.SilentlyIgnored == 0) return {};
+  const std::string text = "A silent setup ignored " + std::to_string(n.SilentlyIgnored) +
+                           (n.SilentlyIgnored == 1 ? " failure" : " failures") +
+                           " (no one could be asked); the first: " + n.FirstSilentlyIgnored;
+  n.SilentlyIgnored = 0;
+  n.FirstSilentlyIgnored.clear();
+  return text;
 }
 
 bool RollbackNativeChanges() {

@@ -47,6 +47,9 @@ class NativeThread : public ui::WorkerRun {
 
 struct NativeEngineState {
   std::vector<std::string> NativeSpool;  // four items per queued entry
+  // Entries at the front of the queue that a DELAYEDINSTALL which did not complete performed,
+  // and no rollback has undone since: a retry starts after them.
+  size_t NativeSpoolDone = 0;
   std::int64_t NativeSpoolWeight = 0;
   std::vector<std::string> SpoolContextList;
   std::shared_ptr<NativeThread> Thread;  // the engine thread made last
@@ -59,6 +62,10 @@ struct NativeEngineState {
   std::vector<std::string> ShortcutLinks;
   bool ShellRefreshPending = false;
   std::chrono::milliseconds RetryPause{1000};  // handed to every engine thread (tests shorten it)
+  // Failures a silent run ignored because nobody could be asked (not by the script's policy),
+  // since "Apply Changes" last reported them: how many, and the first.
+  int SilentlyIgnored = 0;
+  std::string FirstSilentlyIgnored;
 };
 NativeEngineState& Native();
 
@@ -70,6 +77,13 @@ void BeginNativeRun(const std::string& setupFilePath, std::int64_t progressTotal
 // with a failure (not a cancel) is handled like a cancel, with LASTERROR naming the failure.
 bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, int lineNumber,
                    bool delayed, const std::string& setupFile);
+
+// The error processor of a silent run ignored this failure because nobody could be asked.
+void NoteSilentlyIgnored(const NativeThread& thread, const std::string& text);
+
+// The failures a silent run ignored because nobody could be asked, as the text of LASTERROR
+// (empty when there were none); they count from here on anew.
+std::string TakeSilentlyIgnoredFailures();
 
 // ROLLBACK when the engine is on and rollback is allowed; false without doing anything else.
 bool RollbackNativeChanges();

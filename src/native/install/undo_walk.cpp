@@ -306,22 +306,27 @@ bool RollBackThisRun(NativeThread& thread) {
   return complete;
 }
 
+// An uninstall that cannot start says why, in the trace and to the script.
+bool NotWalked(NativeThread& thread, const std::string& why) {
+  engine::WriteSetupLog("        < " + why + " >");
+  thread.FailureText = why;
+  return false;
+}
+
 bool UninstallAll(NativeThread& thread) {
   NativeUndoLog& log = UndoLog();
   const std::string base = GetNativeLogBase(Native().SetupFilePath);
   log.FlushNativeLog(base);
   const LogRepair repair = RepairNativeLogs(base);
-  if (repair == LogRepair::kNone || repair == LogRepair::kDamaged) {
-    engine::WriteSetupLog("        < No undo logs to walk at " + base + " >");
-    return false;
-  }
+  if (repair == LogRepair::kNone)
+    return NotWalked(thread, "No installed product was found: no undo logs at " + base);
+  if (repair == LogRepair::kDamaged)
+    return NotWalked(thread, "The undo logs at " + base + " are damaged, not walked");
   // A privileged run acts only on logs that root alone can have written.
   const bool root = ::geteuid() == 0;
   std::string why;
-  if (root && !utils::OnlyRootCanChangeFolder(FolderForRootCheck(base), why)) {
-    engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + why + " >");
-    return false;
-  }
+  if (root && !utils::OnlyRootCanChangeFolder(FolderForRootCheck(base), why))
+    return NotWalked(thread, "Undo logs not owned by root, not walked: " + why);
   std::array<utils::UniqueFd, 4> fds;
   bool cuttable = true;
   for (size_t i = 0; i < 4; ++i) {
@@ -335,10 +340,8 @@ bool UninstallAll(NativeThread& thread) {
     struct stat info {};
     if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0)
       throw utils::IoError("Cannot open the undo log " + file + ": " + std::strerror(errno));
-    if (root && !utils::OnlyRootCanChange(info)) {
-      engine::WriteSetupLog("        < Undo logs not owned by root, not walked: " + file + " >");
-      return false;
-    }
+    if (root && !utils::OnlyRootCanChange(info))
+      return NotWalked(thread, "Undo logs not owned by root, not walked: " + file);
   }
   // The weights first, forwards: the total of the progress display.
   std::uint64_t count = 0;

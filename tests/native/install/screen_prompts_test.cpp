@@ -83,15 +83,16 @@ TEST_F(ScreenPromptsTest, ErrorQuestionAnswersRetryIgnoreRememberAndAbort) {
     std::vector<QuestionAnswer> answers;
     size_t asked;
     const char* policyAfter;  // NATIVE_ERROR
-    bool cancelled;
+    const char* endBox;       // the box that ends the script; null when the script goes on
   };
   const Case cases[] = {
-      {{QuestionAnswer::kNo, QuestionAnswer::kNo}, 2, "PROMPT", false},
-      {{QuestionAnswer::kYes, QuestionAnswer::kNo, QuestionAnswer::kNo}, 3, "PROMPT", false},
-      {{QuestionAnswer::kNoToAll}, 1, "IGNORE", false},
-      // Retried from now on, without asking, until the engine gives up.
-      {{QuestionAnswer::kYesToAll}, 1, "RETRY", true},
-      {{QuestionAnswer::kCancel}, 1, "PROMPT", true},
+      {{QuestionAnswer::kNo, QuestionAnswer::kNo}, 2, "PROMPT", nullptr},
+      {{QuestionAnswer::kYes, QuestionAnswer::kNo, QuestionAnswer::kNo}, 3, "PROMPT", nullptr},
+      {{QuestionAnswer::kNoToAll}, 1, "IGNORE", nullptr},
+      // Retried from now on, without asking, until the engine gives up: the box shows the
+      // failure, not a cancel.
+      {{QuestionAnswer::kYesToAll}, 1, "RETRY", "missing1.txt\n\nGiven up after 10 retries"},
+      {{QuestionAnswer::kCancel}, 1, "PROMPT", "Setup cancelled"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
@@ -108,11 +109,11 @@ TEST_F(ScreenPromptsTest, ErrorQuestionAnswersRetryIgnoreRememberAndAbort) {
     EXPECT_THAT(asked.back().text, testing::HasSubstr("missing"));
     EXPECT_THAT(asked.back().text, testing::EndsWith("\n\nWould you like to try again?"));
     EXPECT_EQ(run.Var("NATIVE_ERROR"), c.policyAfter);
-    if (c.cancelled) {
+    if (c.endBox) {
       EXPECT_TRUE(run.Var("REACHED").empty());
       EXPECT_FALSE(fs::exists(fresh.Path() + "/app/b.txt"));
       ASSERT_FALSE(run.Boxes().empty());
-      EXPECT_EQ(run.Boxes().back().text, "Setup cancelled");
+      EXPECT_THAT(run.Boxes().back().text, testing::EndsWith(c.endBox));
     } else {
       EXPECT_EQ(ReadTextFile(fresh.Path() + "/app/b.txt"), "new b");
       EXPECT_EQ(run.Var("REACHED"), "TRUE");
