@@ -166,6 +166,31 @@ TEST_F(InstallScriptTest, FailedDelayedInstallRollsBackAndAnswersWithTheFailure)
   EXPECT_EQ(FolderSnapshot(parent.Path()), before);
 }
 
+// Without a rollback what a failed queued install performed stays done: a retry performs the
+// entry that failed and those after it, not those before it.
+TEST_F(InstallScriptTest, WithoutARollbackARetryStartsAtTheFailedEntry) {
+  fs::create_directories(Target() + "/a.txt/in the way");
+  EXPECT_EQ(
+      Harness().Run(
+          {SetTarget(), "Set Variable\tDELAYUNTIL_APPLYCHANGES\tTRUE",
+           "Set Variable\tNATIVE_ROLLBACK\tFALSE", "Set Variable\tNATIVE_ERROR\tIGNORE",
+           "Set Variable\tNATIVE_OVERWRITE\tALWAYS", "Set Variable\tNATIVE_OVERWRITE_OLDER\tTRUE",
+           "Create Folder\t$TARGETDIR$/before", InstallLine(true),
+           "Create Folder\t$TARGETDIR$/after", "Apply Changes\t\tFIRST\tTRUE\tFALSE",
+           "Remove Directory\t$TARGETDIR$/a.txt", "Apply Changes\t\tSECOND\tTRUE\tFALSE"}),
+      0);
+  EXPECT_EQ(h.Var("FIRST"), "CANCEL");
+  EXPECT_EQ(ReadTextFile(Target() + "/a.txt"), "new a");
+  EXPECT_TRUE(fs::is_directory(Target() + "/after"));
+  int before = 0, installs = 0;
+  for (const auto& line : h.Trace()) {
+    before += line == "        < " + Target() + "/before >" ? 1 : 0;
+    installs += line == "        <Install Files>" ? 1 : 0;
+  }
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(installs, 2);
+}
+
 TEST_F(InstallScriptTest, ImmediateFailureIsNotSuccess) {
   EXPECT_EQ(Harness({"missing.txt"})
                 .Run({SetTarget(), "Set Variable\tNATIVE_ERROR\tIGNORE",
