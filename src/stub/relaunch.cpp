@@ -114,6 +114,17 @@ std::vector<std::string> RelaunchArguments(const std::vector<std::string>& argum
   return result;
 }
 
+namespace {
+
+// The run with administrator rights never started: the trace (or standard error) says why.
+int Refused() {
+  engine::ReportFailureReason(
+      "    Administrator rights were refused, or pkexec, which asks for them, could not run");
+  return kExitElevationRefused;
+}
+
+}  // namespace
+
 int RelaunchAsAdministrator(const std::string& program, const std::vector<std::string>& arguments) {
   std::string marker = utils::NewGuidText();
   std::vector<std::string> environment = {
@@ -130,10 +141,10 @@ int RelaunchAsAdministrator(const std::string& program, const std::vector<std::s
   int status = result.status;
   if (launcher.Launched()) {
     // Whatever the elevation program answered: the run started exactly when it told so.
-    if (!launcher.MarkerSeen()) return kExitElevationRefused;
+    if (!launcher.MarkerSeen()) return Refused();
     status = launcher.Status();
   } else if (!result.started) {
-    return kExitElevationRefused;  // refused before anything ran
+    return Refused();  // refused before anything ran
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   engine::ReportFailureReason("    The run with administrator rights ended without an exit code (" +

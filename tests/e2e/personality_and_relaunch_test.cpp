@@ -69,13 +69,21 @@ TEST_F(Relaunch, TheElevatedRunKeepsTheCallersContextAndItsOwnExitCode) {
 }
 
 TEST_F(Relaunch, ARefusalIsTakenFromTheMarkerNeverASuccess) {
+  const std::string kRefused =
+      "    Administrator rights were refused, or pkexec, which asks for them, could not run";
   for (const char* refusal : {"exit 126", "exit 127", "exit 0"}) {
     Helper(refusal);
     testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", helper);
     auto run = bundle.StartAsNobody({"/s", "CODE=0"});
     EXPECT_EQ(run.exitCode, 12) << refusal << ": " << run.output;
+    EXPECT_THAT(bundle.TraceLines(), Contains(kRefused));
     EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
   }
+  // No program to ask with (no pkexec): the same end, and the trace says why.
+  testing_support::ScopedEnv elevation("ZELT_TEST_ELEVATION_HELPER", bundle.Root() + "/none");
+  auto run = bundle.StartAsNobody({"/s", "CODE=0"});
+  EXPECT_EQ(run.exitCode, 12) << run.output;
+  EXPECT_THAT(bundle.TraceLines(), Contains(kRefused));
 }
 
 // An elevated run that ends without an exit code (here its elevation program is killed after it)

@@ -19,9 +19,9 @@ class NativePrompts {
   virtual void ShowNativeFolderPrompt(NativeThread& thread) = 0;
 };
 
-// The prompts in use. Until the dialogs install theirs, no one can press a button: the answers
-// are those of a silent run (an error is ignored, a replacement that the policy lets through is
-// made, the sources prompt counts as cancelled).
+// The prompts in use. Where no window prompts are installed (a run without windows), no one can
+// press a button: the answers are those of a silent run (an error is ignored, a replacement that
+// the policy lets through is made, the sources prompt counts as cancelled).
 NativePrompts& GetNativePrompts();
 using ScopedNativePrompts = platform::ServiceSlot<NativePrompts>::Scoped;
 
