@@ -6,11 +6,11 @@ namespace ui {
 
 const std::array<QuestionButton, 5>& QuestionButtons() {
   static const std::array<QuestionButton, 5> kButtons = {{
-      {QuestionAnswer::kYes, "Yes"},
-      {QuestionAnswer::kNo, "No"},
-      {QuestionAnswer::kCancel, "Cancel"},
-      {QuestionAnswer::kNoToAll, "No to All"},
-      {QuestionAnswer::kYesToAll, "Yes to All"},
+      {QuestionAnswer::kYes, "&Yes"},  // each with its own key, as the cancel question has
+      {QuestionAnswer::kNo, "&No"},
+      {QuestionAnswer::kCancel, "Cancel"},  // Escape
+      {QuestionAnswer::kNoToAll, "N&o to All"},
+      {QuestionAnswer::kYesToAll, "Yes to &All"},
   }};
   return kButtons;
 }

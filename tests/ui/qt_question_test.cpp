@@ -19,8 +19,8 @@
 namespace ui::qt {
 namespace {
 
-// Acts on the question window once it is shown. A window still open on a later tick failed the
-// action: it is closed so the test ends.
+// Acts on the question window once it is shown. A window still open half a second later failed
+// the action: it is closed so the test ends.
 class QuestionDriver {
  public:
   explicit QuestionDriver(std::function<void(QMessageBox&)> action) : action_(std::move(action)) {
@@ -34,6 +34,7 @@ class QuestionDriver {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     if (acted_) {
+      if (++waited_ < 50) return;  // a key's click is animated for a moment
       ADD_FAILURE() << "the question stayed open";
       box->done(QDialog::Rejected);
       return;
@@ -45,6 +46,7 @@ class QuestionDriver {
   QTimer timer_;
   std::function<void(QMessageBox&)> action_;
   bool acted_ = false;
+  int waited_ = 0;
 };
 
 class QtQuestionTest : public ::testing::Test {
@@ -58,9 +60,13 @@ class QtQuestionTest : public ::testing::Test {
     delete platform_;
   }
 
+  // The caption as the user reads it, without the "&" of its key.
+  static std::string ReadCaption(QAbstractButton& button) {
+    return button.text().remove('&').toStdString();
+  }
   static QAbstractButton* ButtonCaptioned(QMessageBox& box, const std::string& caption) {
     for (QAbstractButton* button : box.buttons()) {
-      if (button->text().toStdString() == caption) return button;
+      if (ReadCaption(*button) == caption) return button;
     }
     return nullptr;
   }
@@ -85,6 +91,12 @@ TEST_F(QtQuestionTest, EveryButtonAndClosingTheWindowMapToTheirAnswer) {
       {"Yes to All", QuestionAnswer::kYesToAll, {true, true, false}},
       {"close", QuestionAnswer::kCancel, {false, false, true}},
       {"escape", QuestionAnswer::kCancel, {false, false, true}},
+      // Each button's key, alone or with Alt.
+      {"key y", QuestionAnswer::kYes, {false, true, false}},
+      {"key n", QuestionAnswer::kNo, {false, false, false}},
+      {"key o", QuestionAnswer::kNoToAll, {true, false, false}},
+      {"alt a", QuestionAnswer::kYesToAll, {true, true, false}},
+      {"alt n", QuestionAnswer::kNo, {false, false, false}},
   };
   const QuestionRequest questions[] = {InstallErrorQuestion("Permission denied\n\n/opt/app/x"),
                                        OverwriteQuestion("/opt/app/x")};
@@ -97,6 +109,11 @@ TEST_F(QtQuestionTest, EveryButtonAndClosingTheWindowMapToTheirAnswer) {
           box.close();  // as the window's close box does
         } else if (press == "escape") {
           QTest::keyClick(&box, Qt::Key_Escape);
+        } else if (press.starts_with("key ") || press.starts_with("alt ")) {
+          const auto key = static_cast<Qt::Key>(Qt::Key_A + (press[4] - 'a'));
+          box.activateWindow();  // Alt keys go to the active window's shortcuts
+          EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+          QTest::keyClick(&box, key, press[0] == 'a' ? Qt::AltModifier : Qt::NoModifier);
         } else if (QAbstractButton* button = ButtonCaptioned(box, press)) {
           QTest::mouseClick(button, Qt::LeftButton);
         } else {
@@ -133,8 +150,7 @@ TEST_F(QtQuestionTest, WindowsShowTheirTextsIconsAndButtons) {
       shown.caption = box.windowTitle().toStdString();
       shown.text = box.text().toStdString();
       shown.icon = box.icon();
-      for (QAbstractButton* button : box.buttons())
-        shown.buttons.push_back(button->text().toStdString());
+      for (QAbstractButton* button : box.buttons()) shown.buttons.push_back(ReadCaption(*button));
       box.close();
     });
     AskQuestion(request);
