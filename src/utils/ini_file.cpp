@@ -7,6 +7,7 @@
 #include "utils/errors.h"
 #include "utils/file_ops.h"
 #include "utils/file_writer.h"
+#include "utils/line_reader.h"
 #include "utils/text_case.h"
 
 namespace utils {
@@ -20,8 +21,6 @@ std::string_view TrimmedView(std::string_view text) {
 }
 
 std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 

@@ -6,8 +6,12 @@
 
 namespace utils {
 
+std::string WithLeadingMarkKept(std::string text) {
+  if (text.starts_with(kByteOrderMark)) text.insert(0, kByteOrderMark);
+  return text;
+}
+
 LineReader::LineReader(std::string text) : text_(std::move(text)) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (std::string_view(text_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     pos_ = kByteOrderMark.size();
   }

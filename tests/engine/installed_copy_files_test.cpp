@@ -219,6 +219,34 @@ TEST(ActionStateFile, LoadReplacesTheStatesAndAMissingFileChangesNothing) {
   EXPECT_FALSE(fs::exists(dir / "victim.par"));
 }
 
+// A line lost from the file must not turn the run's names into values: the odd last line goes.
+TEST(ActionStateFile, AnOddFileLosesItsLastLineAndTheRunsPairsStayPairs) {
+  TempDir dir;
+  WriteTextFile(dir / "s.par", "A0\nTRUE\nlone\n");
+  engine::ActionStates states;
+  ASSERT_TRUE(engine::LoadActionStateFile(dir / "s.par", states));
+  AddPair(states, "A1", "TRUE");
+  EXPECT_EQ(engine::ActionStateFileText(states), "A0\nTRUE\nA1\nTRUE\n");
+}
+
+// What the reader would read otherwise: a line break splits a state, a first name's own byte
+// order mark would be taken for the file's.
+TEST(ActionStateFile, WhatWouldNotReadBackIsRefusedOrKept) {
+  TempDir dir;
+  for (const char* value : {"/opt/a\rb", "/opt/a\r", "x\ny"}) {
+    engine::ActionStates states;
+    AddPair(states, "P1_1", value);
+    EXPECT_THROW(engine::ActionStateFileText(states), utils::RuntimeError) << value;
+  }
+  const std::string bom = "\xEF\xBB\xBF";
+  engine::ActionStates marked;
+  AddPair(marked, bom + "A0", "TRUE");
+  engine::SaveActionStateFile(dir / "m.par", marked, 0600);
+  engine::ActionStates again;
+  ASSERT_TRUE(engine::LoadActionStateFile(dir / "m.par", again));
+  EXPECT_EQ(again.Lines(), (std::vector<std::string>{bom + "A0", "TRUE"}));
+}
+
 }  // namespace
 
 namespace {

@@ -1,26 +1,29 @@
 #include "engine/features/state_file_format.h"
 
+#include "utils/errors.h"
+#include "utils/line_reader.h"
+
 namespace engine::state_file {
 
-std::vector<std::string> SplitLines(std::string_view content) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
-  std::vector<std::string> lines;
-  while (!content.empty()) {
-    const size_t end = content.find('\n');
-    std::string_view line = content.substr(0, end);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
-    content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-  }
-  return lines;
+StateLines::StateLines(std::string_view content) : content_(content) {
+  if (content_.starts_with(utils::kByteOrderMark)) at_ = utils::kByteOrderMark.size();
 }
 
-size_t ListGroupsEnd(const std::vector<std::string>& lines) {
-  int ends = 0;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == kGroupEnd && ++ends == kListGroups) return i + 1;
-  return std::string::npos;
+bool StateLines::Next(std::string_view& line) {
+  if (at_ >= content_.size()) return false;
+  const size_t end = content_.find('\n', at_);
+  line = content_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+  if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+  at_ = end == std::string_view::npos ? content_.size() : end + 1;
+  return true;
+}
+
+void AddLine(std::string& out, std::string_view line) {
+  if (line.ends_with('\r'))
+    throw utils::RuntimeError("A state file line may not end with a carriage return: \"" +
+                              std::string(line.substr(0, 80)) + "\"");
+  out += line;
+  out += '\n';
 }
 
 }  // namespace engine::state_file

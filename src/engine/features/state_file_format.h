@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The line layout shared by the state-file writer and reader (see state_file.h).
 namespace engine::state_file {
@@ -16,12 +15,26 @@ inline constexpr std::string_view kNativeEngineName = "NATIVE_ENGINE";
 inline constexpr std::string_view kApplyInstallName = "ANAPPLYINSTALLWASCALLED";
 inline constexpr const char* kLoadTag = "LoadComponents";
 
-// The lines of a file's content: a leading byte-order mark skipped, lines ended by LF or CR LF
-// (a lone CR belongs to the line), a final line break adding no empty line.
-std::vector<std::string> SplitLines(std::string_view content);
+// The lines of a file's content as views into it, one at a time: a leading byte-order mark
+// skipped, lines ended by LF or CR LF (a lone CR belongs to the line), a final line break adding
+// no empty line.
+class StateLines {
+ public:
+  explicit StateLines(std::string_view content);
+  // The lines from the offset of one on (an Offset() answer).
+  StateLines(std::string_view content, size_t from) : content_(content), at_(from) {}
+  // The next line; false after the last.
+  bool Next(std::string_view& line);
+  // The offset in the content of the next line.
+  size_t Offset() const { return at_; }
 
-// How many lines the groups 1-6 take, the sixth "$" included; npos when the content has fewer
-// than six "$" lines.
-size_t ListGroupsEnd(const std::vector<std::string>& lines);
+ private:
+  std::string_view content_;
+  size_t at_ = 0;
+};
+
+// A line as the writer adds it; a line that would read back as another one (ending with a CR,
+// which the LF after it turns into a CR LF) raises RuntimeError.
+void AddLine(std::string& out, std::string_view line);
 
 }  // namespace engine::state_file

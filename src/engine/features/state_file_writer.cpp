@@ -8,17 +8,13 @@
 #include "utils/file_ops.h"
 #include "utils/file_writer.h"
 #include "utils/line_breaks.h"
+#include "utils/line_reader.h"
 #include "utils/truth_values.h"
 
 namespace engine {
 namespace {
 
 using namespace state_file;
-
-void AddLine(std::string& out, std::string_view line) {
-  out += line;
-  out += '\n';
-}
 
 void AddGroup(std::string& out, const std::vector<std::string>& lines) {
   for (const auto& line : lines) AddLine(out, line);
@@ -56,18 +52,23 @@ std::string FullContent(const FeatureLists& model, bool withoutDataFolder,
     AddLine(out, OneLine(GetVariable(name)));
   AddLine(out, withoutDataFolder ? std::string() : OneLine(Globals().dataFolder));
   AddVariablePart(out, facts);
-  return out;
+  return utils::WithLeadingMarkKept(std::move(out));
 }
 
-// The old file up to its data-folder line, then the variable part of this run; nothing when
-// the old file lacks the six list groups.
+// The old file up to its data-folder line, its bytes as they are, then the variable part of this
+// run; nothing when the old file lacks the six list groups.
 std::optional<std::string> RenewedContent(const std::string& old, const StateFileFacts& facts) {
-  const std::vector<std::string> lines = SplitLines(old);
-  const size_t listEnd = ListGroupsEnd(lines);
-  if (listEnd == std::string::npos) return std::nullopt;
-  std::string out;
-  for (size_t i = 0; i < listEnd + kCountedLines; ++i)
-    AddLine(out, i < lines.size() ? lines[i] : std::string());
+  StateLines lines(old);
+  std::string_view line;
+  int ends = 0;
+  while (ends < kListGroups && lines.Next(line))
+    if (line == kGroupEnd) ++ends;
+  if (ends < kListGroups) return std::nullopt;
+  int counted = 0;
+  while (counted < kCountedLines && lines.Next(line)) ++counted;
+  std::string out = old.substr(0, lines.Offset());
+  if (!out.empty() && out.back() != '\n') out += '\n';  // a last line without its end
+  for (; counted < kCountedLines; ++counted) AddLine(out, "");
   AddVariablePart(out, facts);
   return out;
 }

@@ -28,6 +28,19 @@ std::vector<std::string> ActionStates::Lines() const {
   return lines;
 }
 
+void ActionStates::ForEachLine(const std::function<void(std::string_view)>& take) const {
+  std::string name;
+  for (const Segment& segment : segments_) {
+    for (const std::string_view line : segment.lines) take(line);
+    for (size_t i = 0; i < segment.pairCount; ++i) {
+      name = "A";
+      AppendLineHeader(name, segment.firstLine + i);
+      take(name);
+      take("FALSE");
+    }
+  }
+}
+
 void ActionStates::Append(std::string_view line) {
   if (segments_.empty() || segments_.back().pairCount > 0) segments_.emplace_back();
   segments_.back().lines.push_back(line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ class ActionStates {
   // Line i; beyond the end an index error.
   std::string operator[](size_t i) const;
   std::vector<std::string> Lines() const;
+  // Every line in order, in one pass.
+  void ForEachLine(const std::function<void(std::string_view)>& take) const;
 
   void Append(std::string_view line);
   // The pair "A" + line header (AppendLineHeader), "FALSE" for count script lines from

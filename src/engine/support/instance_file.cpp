@@ -33,10 +33,10 @@ void WriteInstanceFile(const std::string& folder, const InstanceCodes& codes,
     if (value->find_first_of("\r\n") != std::string::npos)
       throw utils::RuntimeError("An instance file line may not hold a line break: \"" + *value +
                                 "\"");
-  utils::ReplaceOwnedFile(
-      utils::IncludeDelimiterIfAny(folder) + kInstanceFileName,
-      codes.productCode + "\n" + codes.revisionCode + "\n" + codes.productTitle + "\n", 0644,
-      later);
+  utils::ReplaceOwnedFile(utils::IncludeDelimiterIfAny(folder) + kInstanceFileName,
+                          utils::WithLeadingMarkKept(codes.productCode + "\n" + codes.revisionCode +
+                                                     "\n" + codes.productTitle + "\n"),
+                          0644, later);
 }
 
 std::optional<InstanceCodes> ReadInstanceFile(const std::string& path) {

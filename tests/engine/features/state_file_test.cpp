@@ -238,6 +238,24 @@ TEST_F(StateFileTest, WindowsLineEndsAndAByteOrderMarkAreRead) {
   EXPECT_EQ(engine::GetVariable("V"), "value");
 }
 
+// An entry the reader would read as another line (a CR before the writer's LF makes a CR LF, and
+// "$" then ends a group) is refused; a first name's own byte order mark survives.
+TEST_F(StateFileTest, EntriesThatWouldNotReadBackAreRefusedOrKept) {
+  const std::string bom = "\xEF\xBB\xBF";
+  model.DefineComponent(bom + "First", "", true);
+  SaveStateFile(model, path, false, true, {}, 0600);
+  FeatureLists loaded;
+  EXPECT_EQ(LoadStateFile(loaded, path, false, false).outcome, Outcome::kLoaded);
+  EXPECT_EQ(loaded.Names(), (std::vector<std::string>{bom + "First"}));
+
+  FeatureLists crs;
+  crs.SetSizeTable({"$\r", "1"});
+  EXPECT_THROW(SaveStateFile(crs, path, false, true, {}, 0600), utils::RuntimeError);
+  engine::DefineVariable("TARGETDIR", "/t\r", "test");
+  EXPECT_THROW(SaveStateFile(model, path, false, true, {}, 0600), utils::RuntimeError);
+  EXPECT_EQ(LoadStateFile(loaded, path, false, false).outcome, Outcome::kLoaded) << "kept whole";
+}
+
 TEST_F(StateFileTest, LoadWithMergeSetsDefinedFeaturesAndReplacesTheMarks) {
   WriteTextFile(path, Lines({"core",    "Unknown", "Docs", "$", "FALSE", "TRUE", "TRUE", "$",  //
                              "$",       "$",       "Docs", "$", "Core",  "999",  "$",          //
