@@ -300,6 +300,11 @@ std::string GuardedReadFile(const std::string& path, bool& missing) {
     missing = true;
     return {};
   }
+  // A file refused for its size says how large it is and what the limit is.
+  if (error == EFBIG)
+    throw utils::IoError("Cannot read \"" + path + "\": " + std::strerror(error) + " (" +
+                         std::to_string(info.st_size) + " bytes, the limit is " +
+                         std::to_string(kMaxReadSize) + " bytes)");
   if (error != 0) Fail("Cannot read", path, error);
   return ReadAll(fd.get(), path);
 }
