@@ -9,6 +9,7 @@
 #include <deque>
 #include <utility>
 
+#include "utils/backup_names.h"
 #include "utils/unique_fd.h"
 
 namespace utils {
@@ -65,6 +66,7 @@ std::vector<FolderEntry> ReadEntries(int folderFd) {
     FolderEntry entry;
     entry.name = item->d_name;
     if (entry.name == "." || entry.name == "..") continue;
+    if (IsInPlaceBackupName(entry.name)) continue;  // a put-aside file waiting for its run's end
     Classify(folderFd, *item, entry);
     entries.push_back(std::move(entry));
   }

@@ -15,6 +15,7 @@
 //   FolderWalkLimitError: links can make a tree without any loop look exponentially large
 //   (two links to the next level on every level double the paths with each level);
 // - a stop request is looked at before each folder is entered;
+// - a hidden backup of the install engine (utils/backup_names.h) is never an entry;
 // - it does not recurse: depth costs heap, never stack. Each folder on the current path holds
 //   one open descriptor, opened relative to its parent's (so a folder swapped for a link while
 //   the walk runs is not followed unless links are followed).

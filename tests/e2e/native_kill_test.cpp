@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +20,9 @@
 #include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
-// An install of 2,000 files killed with SIGKILL, then a full run and an uninstall: the folder the
-// product went into must end exactly as it was, with no file, folder or backup of the killed run.
+// An install of 2,000 files killed with SIGKILL, then a full run and an uninstall: after the full
+// run the tree holds exactly the product's files and no put-aside copy is left anywhere; after the
+// uninstall the folder the product went into is exactly as it was.
 // The fixed variant kills at a few file counts; the random one (disabled: run it by hand through
 // bench/native-kill-harness.sh) kills at random moments and prints its seed.
 namespace {
@@ -86,21 +91,56 @@ class NativeKill : public testing::Test {
     return count;
   }
 
+  // Every file there with its size and permission bits: a copy a killed run left unfinished (no
+  // permission bits, maybe short) was replaced.
   bool Complete() const {
     for (int d = 0; d < kFolders; ++d)
-      for (int f = 0; f < kFilesPerFolder; f += 33) {
+      for (int f = 0; f < kFilesPerFolder; ++f) {
+        struct stat info {};
         const std::string path = parent + "/Product/" + FileName(d, f);
-        if (!fs::exists(path) || ReadTextFile(path).size() != 1024u + 37u * f) return false;
+        if (::lstat(path.c_str(), &info) != 0 || info.st_size != 1024 + 37 * f ||
+            (info.st_mode & 07777) == 0)
+          return false;
       }
     return InstalledFiles() == static_cast<size_t>(kFiles);
   }
 
-  // One scenario: a run killed when killNow says so, a full run, an uninstall. True when the
-  // install was complete after the full run and the parent is exactly as before afterwards.
+  // The parent after a complete install: what was there, the product's folders and files, and
+  // nothing else (no file of a killed run, no put-aside copy).
+  std::set<std::string> InstalledTree(const std::map<std::string, std::string>& before) const {
+    std::set<std::string> names;
+    for (const auto& [name, entry] : before) names.insert(name);
+    names.insert("Product");
+    for (int d = 0; d < kFolders; ++d) {
+      names.insert("Product/d" + std::to_string(d));
+      for (int f = 0; f < kFilesPerFolder; ++f) names.insert("Product/" + FileName(d, f));
+    }
+    return names;
+  }
+
+  // Put-aside copies anywhere below the test's folder: hidden ones beside their files, or the
+  // product's backup folder beside its logs.
+  std::vector<std::string> Backups() const {
+    static const std::regex pattern(R"(.*\.zelt-[0-9a-f]{16}$|.*\.backups$)");
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle.Root()))
+      if (std::regex_match(entry.path().filename().string(), pattern))
+        found.push_back(entry.path());
+    return found;
+  }
+
+  // One scenario: runs killed one after the other, each when its killNow says so, a full run, an
+  // uninstall. True when the tree was exactly the installed one after the full run, with no
+  // put-aside copy anywhere, and the parent is exactly as before after the uninstall.
   bool KilledRunThenRecovery(int scenario, const std::function<bool()>& killNow) {
+    return KilledRunsThenRecovery(scenario, {killNow});
+  }
+  // `extra` goes to the killed runs and the full run.
+  bool KilledRunsThenRecovery(int scenario, const std::vector<std::function<bool()>>& kills,
+                              const std::vector<std::string>& extra = {}) {
     const auto before = FolderSnapshot(parent);
-    {
-      auto child = bundle.Launch(Args(scenario));
+    for (const auto& killNow : kills) {
+      auto child = bundle.Launch(Args(scenario, extra));
       while (!killNow() && !child->Wait(std::chrono::milliseconds(1))) {
       }
       if (!child->Ended()) {
@@ -108,8 +148,11 @@ class NativeKill : public testing::Test {
         child->Wait();
       }
     }
-    const auto full = bundle.Start(Args(scenario));
-    const bool complete = full.exitCode == 0 && Complete();
+    const auto full = bundle.Start(Args(scenario, extra));
+    std::set<std::string> tree;
+    for (const auto& [name, entry] : FolderSnapshot(parent)) tree.insert(name);
+    const bool complete =
+        full.exitCode == 0 && Complete() && tree == InstalledTree(before) && Backups().empty();
     const auto removal = bundle.Start(Args(scenario, {"UNINSTALL=1"}));
     const bool exact = removal.exitCode == 0 && FolderSnapshot(parent) == before;
     if (!complete || !exact)
@@ -128,6 +171,14 @@ TEST_F(NativeKill, KilledAtFixedFileCountsRecoversAndUninstallsExactly) {
     EXPECT_TRUE(KilledRunThenRecovery(++scenario, [&] { return InstalledFiles() >= files; }))
         << "killed at " << files << " files";
   }
+  // Killed again and again, each run replacing the files of the one before (put aside): the full
+  // run drops the copies of the killed runs with its own.
+  const auto killedAt = [&](size_t files) {
+    return std::function<bool()>([this, files] { return InstalledFiles() >= files; });
+  };
+  EXPECT_TRUE(KilledRunsThenRecovery(++scenario, {killedAt(300), killedAt(900), killedAt(1500)},
+                                     {"NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"}))
+      << "killed three times";
 }
 
 // ZELT_KILL_RUNS (default 20) runs, ZELT_KILL_SEED (default: the clock) for the moments.

@@ -66,9 +66,10 @@ std::vector<std::string> Conf() {
   return conf;
 }
 
-// A name the engine gives a put-aside copy (".<name>.zelt-<16 hex digits>").
+// A put-aside copy, or the engine's folder of them: the hidden name a copy gets beside its file
+// (".<name>.zelt-<16 hex digits>"), or the product's backup folder beside its undo logs.
 bool IsBackupName(const std::string& name) {
-  static const std::regex pattern(R"(.*\.zelt-[0-9a-f]{16}$)");
+  static const std::regex pattern(R"(.*\.zelt-[0-9a-f]{16}$|.*\.backups$)");
   return std::regex_match(name, pattern);
 }
 
@@ -230,6 +231,28 @@ std::vector<EndPath> EndPaths() {
 TEST_F(UserFilesEndPaths, EveryEndGivesTheUsersFilesBackAndLeavesNoCopy) {
   const auto paths = EndPaths();
   for (size_t i = 0; i < paths.size(); ++i) Check(paths[i], static_cast<int>(i));
+}
+
+// A user's file without permission bits is the user's file: only a file the logs name with a
+// record of a run that never completed is an unfinished copy of the engine's.
+TEST_F(UserFilesEndPaths, AUsersFileWithoutPermissionBitsFollowsThePolicy) {
+  const std::string parent = bundle.Root() + "/modeless";
+  const std::string product = parent + "/Product";
+  const std::string file = product + "/" + FileName(0, 5);
+  fs::create_directories(fs::path(file).parent_path());
+  WriteTextFile(file, "the user's own, unreadable to others");
+  const struct timespec times[2] = {{4102444800, 0}, {4102444800, 0}};  // 2100
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  const auto before = FolderSnapshotWithModes(parent);
+  const std::string cache = "OVERRIDECACHE=" + bundle.Root() + "/modeless-cache/";
+  auto run = bundle.Start({"/s", "TARGET=" + product, "NATIVE_OVERWRITE=NEVER", cache});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(FolderSnapshotWithModes(parent).at("Product/" + FileName(0, 5)),
+            before.at("Product/" + FileName(0, 5)));
+  run = bundle.Start({"/s", "TARGET=" + product, "UNINSTALL=1", cache});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Differences(FolderSnapshotWithModes(parent), before), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "native/install/undo_log.h"
 #include "native/signed_media.h"
 #include "utils/absolute_paths.h"
+#include "utils/backup_names.h"
 #include "utils/comma_text.h"
 #include "utils/file_ops.h"
 #include "utils/path_text.h"
@@ -51,11 +52,14 @@ bool SomethingAt(const std::string& path) {
   return exists;
 }
 
-// A regular file without any permission bits: a copy of ours that a killed run left unfinished.
+// A copy a killed run left unfinished: a regular file without any permission bits that the logs
+// name with a record of a run that never committed. The mode alone proves nothing (a user's
+// file may have no permission bits).
 bool UnfinishedCopy(const std::string& path) {
   bool exists = false;
   const struct stat info = StatOf(path, exists);
-  return exists && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
+  return exists && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0 &&
+         UndoLog().NamedByUnfinishedRun(path);
 }
 
 // Creates every missing level, the shallowest first; 0 or the errno of the failing level.
@@ -374,12 +378,13 @@ std::vector<std::string> WithAbsolutePaths(const std::string& action,
 
 std::string BackupNameFor(const std::string& target) {
   static std::atomic<std::uint64_t> counter{std::random_device{}()};
+  const std::uint64_t tag = counter.fetch_add(0x9E3779B97F4A7C15ULL);
   std::string name = utils::FileNameOf(target);
   if (name.size() > 200) name.resize(200);
-  char tag[32];
-  std::snprintf(tag, sizeof tag, ".zelt-%016llx",
-                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL)));
-  return utils::FolderPartOf(target) + "." + name + tag;
+  // In the engine's own folder the name needs no hiding: no step of a run looks there.
+  const std::string folder = UndoLog().BackupFolderFor(target);
+  if (!folder.empty()) return folder + utils::BackupTag(tag) + "-" + name;
+  return utils::FolderPartOf(target) + utils::InPlaceBackupName(name, tag);
 }
 
 int PutAside(const std::string& target, std::string& backup) {

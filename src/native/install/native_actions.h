@@ -44,7 +44,8 @@ class TargetFolders {
   std::vector<std::string> failed_;  // each with a trailing "/"
 };
 
-// A free name beside the target for the file it replaces.
+// A free name for the file target replaces: in the product's backup folder when that lies on
+// target's file system, else a hidden name beside target that every folder walk passes over.
 std::string BackupNameFor(const std::string& target);
 
 // Copies source to target, recording "Create File" first; the record goes again when the copy
@@ -53,7 +54,7 @@ std::string BackupNameFor(const std::string& target);
 bool CopyFileLogged(NativeThread& thread, const std::string& source, const std::string& target,
                     bool failIfExists);
 
-// Renames whatever is at target aside under a free name beside it, recorded before the rename
+// Renames whatever is at target aside under a free name (BackupNameFor), recorded before the rename
 // (a rollback puts it back); backup stays empty when nothing was there. 0 or an errno; a folder
 // in the way is EISDIR.
 int PutAside(const std::string& target, std::string& backup);

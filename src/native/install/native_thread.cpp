@@ -273,6 +273,7 @@ bool RollbackNativeChanges() {
 void EndNativeRollbackWindow() {
   for (const auto& [target, backup] : UndoLog().CommitRun())
     if (IsSafeUndoPath(backup)) GuardedUnlink(backup);
+  UndoLog().RemoveEmptyBackupFolder();
 }
 
 }  // namespace native

@@ -88,8 +88,9 @@ std::string TakeSilentlyIgnoredFailures();
 // ROLLBACK when the engine is on and rollback is allowed; false without doing anything else.
 bool RollbackNativeChanges();
 
-// Rollback is no longer allowed: the run's records stay for good and the files the run replaced
-// (kept aside for a rollback) are removed.
+// Rollback is no longer allowed: the run's records stay for good, and when it recorded anything
+// the files that it and killed runs before it replaced (kept aside for a rollback) are removed,
+// with the backup folder once it is empty.
 void EndNativeRollbackWindow();
 
 }  // namespace native

@@ -83,6 +83,25 @@ void RefuseLineBreaks(const std::vector<UndoRecord>& records) {
                              ": " + OnOneLine(*column) + "); nothing was changed for it.");
 }
 
+// The (action, data) of every "Restore File" and "Delete File" record at the base after the
+// last commit mark: the records of runs that never committed, the current one's included.
+std::vector<std::pair<std::string, std::string>> RecordsSinceLastCommit(const std::string& base) {
+  std::vector<std::pair<std::string, std::string>> found;
+  const auto files = LogFiles(base);
+  utils::UniqueFd actions(::open(files[0].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  utils::UniqueFd data(::open(files[1].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!actions.valid() || !data.valid()) return found;
+  ForwardLogLines actionLines(actions.get(), files[0]), dataLines(data.get(), files[1]);
+  std::string action, text;
+  while (actionLines.Next(action) && dataLines.Next(text)) {
+    if (action == kRunCommittedAction)
+      found.clear();
+    else if (action == kRestoreFileAction || action == "Delete File")
+      found.emplace_back(action, text);
+  }
+  return found;
+}
+
 }  // namespace
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
@@ -197,6 +216,8 @@ void NativeUndoLog::SetBase(const std::string& base) {
       carriedBackups_.insert(carriedBackups_.end(), backups.begin(), backups.end());
     }
     CloseFiles();
+    unfinishedTargets_.reset();
+    backupDevice_.reset();
   }
   base_ = base;
 }
@@ -403,6 +424,7 @@ std::string NativeUndoLog::FlushNativeLog(const std::string& base) {
 
 void NativeUndoLog::RemoveRunRecords(size_t count) {
   const bool nothingLeft = CutLastRecords(count);
+  if (records_.empty()) RemoveEmptyBackupFolder();
   if (createdLevels_.empty() || !nothingLeft || !records_.empty()) return;
   CloseFiles();
   for (const auto& file : LogFiles(base_)) ::unlink(file.c_str());
@@ -414,10 +436,20 @@ void NativeUndoLog::RemoveRunRecords(size_t count) {
 std::vector<std::pair<std::string, std::string>> NativeUndoLog::CommitRun() {
   std::vector<std::pair<std::string, std::string>> backups = std::move(carriedBackups_);
   carriedBackups_.clear();
-  for (const auto& record : records_) {
-    if (record.action != kRestoreFileAction) continue;
-    std::vector<std::string> items = utils::FromCommaText(record.data);
-    if (items.size() == 2) backups.emplace_back(items[0], items[1]);
+  if (!records_.empty()) {
+    // The files hold this run's records and those of killed runs before it; logs kept in memory
+    // hold this run's only.
+    std::vector<std::pair<std::string, std::string>> records;
+    if (fds_[0].valid())
+      records = RecordsSinceLastCommit(base_);
+    else
+      for (const auto& record : records_) records.emplace_back(record.action, record.data);
+    for (const auto& [action, data] : records) {
+      if (action != kRestoreFileAction) continue;
+      std::vector<std::string> items = utils::FromCommaText(data);
+      if (items.size() == 2) backups.emplace_back(items[0], items[1]);
+    }
+    if (fds_[0].valid()) AppendAll({{kRunCommittedAction, "", "0", bitness_}});
   }
   for (size_t i = 0; i < 4; ++i) {
     struct stat info {};
@@ -426,7 +458,45 @@ std::vector<std::pair<std::string, std::string>> NativeUndoLog::CommitRun() {
   records_.clear();
   recordBytes_.clear();
   createdLevels_.clear();
+  unfinishedTargets_.reset();
   return backups;
+}
+
+bool NativeUndoLog::NamedByUnfinishedRun(const std::string& path) {
+  if (!unfinishedTargets_) {
+    unfinishedTargets_.emplace();
+    std::vector<std::pair<std::string, std::string>> records;
+    if (!loggingOff_ && !base_.empty()) records = RecordsSinceLastCommit(base_);
+    for (const auto& [action, data] : records) {
+      const std::vector<std::string> items = utils::FromCommaText(data);
+      if (action == "Delete File" && items.size() == 1) unfinishedTargets_->insert(items[0]);
+    }
+  }
+  return unfinishedTargets_->count(path) != 0;
+}
+
+std::string NativeUndoLog::BackupFolderFor(const std::string& target) {
+  if (loggingOff_ || base_.empty()) return {};
+  if (openBase_ != base_ || (!fds_[0].valid() && !memoryOnly_)) OpenFiles();
+  if (memoryOnly_) return {};
+  const std::string folder = base_ + ".backups";
+  struct stat info {};
+  if (!backupDevice_) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // Only a real folder of this process's own, never one that a link or another user put there.
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+      return {};
+    backupDevice_ = info.st_dev;
+  }
+  std::string targetFolder = utils::ExcludeDelimiter(utils::FolderPartOf(target));
+  if (targetFolder.empty()) targetFolder = "/";
+  if (::stat(targetFolder.c_str(), &info) != 0 || info.st_dev != *backupDevice_) return {};
+  return folder + "/";
+}
+
+void NativeUndoLog::RemoveEmptyBackupFolder() {
+  if (base_.empty()) return;
+  if (::rmdir((base_ + ".backups").c_str()) == 0) backupDevice_.reset();
 }
 
 void NativeUndoLog::Reset() {

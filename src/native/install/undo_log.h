@@ -1,9 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +39,10 @@ inline constexpr const char* kRestoreFileAction = "Restore File";
 inline constexpr const char* kMoveBackAction = "Move File Back";
 // A "Delete File" record whose file was never made (walked as an unknown action: trace only).
 inline constexpr const char* kVoidedAction = "Ignore File";
+// The last record a run writes when it commits: every record before it belongs to a run that
+// completed. Records after the last one belong to runs that never did (killed ones) or to the
+// current one. Walked as a known action that does nothing.
+inline constexpr const char* kRunCommittedAction = "Run Committed";
 inline constexpr size_t kNoRecord = static_cast<size_t>(-1);
 
 struct UndoRecord {
@@ -122,9 +130,20 @@ class NativeUndoLog {
   // Takes the newest count records of this run out of the files (after the rollback walked
   // them); a log folder this run created goes again when nothing else is left in it.
   void RemoveRunRecords(size_t count);
-  // The run's records are kept for good: rollback is no longer allowed. Answers the backups
-  // (target, backup) made this run, which the caller removes.
+  // The run's records are kept for good: rollback is no longer allowed. When the run recorded
+  // anything, answers the backups (target, backup) named by the records of every run that never
+  // committed (this one's and those of killed runs before it), which the caller drops, and marks
+  // the commit in the logs.
   std::vector<std::pair<std::string, std::string>> CommitRun();
+  // Whether the logs hold a "Delete File" record for path from a run that never committed: a
+  // file there without permission bits is then a copy such a run left unfinished.
+  bool NamedByUnfinishedRun(const std::string& path);
+  // The folder of this product's backups ("<base>.backups/", made on first use, owner-only) when
+  // it lies on the file system of target's folder, so that a rename moves target there; empty
+  // when there is none (logging off, logs kept in memory, another file system).
+  std::string BackupFolderFor(const std::string& target);
+  // Removes the backup folder when nothing is left in it.
+  void RemoveEmptyBackupFolder();
   // Forgets everything (a new run).
   void Reset();
 
@@ -154,6 +173,10 @@ class NativeUndoLog {
   std::vector<std::string> createdLevels_;  // log folders this run made, deepest first
   // Backups of records committed when the base changed during the run.
   std::vector<std::pair<std::string, std::string>> carriedBackups_;
+  // "Delete File" targets of runs that never committed, read once when first asked for.
+  std::optional<std::unordered_set<std::string>> unfinishedTargets_;
+  // The backup folder's device once it was made (or found) this run.
+  std::optional<dev_t> backupDevice_;
 };
 
 // The log base of the product: NATIVE_LOGGING when it names four existing files, else the

@@ -49,7 +49,8 @@ std::int64_t WeightOf(const std::string& text) {
 
 // Whether the walk knows what to do with a record's action (some it knows to pass over).
 bool IsKnownUndoAction(const std::string& action) {
-  if (action == kRestoreFileAction || action == kMoveBackAction || action == kVoidedAction)
+  if (action == kRestoreFileAction || action == kMoveBackAction || action == kVoidedAction ||
+      action == kRunCommittedAction)
     return true;
   const auto& table = UndoWeightTable();
   return std::any_of(table.begin(), table.end(),

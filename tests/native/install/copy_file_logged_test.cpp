@@ -55,8 +55,10 @@ TEST_F(CopyFileLoggedTest, RecordsTheNewFileAndKeepsWhatItReplacesAside) {
   EXPECT_THAT(Actions(), testing::ElementsAre("Delete File", "Restore File", "Delete File"));
   const auto items = utils::FromCommaText(native::UndoLog().RunRecords()[1].data);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(ReadTextFile(items[1]), "old");  // the backup beside it, under its recorded name
-  EXPECT_EQ(fs::path(items[1]).parent_path(), fs::path(dir.Path()));
+  // The backup under its recorded name in the product's backup folder beside the logs (the
+  // same file system), not among the user's files.
+  EXPECT_EQ(ReadTextFile(items[1]), "old");
+  EXPECT_EQ(fs::path(items[1]).parent_path(), fs::path(native::UndoLog().Base() + ".backups"));
 }
 
 TEST_F(CopyFileLoggedTest, AFailedCopyLeavesNeitherRecordNorChange) {

@@ -73,9 +73,9 @@ TEST_F(UndoLogTest, TakingOutThisRunKeepsEarlierRunsAndRemovesAFolderItMade) {
   UndoLog().LogNativeAction("Create File", "/second/run");
   UndoLog().LogNativeAction("Create Link", "/second/link");
   UndoLog().RemoveRunRecords(1);
-  EXPECT_THAT(Column(0), ElementsAre("Delete File", "Delete File"));
+  EXPECT_THAT(Column(0), ElementsAre("Delete File", native::kRunCommittedAction, "Delete File"));
   UndoLog().RemoveRunRecords(1);
-  EXPECT_THAT(Column(2), ElementsAre("1024"));
+  EXPECT_THAT(Column(2), ElementsAre("1024", "0"));
 
   // A run that made the log folder and takes all its records out leaves no folder behind.
   TempDir other;
@@ -88,14 +88,33 @@ TEST_F(UndoLogTest, TakingOutThisRunKeepsEarlierRunsAndRemovesAFolderItMade) {
   EXPECT_FALSE(fs::exists(other / "cache"));
 }
 
-TEST_F(UndoLogTest, CommitHandsOverTheBackupsOfTheRun) {
+TEST_F(UndoLogTest, CommitHandsOverTheBackupsOfEveryRunThatNeverCommitted) {
+  // A killed run: its records stay, its backup waits, its file may be unfinished.
+  UndoLog().LogBackup("/t/old", "/t/.old.zelt-0");
+  UndoLog().LogNativeAction("Create File", "/t/old");
+  UndoLog().Reset();
+  UndoLog().SetBase(base);
+  EXPECT_TRUE(UndoLog().NamedByUnfinishedRun("/t/old"));
+  EXPECT_FALSE(UndoLog().NamedByUnfinishedRun("/t/file"));
+
   UndoLog().LogBackup("/t/file", "/t/.file.zelt-1");
   UndoLog().LogNativeAction("Create File", "/t/file");
   auto backups = UndoLog().CommitRun();
-  ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(backups[0].second, "/t/.file.zelt-1");
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0].second, "/t/.old.zelt-0");
+  EXPECT_EQ(backups[1].second, "/t/.file.zelt-1");
   EXPECT_TRUE(UndoLog().RunRecords().empty());
-  EXPECT_EQ(Column(0).size(), 2u);  // the records stay for the uninstall
+  // The records stay for the uninstall, with the mark of the commit after them.
+  EXPECT_THAT(Column(0), ElementsAre("Restore File", "Delete File", "Restore File", "Delete File",
+                                     native::kRunCommittedAction));
+  EXPECT_FALSE(UndoLog().NamedByUnfinishedRun("/t/old"));
+
+  // A later run hands over only what came after the mark; one that recorded nothing, nothing.
+  UndoLog().LogBackup("/t/third", "/t/.third.zelt-2");
+  backups = UndoLog().CommitRun();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].second, "/t/.third.zelt-2");
+  EXPECT_TRUE(UndoLog().CommitRun().empty());
 }
 
 TEST_F(UndoLogTest, ANewBaseKeepsTheRecordsWrittenAtTheOldOne) {
@@ -105,7 +124,7 @@ TEST_F(UndoLogTest, ANewBaseKeepsTheRecordsWrittenAtTheOldOne) {
   UndoLog().SetBase(other);
   UndoLog().LogNativeAction("Create File", "/t/second");
   UndoLog().RemoveRunRecords(UndoLog().RunRecords().size());  // a rollback of what is left
-  EXPECT_THAT(Column(0), ElementsAre("Restore File", "Delete File"));
+  EXPECT_THAT(Column(0), ElementsAre("Restore File", "Delete File", native::kRunCommittedAction));
   EXPECT_FALSE(fs::exists(dir / "other"));  // made by this run and left empty: gone again
   auto backups = UndoLog().CommitRun();
   ASSERT_EQ(backups.size(), 1u);
