@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -176,6 +177,26 @@ TEST_F(QtQuestionTest, WindowsShowTheirTextsIconsAndButtons) {
   EXPECT_EQ(error.caption, "Error");
   EXPECT_EQ(error.icon, QMessageBox::Critical);
   EXPECT_EQ(error.text, "Permission denied\n\n/opt/app/tool\n\nWould you like to try again?");
+}
+
+// Each question of a run opens where the one before did, at the centre of the screen when no
+// window owns it, as the program's own place (which a window manager honours instead of
+// cascading the boxes).
+TEST_F(QtQuestionTest, EveryQuestionOpensAtTheCentreEachTime) {
+  std::vector<QRect> places;
+  for (int i = 0; i < 3; ++i) {
+    QuestionDriver driver([&](QMessageBox& box) {
+      EXPECT_TRUE(box.testAttribute(Qt::WA_Moved));
+      places.push_back(box.frameGeometry());
+      box.close();
+    });
+    AskQuestion(InstallErrorQuestion("Permission denied\n\n/opt/app/x"));
+  }
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[1].topLeft(), places[0].topLeft());
+  EXPECT_EQ(places[2].topLeft(), places[0].topLeft());
+  const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((places[0].center() - centre).manhattanLength(), 40);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/message_box.h"
+#include "ui/qt/qt_windows.h"
 
 namespace ui::qt {
 namespace {
@@ -50,6 +51,7 @@ int ShowQtMessageBox(QWidget* owner, const MessageBoxRequest& request) {
                   QString::fromStdString(request.text), QMessageBox::NoButton, owner);
   for (int answer : answers) box.addButton(ButtonOf(answer));
   box.setDefaultButton(ButtonOf(answers[DefaultButtonIndex(request.flags)]));
+  CentreDialog(box, owner);
   box.exec();
   QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (int answer : answers)

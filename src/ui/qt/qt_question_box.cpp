@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "ui/qt/qt_windows.h"
+
 namespace ui::qt {
 namespace {
 
@@ -39,6 +41,7 @@ QuestionAnswer ShowQtQuestion(QWidget* owner, const QuestionRequest& request) {
   box.setDefaultButton(buttons.front().first);
   // The close box and Escape press Cancel.
   box.setEscapeButton(box.button(QMessageBox::Cancel));
+  CentreDialog(box, owner);
   box.exec();
   for (const auto& [button, answer] : buttons) {
     if (box.clickedButton() == button) return answer;

@@ -1,6 +1,8 @@
 #include "ui/qt/qt_windows.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QScreen>
 #include <map>
 
 namespace ui::qt {
@@ -26,6 +28,21 @@ QWidget* FindWindow(WindowHandle handle) {
     if (HandleOf(window) == handle) return window;
   }
   return nullptr;
+}
+
+void CentreDialog(QWidget& dialog, const QWidget* owner) {
+  QRect area;
+  if (owner != nullptr && owner->window()->isVisible()) {
+    area = owner->window()->frameGeometry();
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  } else {
+    return;
+  }
+  dialog.ensurePolished();
+  if (QLayout* layout = dialog.layout()) layout->activate();
+  const QSize size = dialog.sizeHint().expandedTo(dialog.minimumSize());
+  dialog.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 }  // namespace ui::qt
