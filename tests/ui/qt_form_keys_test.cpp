@@ -1,4 +1,4 @@
-// Keys as a user presses them in a mirrored form: what they choose in the model.
+// What a user does to a mirrored form (keys, resizing) and what the model makes of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -153,6 +153,70 @@ TEST_F(QtFormKeys, ArrowKeysChooseWithinTheRadioButtonsOfOneParent) {
   QTest::keyClick(Widget("Elsewhere"), Qt::Key_Down);
   EXPECT_EQ(QApplication::focusWidget(), Widget("Elsewhere"));
   EXPECT_EQ(chosen(), "Repair,Elsewhere");
+}
+
+// A sizeable form resizes and its anchored controls follow; a dialog border keeps its size.
+TEST_F(QtFormKeys, ASizeableFormResizesAndItsAnchoredControlsFollow) {
+  const std::string form = R"(object Sources: TForm
+  ClientWidth = 420
+  ClientHeight = 440
+  BorderStyle = bsSizeable
+  Caption = 'Sources'
+  object Tree: TPanel
+    Left = 10
+    Top = 10
+    Width = 400
+    Height = 300
+    Anchors = [akTop, akLeft, akRight, akBottom]
+    object Inner: TPanel
+      Left = 300
+      Top = 5
+      Width = 90
+      Height = 20
+      Anchors = [akTop, akRight]
+    end
+  end
+  object Ok: TButton
+    Left = 330
+    Top = 400
+    Width = 80
+    Height = 28
+    Anchors = [akRight, akBottom]
+    Caption = 'OK'
+  end
+  object Note: TLabel
+    Left = 10
+    Top = 320
+    Width = 100
+    Height = 20
+    AutoSize = False
+    Caption = 'stays'
+  end
+end
+)";
+  Show(form);
+  mirror_->Window()->resize(520, 500);  // as the user drags the corner
+  QApplication::processEvents();
+  EXPECT_EQ(form_->GetInt("ClientWidth"), 520);
+  EXPECT_EQ(form_->GetInt("ClientHeight"), 500);
+  struct Expected {
+    const char* name;
+    Rect bounds;
+  };
+  for (const Expected& e : std::vector<Expected>{{"Tree", {10, 10, 500, 360}},
+                                                 {"Inner", {400, 5, 90, 20}},
+                                                 {"Ok", {430, 460, 80, 28}},
+                                                 {"Note", {10, 320, 100, 20}}}) {
+    EXPECT_EQ(Named(e.name).Bounds(), e.bounds) << e.name;
+    const QRect shown = Widget(e.name)->geometry();
+    EXPECT_EQ(shown, QRect(e.bounds.left, e.bounds.top, e.bounds.width, e.bounds.height)) << e.name;
+  }
+
+  form_->Set("BorderStyle", "bsDialog");
+  mirror_->Window()->resize(300, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(mirror_->Window()->size(), QSize(520, 500));
+  EXPECT_EQ(form_->GetInt("ClientWidth"), 520);
 }
 
 }  // namespace

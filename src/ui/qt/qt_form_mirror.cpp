@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ui/event_loop.h"
+#include "ui/model/anchors.h"
 #include "ui/model/component.h"
 #include "ui/model/control_font.h"
 #include "ui/model/property_text.h"
@@ -104,6 +105,12 @@ Qt::WindowFlags WindowFlagsOf(const TForm& form) {
   if (!dialog && has("biMinimize")) flags |= Qt::WindowMinimizeButtonHint;
   if (!dialog && has("biMaximize")) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
+}
+
+// A form the user may resize: its border is a sizeable one.
+bool Sizeable(const TForm& form) {
+  const std::string border = form.Get("BorderStyle");
+  return border == "bsSizeable" || border == "bsSizeToolWin";
 }
 
 QSize ClientSizeOf(const TForm& form) {
@@ -309,7 +316,13 @@ void QtFormMirror::ApplyWindow(std::string_view property) {
     w.setWindowTitle(Q(form_->Get("Caption")));
   } else if (property == "Width" || property == "Height" || property == "ClientWidth" ||
              property == "ClientHeight") {
-    w.setFixedSize(ClientSizeOf(*form_));  // a dialog keeps the size of its file
+    if (Sizeable(*form_)) {
+      w.setMinimumSize(0, 0);
+      w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      w.resize(ClientSizeOf(*form_));
+    } else {
+      w.setFixedSize(ClientSizeOf(*form_));  // a dialog keeps the size of its file
+    }
     LayOut(*form_);
   } else if (property == "Left" || property == "Top") {
     QPoint place(static_cast<int>(form_->GetInt("Left")), static_cast<int>(form_->GetInt("Top")));
@@ -317,6 +330,7 @@ void QtFormMirror::ApplyWindow(std::string_view property) {
   } else if (property == "BorderStyle" || property == "BorderIcons") {
     bool shown = w.isVisible();
     w.setWindowFlags(WindowFlagsOf(*form_));
+    ApplyWindow("ClientWidth");  // fixed or free size with the border
     if (shown) w.show();
   } else if (property == "AlphaBlend" || property == "AlphaBlendValue") {
     w.setWindowOpacity(form_->GetBool("AlphaBlend") ? form_->GetInt("AlphaBlendValue") / 255.0
@@ -425,6 +439,17 @@ void QtFormMirror::TakeWindowPosition() {
   taking_position_ = false;
 }
 
+// The size the user gave the window is the form's client size; anchored controls follow.
+void QtFormMirror::TakeWindowSize() {
+  const QSize now = window_->size(), was = ClientSizeOf(*form_);
+  if (now == was) return;
+  FromUser([&] {
+    form_->SetInt("ClientWidth", now.width());
+    form_->SetInt("ClientHeight", now.height());
+    FollowAnchors(*form_, now.width() - was.width(), now.height() - was.height());
+  });
+}
+
 // Input counts once, for the control that received it first, not again for each parent the
 // event passes on its way up: a delivery of the same event to an ancestor of the last receiver
 // is that event propagating.
@@ -461,6 +486,9 @@ bool QtFormMirror::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Move:
       if (watched == window_.get() && !Writing() && !taking_position_) TakeWindowPosition();
+      break;
+    case QEvent::Resize:
+      if (watched == window_.get() && !Writing() && Sizeable(*form_)) TakeWindowSize();
       break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);

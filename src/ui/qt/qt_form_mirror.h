@@ -55,6 +55,7 @@ class QtFormMirror : public QObject, public model::FormObserver, private MirrorL
   void ApplyWindow(std::string_view property);
   void ShowWindow();
   void SetTabOrder();
+  void TakeWindowSize();
   void FocusFirst();
   bool PressButton(std::string_view which);
   void TakeWindowPosition();
