@@ -9,6 +9,7 @@
 
 #include "support/link_trees.h"
 #include "support/temp_dir.h"
+#include "utils/backup_names.h"
 #include "utils/file_search.h"
 #include "utils/folder_copy.h"
 #include "utils/folder_delete.h"
@@ -123,6 +124,28 @@ TEST(FolderCopy, CopiesFilesWithTheirModesAndReplacesExistingOnes) {
   ASSERT_EQ(::stat((dir / "to/run.sh").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0750u);
   EXPECT_THROW(utils::CopyFolderTree(dir / "missing", dir / "to"), utils::IoError);
+}
+
+}  // namespace
+
+namespace {
+
+// A file the install engine put aside beside its own (where its backup folder lies on another
+// file system) is seen by no search, copy or listing; names that only look alike are.
+TEST(FolderWalk, PassesOverTheEnginesHiddenBackups) {
+  TempDir dir;
+  const std::string hidden = utils::InPlaceBackupName("one.tmp", 0x0123456789abcdefULL);
+  EXPECT_EQ(hidden, ".one.tmp.zelt-0123456789abcdef");
+  for (const std::string& name :
+       {std::string("one.tmp"), hidden, std::string("a.zelt-0123456789abcdef"),
+        std::string(".b.zelt-0123456789ABCDEF"), std::string(".c.zelt-123")})
+    WriteTextFile(dir / ("src/" + name), name);
+  EXPECT_THAT(utils::FindFilesBySpec(dir / "src/*", false),
+              UnorderedElementsAre(dir / "src/one.tmp", dir / "src/a.zelt-0123456789abcdef",
+                                   dir / "src/.b.zelt-0123456789ABCDEF", dir / "src/.c.zelt-123"));
+  utils::CopyFolderTree(dir / "src", dir / "copy");
+  EXPECT_FALSE(fs::exists(dir / ("copy/" + hidden)));
+  EXPECT_TRUE(fs::exists(dir / "copy/one.tmp"));
 }
 
 }  // namespace

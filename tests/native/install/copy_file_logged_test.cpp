@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -8,6 +10,7 @@
 #include "native/install/native_thread.h"
 #include "native/install/undo_log.h"
 #include "support/temp_dir.h"
+#include "utils/backup_names.h"
 #include "utils/comma_text.h"
 
 namespace {
@@ -74,6 +77,33 @@ TEST_F(CopyFileLoggedTest, AFailedCopyLeavesNeitherRecordNorChange) {
   EXPECT_TRUE(native::CopyFileLogged(thread, dir / "source", dir / "link", false));
   EXPECT_EQ(ReadTextFile(dir / "elsewhere"), "theirs");
   EXPECT_FALSE(fs::is_symlink(dir / "link"));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the product's backup folder lies on another file system than the target, a rename could
+// not move the replaced file there: it waits beside its file under the hidden name instead, and
+// the commit drops it all the same.
+TEST_F(CopyFileLoggedTest, OnAnotherFileSystemTheBackupWaitsBesideItsFileHidden) {
+  char pattern[] = "/dev/shm/zelt-test-XXXXXX";
+  struct stat shm {
+  }, logs{};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.Path().c_str(), &logs) != 0 ||
+      shm.st_dev == logs.st_dev || ::mkdtemp(pattern) == nullptr)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string other = pattern;
+  WriteTextFile(other + "/old", "old");
+  EXPECT_TRUE(native::CopyFileLogged(thread, dir / "source", other + "/old", false));
+  const auto items = utils::FromCommaText(native::UndoLog().RunRecords()[0].data);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(fs::path(items[1]).parent_path(), fs::path(other));
+  EXPECT_TRUE(utils::IsInPlaceBackupName(fs::path(items[1]).filename().string()));
+  EXPECT_EQ(ReadTextFile(items[1]), "old");
+  native::EndNativeRollbackWindow();
+  EXPECT_FALSE(fs::exists(items[1]));
+  fs::remove_all(other);
 }
 
 }  // namespace
