@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs of 2,000 files killed with SIGKILL at random moments, each followed by a full run and
-# an uninstall; prints the seed and "N/N exact" (the product's parent folder exactly as before).
+# an uninstall; prints the seed and "N/N exact": after the full run the tree holds exactly the
+# product's files and no put-aside copy is left anywhere, after the uninstall the product's
+# parent folder is exactly as before.
 #   bench/native-kill-harness.sh <build folder with tests> [runs] [seed]
 set -eu
 build=${1:?build folder (with test_e2e)}
