@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +67,23 @@ TEST_F(DeleteFilesTest, ACommittedDeleteStaysDoneAfterAnUninstall) {
   EXPECT_FALSE(fs::exists(folder / "a.log"));
   EXPECT_FALSE(fs::exists(folder / "B.LOG"));
   EXPECT_TRUE(fs::exists(folder / "keep.txt"));
+}
+
+// The deleted files wait where no later step of the run looks: a copy of the folder made after
+// the delete carries neither them nor any put-aside name.
+TEST_F(DeleteFilesTest, LaterStepsOfTheRunNeverSeeTheDeletedFiles) {
+  TempDir other;
+  ASSERT_EQ(h.Run({DeleteLine(),
+                   "Copy/Move Local Files\t" + folder.Path() + "\t*\t" + other.Path() +
+                       "/copied\t\tTRUE|FALSE\tx|TRUE",
+                   "Apply Changes\t\tRESULT\tFALSE\tFALSE"}),
+            0);
+  std::vector<std::string> copied;
+  for (const auto& entry : fs::recursive_directory_iterator(other.Path()))
+    copied.push_back(fs::relative(entry.path(), other.Path()).string());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"copied", "copied/keep.txt", "copied/sub",
+                                              "copied/sub/c.log"}));
 }
 
 }  // namespace
