@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -389,11 +391,14 @@ TEST_F(InstalledProduct, ARemoveInACacheSharedWithAnotherProductTakesOnlyItsOwnF
 }
 
 // A remove by a user who cannot empty the revision folder (root left a folder with a file in
-// it) moves what is left to "~0", the next one to "~1"; the product counts as removed.
-TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideToTheNextFreeName) {
+// it) moves what is left to "~0"; the product counts as removed. The next remove deletes that
+// leftover first, once it can (the next install as nobody opened the test's folders to everyone),
+// so its own leftover takes "~0" again.
+TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideAndALaterRemoveDeletesIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a folder the user cannot empty";
-  for (const char* aside : {"~0", "~1"}) {
-    SCOPED_TRACE(aside);
+  for (const int pass : {1, 2}) {
+    SCOPED_TRACE(pass);
+    const char* aside = "~0";
     fs::remove(out);
     auto run = bundle.StartAsNobody(
         {"/s", "TARGET=" + parent + "/Product", "OUT=" + out, "PRODUCT=" + bundle.ProductCode()});
@@ -416,8 +421,44 @@ TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideToTheNextFreeName) {
     EXPECT_EQ(Written().at(2), "FALSE");
     EXPECT_FALSE(fs::exists(RevisionFolder()));
     EXPECT_EQ(ReadTextFile(CacheRoot() + aside + "/locked/root.txt"), "root's");
+    EXPECT_FALSE(fs::exists(CacheRoot() + "~1"));
     EXPECT_FALSE(fs::exists(Redirect()));
   }
+}
+
+// A remove killed while it deletes the revision folder: the folder was moved aside first, so the
+// product is not left half there; the next install and remove work, and that remove also takes
+// the killed one's leftover away.
+TEST_F(InstalledProduct, ARemoveKilledWhileItDeletesLeavesNothingALaterRemoveCannotFinish) {
+  auto run = Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Enough files that the deletion lasts long enough to be killed in the middle.
+  const std::string padding = Copy() + "Library/padding/";
+  fs::create_directories(padding);
+  for (int i = 0; i < 20000; ++i) testing_support::WriteTextFile(padding + std::to_string(i), "x");
+
+  const std::string aside = CacheRoot() + "~0";
+  {
+    auto remove = bundle.Launch({"/s", "TARGET=" + parent + "/Product", "OUT=" + out,
+                                 "PRODUCT=" + bundle.ProductCode(), "UNINSTALL=1", "REMOVE=TRUE"});
+    while (!fs::exists(aside) && !remove->Wait(std::chrono::milliseconds(1))) {
+    }
+    ASSERT_FALSE(remove->Ended()) << "the remove ended before it was killed";
+    ::kill(-remove->Pid(), SIGKILL);
+    remove->Wait();
+  }
+  ASSERT_TRUE(fs::is_directory(aside)) << "killed after the deletion";
+  EXPECT_FALSE(fs::exists(RevisionFolder()));
+
+  run = Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  run = Run({"UNINSTALL=1", "REMOVE=TRUE"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Written().at(0), "COMPLETE");
+  EXPECT_FALSE(fs::exists(RevisionFolder()));
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_FALSE(fs::exists(parent + "/Product"));
 }
 
 }  // namespace
