@@ -8,6 +8,7 @@
 #include "dialogs/original_texts.h"
 #include "dialogs/pool_template.h"
 #include "engine/engine_globals.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "ui/event_loop.h"
@@ -240,7 +241,13 @@ std::int64_t ShowPoolDialog(const std::string& key, std::string& customAnswer, b
     Transition(*form);
     s.shown_form = form;
     s.shown_handle = form->Handle();
-    while (form->dialog_result == -1) ui::MainLoop().WaitForEvent(ui::Millis(100));
+    while (form->dialog_result == -1) {
+      // A signal's cancel closes the page as its Cancel button would.
+      if (engine::CancelSignal() != 0 && !form->worker_wait_active)
+        form->dialog_result = 2;
+      else
+        ui::MainLoop().WaitForEvent(ui::Millis(100));
+    }
     answer = form->dialog_result;
     customAnswer = answer == 8 ? form->custom_result : std::string();
     s.shown_key.clear();

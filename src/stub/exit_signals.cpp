@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "engine/interpreter/instance_lock.h"
+#include "engine/support/signal_cancel.h"
 #include "stub/support_folder.h"
 #include "utils/child_handle.h"
 #include "utils/exit_clean_up.h"
@@ -52,6 +55,26 @@ sigset_t ExitSignals() {
   ::_exit(128 + signal);
 }
 
+// How long a signal's cancel may stand still (no stop, no step of its rollback) before the run is
+// ended at once: the watchdog's 5 s of a cancelled worker, which the stop may have to wait for.
+constexpr std::chrono::seconds kCancelGrace{5};
+
+// The run rolls back and ends by itself with the signal's code; this thread only watches. A
+// second signal, or a cancel that stands still for the grace, ends the run at once (an
+// interrupted rollback is finished by the next run or uninstall from the records left).
+void WatchCancelledRun(const sigset_t& set) {
+  std::uint64_t seen = engine::CancelProgress();
+  for (;;) {
+    timespec grace{static_cast<time_t>(kCancelGrace.count()), 0};
+    const int second = ::sigtimedwait(&set, nullptr, &grace);
+    if (second > 0) return;
+    if (errno == EINTR) continue;
+    const std::uint64_t now = engine::CancelProgress();
+    if (now == seen) return;
+    seen = now;
+  }
+}
+
 }  // namespace
 
 void EndRunOnExitSignals() {
@@ -61,6 +84,7 @@ void EndRunOnExitSignals() {
     int signal = 0;
     while (::sigwait(&set, &signal) != 0) {
     }
+    if (engine::TakeSignalAsCancel(signal)) WatchCancelledRun(set);
     CleanUpAndExit(signal);
   }).detach();
 }

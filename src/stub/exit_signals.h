@@ -9,7 +9,10 @@ namespace stub {
 // the folders of utils::ScopedExitCleanUpFolder, its support folder (with the payload) and the
 // database copy are removed, the instance lock
 // file is deleted, and the process exits with 128 plus the signal's number (130, 143, 129). The
-// signals are taken by a thread of their own, so the clean-up is ordinary code. Call once, on the
+// signals are taken by a thread of their own, so the clean-up is ordinary code. While the run's
+// changes can still be rolled back the first signal is its cancel instead (engine/support/
+// signal_cancel.h): the run rolls back and ends with the same code, unless a second signal comes
+// or the cancel stands still for 5 s; then the clean-up above ends it at once. Call once, on the
 // main thread, before any other thread exists: every later thread inherits the blocked signals.
 void EndRunOnExitSignals();
 

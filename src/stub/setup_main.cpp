@@ -14,6 +14,7 @@
 #include "engine/features/feature_lists.h"
 #include "engine/interpreter/command_table.h"
 #include "engine/run_script.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/compiler_variables.h"
@@ -336,6 +337,8 @@ int RunSetup() {
     ShowErrorBox(reason);
     engine::SetExitCode(kExitRuntimeError);
   }
+  // A signal taken as the cancel: the run rolled back and ends as the signal would have ended it.
+  if (const int signal = engine::CancelSignal()) engine::SetExitCode(128 + signal);
   dialogs::DoneDialogPool();
   if (!closeNormally) {
     // Payload failures and the relaunch end without the closing lines, but leave nothing behind.

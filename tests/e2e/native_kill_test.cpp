@@ -47,27 +47,12 @@ const std::vector<std::string> kScript = {
     "End",
 };
 
-std::string FileName(int folder, int file) {
-  return "d" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt";
-}
-
-std::vector<std::string> Conf() {
-  std::vector<std::string> conf;
-  for (int d = 0; d < kFolders; ++d)
-    for (int f = 0; f < kFilesPerFolder; ++f)
-      conf.push_back("install_files.1 = " + FileName(d, f) + " | d" + std::to_string(d));
-  return conf;
-}
+using e2e::GridFileName;
 
 class NativeKill : public testing::Test {
  protected:
-  NativeKill() : bundle(kScript, Conf()) {
-    for (int d = 0; d < kFolders; ++d) {
-      fs::create_directories(bundle.SourceFolder() + "/data/d" + std::to_string(d));
-      for (int f = 0; f < kFilesPerFolder; ++f)
-        WriteTextFile(bundle.SourceFolder() + "/data/" + FileName(d, f),
-                      std::string(1024 + 37 * f, static_cast<char>('a' + d)));
-    }
+  NativeKill() : bundle(kScript, e2e::GridInstallConf(kFolders, kFilesPerFolder)) {
+    e2e::WriteGridSources(bundle, kFolders, kFilesPerFolder, 1024);
     bundle.Build(
         {"--sources-marker"});  // the run after a kill is a maintenance run: it needs its sources
     fs::create_directories(parent);
@@ -97,7 +82,7 @@ class NativeKill : public testing::Test {
     for (int d = 0; d < kFolders; ++d)
       for (int f = 0; f < kFilesPerFolder; ++f) {
         struct stat info {};
-        const std::string path = parent + "/Product/" + FileName(d, f);
+        const std::string path = parent + "/Product/" + GridFileName(d, f);
         if (::lstat(path.c_str(), &info) != 0 || info.st_size != 1024 + 37 * f ||
             (info.st_mode & 07777) == 0)
           return false;
@@ -113,7 +98,7 @@ class NativeKill : public testing::Test {
     names.insert("Product");
     for (int d = 0; d < kFolders; ++d) {
       names.insert("Product/d" + std::to_string(d));
-      for (int f = 0; f < kFilesPerFolder; ++f) names.insert("Product/" + FileName(d, f));
+      for (int f = 0; f < kFilesPerFolder; ++f) names.insert("Product/" + GridFileName(d, f));
     }
     return names;
   }

@@ -172,6 +172,28 @@ std::vector<std::string> InstallOrUninstallScript(const std::vector<std::string>
   return script;
 }
 
+std::string GridFileName(int folder, int file) {
+  return "d" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt";
+}
+
+std::vector<std::string> GridInstallConf(int folders, int filesPerFolder) {
+  std::vector<std::string> conf;
+  for (int d = 0; d < folders; ++d)
+    for (int f = 0; f < filesPerFolder; ++f)
+      conf.push_back("install_files.1 = " + GridFileName(d, f) + " | d" + std::to_string(d));
+  return conf;
+}
+
+void WriteGridSources(const SetupBundle& bundle, int folders, int filesPerFolder, size_t baseSize) {
+  for (int d = 0; d < folders; ++d) {
+    fs::create_directories(bundle.SourceFolder() + "/data/d" + std::to_string(d));
+    for (int f = 0; f < filesPerFolder; ++f)
+      testing_support::WriteTextFile(
+          bundle.SourceFolder() + "/data/" + GridFileName(d, f),
+          std::string(baseSize + 37 * static_cast<size_t>(f), static_cast<char>('a' + d)));
+  }
+}
+
 std::vector<std::string> FullRunTrace() {
   return {"<Quorvandelle>",
           "    <SupportDir>",

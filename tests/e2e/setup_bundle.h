@@ -112,6 +112,14 @@ std::vector<std::string> InstallOrUninstallScript(const std::vector<std::string>
 // An "Install Files" line into $TARGETDIR$.
 extern const char* const kInstallFilesLine;
 
+// A payload of many files: folders d0, d1, ... of files f0.txt, f1.txt, ... File f of folder d
+// holds baseSize + 37 * f bytes of the letter 'a' + d.
+std::string GridFileName(int folder, int file);
+// The setup.conf lines that install each grid file into $TARGETDIR$/d<folder>.
+std::vector<std::string> GridInstallConf(int folders, int filesPerFolder);
+// Writes the grid's files into the bundle's source data folder (before Build).
+void WriteGridSources(const SetupBundle& bundle, int folders, int filesPerFolder, size_t baseSize);
+
 // The trace tags of a whole run of a script that ends normally.
 std::vector<std::string> FullRunTrace();
 

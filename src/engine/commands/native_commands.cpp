@@ -39,6 +39,15 @@ bool IsApplyChangesDelayed() {
 
 std::string Header(const ScriptRun& run) { return std::to_string(run.CurrentLine()); }
 
+// Another run of the product holds its undo logs: this run changed nothing and ends, without
+// saving a state over the other run's.
+bool EndedForLogsInUse(ScriptRun& run) {
+  if (!GetNativeEngine().LogsInUseByAnotherRun()) return false;
+  run.stateSaveSuppressed = true;
+  run.EndLoop();
+  return true;
+}
+
 void RollBackIfAllowed() {
   NativeEngine& native = GetNativeEngine();
   if (native.IsNativeRollbackAllowed()) native.NativeSpooler("ROLLBACK", nullptr, 0, false, "");
@@ -161,9 +170,11 @@ void ApplyChanges(ScriptRun& run) {
   if (uninstall) {
     answer = native.NativeSpooler("UNINSTALL", nullptr, 0, false, "") ? native.NativeResult() : 0;
     errorText = native.NativeErrorText();
+    if (EndedForLogsInUse(run)) return;
   }
   if (install && delayed) {
     DelayedInstallOutcome outcome = RunDelayedInstall(run);
+    if (EndedForLogsInUse(run)) return;
     answer = outcome.ok ? outcome.result : 0;
     errorText = outcome.errorText;
   }
@@ -202,6 +213,7 @@ void ApplyChanges(ScriptRun& run) {
 
 bool HandOverNativeAction(ScriptRun& run, const std::string& command) {
   if (SpoolNativeAction(run, command)) return true;
+  if (EndedForLogsInUse(run)) return false;
   SetExitCodeUnlessSet(kExitCancelledOrFailed);
   run.EndLoop();
   return false;

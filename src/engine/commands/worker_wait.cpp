@@ -9,6 +9,7 @@
 #include "engine/hosts/worker_active.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/message_pump.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/variable_store.h"
 #include "ui/message_box.h"
@@ -42,7 +43,7 @@ void WatchdogTick(ui::WatchdogTimer& timer, ui::WorkerRun& worker, WatchdogRule 
 bool CancelRequested() { return VariableIsTrue("PELK_IsCancelled"); }
 
 bool HandleCancel(ScriptRun& run, const std::string& cancelTag) {
-  if (!VariableIsTrue("ABORTEDONERROR") && !Globals().silentMode)
+  if (!VariableIsTrue("ABORTEDONERROR") && !CancelIsQuiet())
     ui::ShowMessageBoxFor(0, utils::RuntimeMessage(utils::msgSetupCancelled), GetWizardCaption(),
                           16);
   return EndOrMarkAborted(run, cancelTag);

@@ -17,6 +17,7 @@ class NoNativeEngine : public NativeEngine {
   bool IsNativeRollbackAllowed() override { return false; }
   void ApplyInstallDone() override {}
   std::string TakeSilentlyIgnoredFailures() override { return {}; }
+  bool LogsInUseByAnotherRun() override { return false; }
 };
 
 }  // namespace

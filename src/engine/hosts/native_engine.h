@@ -38,6 +38,9 @@ class NativeEngine {
   // The failures a silent run ignored because no one could be asked (not by the script's
   // policy), as the text of LASTERROR; empty when there were none. They count anew afterwards.
   virtual std::string TakeSilentlyIgnoredFailures() = 0;
+  // The last engine run was refused because another run of the product holds its undo logs;
+  // the refusal's exit code and LASTERROR are set, nothing was changed.
+  virtual bool LogsInUseByAnotherRun() = 0;
 };
 
 NativeEngine& GetNativeEngine();

@@ -5,8 +5,10 @@
 #include "engine/engine_globals.h"
 #include "engine/hosts/feature_model.h"
 #include "engine/hosts/native_engine.h"
+#include "engine/hosts/native_rollback.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/engine_cache.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
@@ -73,6 +75,11 @@ void SaveState(const ScriptRun& run) {
 }  // namespace
 
 void RunEndOfRunSteps(const ScriptRun& run) {
+  try {
+    // A signal's cancel: this run's changes go before the end commits them.
+    if (CancelSignal() != 0) GetNativeRollback().RollbackNativeChanges();
+  } catch (const std::exception&) {
+  }
   try {
     GetNativeEngine().EndRun();
   } catch (const std::exception&) {

@@ -21,6 +21,7 @@
 #include "engine/interpreter/translations.h"
 #include "engine/run_script.h"
 #include "engine/support/interpreter_support.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_expansion.h"
@@ -75,6 +76,12 @@ void Dispatch(ScriptRun& run, const CommandTable::Entry* entry) {
 [[gnu::noinline]] bool RunMainLoop(ScriptRun& run, const ScriptCall& call) {
   LinePreamble preamble(utils::NameWithoutExtension(utils::FileNameOf(call.setupFilePath)));
   while (run.programCounter < run.LineCount() && !run.LoopEnded()) {
+    if (CancelSignal() != 0) {
+      // The rollback follows at the end of the run (RunEndOfRunSteps), whatever line ends it.
+      WriteSetupLog("    Cancelled by signal " + std::to_string(CancelSignal()));
+      run.EndLoop();
+      break;
+    }
     preamble.BeforeFetch(run);
     FetchNextLine(run);
     if (!run.lineFetched || run.IsCommentedOut(run.CurrentLine())) continue;

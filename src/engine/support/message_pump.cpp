@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/engine_globals.h"
+#include "engine/support/signal_cancel.h"
 #include "ui/event_loop.h"
 
 namespace engine {
@@ -26,13 +27,15 @@ void PumpMessages() {
 
 void WaitForThread(const std::atomic<bool>* finished, const std::atomic<bool>* watchdogFired) {
   ui::RequireMainThread("WaitForThread");
-  if (!Globals().silentMode) {
+  // A signal's cancel needs the waiting code to stop its worker: from then on a silent wait
+  // returns after each cycle too, as one with a dialog always does.
+  if (!Globals().silentMode || CancelSignal() != 0) {
     OneWaitCycle();
     return;
   }
   if (finished == nullptr) return;
   auto fired = [&] { return watchdogFired != nullptr && watchdogFired->load(); };
-  while (!finished->load() && !fired()) OneWaitCycle();
+  while (!finished->load() && !fired() && CancelSignal() == 0) OneWaitCycle();
 }
 
 }  // namespace engine

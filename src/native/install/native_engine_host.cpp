@@ -17,6 +17,7 @@ void NativeEngineHost::BeginRun(const engine::ScriptRun& run) {
 void NativeEngineHost::EndRun() {
   EndNativeRollbackWindow();
   UndoLog().FlushNativeLog(UndoLog().Base());
+  UndoLog().ReleaseLock();  // the run's last write to its logs
 }
 
 void NativeEngineHost::SetSpoolContext(std::vector<std::string> items) {
@@ -48,6 +49,7 @@ void NativeEngineHost::ApplyInstallDone() {
 std::string NativeEngineHost::TakeSilentlyIgnoredFailures() {
   return native::TakeSilentlyIgnoredFailures();
 }
+bool NativeEngineHost::LogsInUseByAnotherRun() { return Native().LogsInUse; }
 
 bool NativeEngineHost::RollbackNativeChanges() { return native::RollbackNativeChanges(); }
 

@@ -29,6 +29,7 @@ class NativeEngineHost : public engine::NativeEngine,
   bool IsNativeRollbackAllowed() override;
   void ApplyInstallDone() override;
   std::string TakeSilentlyIgnoredFailures() override;
+  bool LogsInUseByAnotherRun() override;
 
   bool RollbackNativeChanges() override;
 

@@ -9,6 +9,7 @@
 #include "engine/engine_globals.h"
 #include "engine/features/byte_counts.h"
 #include "engine/hosts/progress_display.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
 #include "native/install/native_prompts.h"
@@ -179,6 +180,7 @@ RetryOutcome RunRetryLoop(NativeThread& thread, const std::string& item,
 }
 
 bool AdvanceNativeProgress(NativeThread& thread, std::int64_t weight, const std::string& text) {
+  engine::NoteCancelProgress();
   const std::string current = engine::GetVariable("NATIVE_PROGRESS");
   const std::int64_t position = engine::SaturatingAdd(IntegerOr(current, 0), weight);
   const std::string value = std::to_string(position);

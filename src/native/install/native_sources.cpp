@@ -8,6 +8,7 @@
 #include "engine/hosts/worker_host.h"
 #include "engine/interpreter/script_run.h"
 #include "engine/support/message_pump.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/sources_folder.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/stored_password.h"
@@ -124,7 +125,7 @@ bool ExtractOfflineMedia(engine::ScriptRun& run, bool showCancelBox, bool handle
   else
     RemoveFailedExtraction(folder);
   if (showCancelBox && VariableTrue("PELK_IsCancelled") && !VariableTrue("ABORTEDONERROR") &&
-      !engine::Globals().silentMode)
+      !engine::CancelIsQuiet())
     ui::ShowMessageBoxFor(0, utils::RuntimeMessage(utils::msgSetupCancelled),
                           engine::GetWizardCaption(), 16);
   if (handleFailure && !result) {

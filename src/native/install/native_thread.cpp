@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include "engine/engine_globals.h"
+#include "engine/exit_codes.h"
 #include "engine/features/byte_counts.h"
 #include "engine/hosts/worker_active.h"
 #include "engine/support/message_pump.h"
+#include "engine/support/signal_cancel.h"
 #include "engine/support/trace_log.h"
 #include "engine/support/wizard_caption.h"
 #include "engine/variables/variable_store.h"
@@ -43,8 +45,11 @@ std::string FailureOf(const NativeThread& thread, const std::string& what) {
 void RecordException(NativeThread& thread, const std::exception& e) {
   Trace("  < " + std::string(e.what()) + " >");
   Native().NativeResult = -1;
-  Native().NativeErrorText = utils::RuntimeMessage(utils::msgGeneralSetupFailure) + " (" +
-                             FailureOf(thread, e.what()) + ")";
+  Native().LogsInUse = dynamic_cast<const LogsInUseError*>(&e) != nullptr;
+  Native().NativeErrorText = Native().LogsInUse
+                                 ? std::string(e.what())
+                                 : utils::RuntimeMessage(utils::msgGeneralSetupFailure) + " (" +
+                                       FailureOf(thread, e.what()) + ")";
   Trace("< " + Native().NativeErrorText + " >");
 }
 
@@ -64,6 +69,8 @@ void RunWalk(NativeThread& thread) {
     if (Native().NativeResult == 0 && !VariableTrue("PELK_IsCancelled"))
       Native().NativeErrorText = thread.FailureText;
     Trace("</NATIVE " + thread.Section + ">");
+  } catch (const LogsInUseError& e) {
+    RecordException(thread, e);
   } catch (const std::exception& e) {
     Native().NativeResult = -1;
     Native().NativeErrorText = utils::RuntimeMessage(utils::msgGeneralSetupFailure) + " (" +
@@ -134,6 +141,15 @@ void ShowCancelBox(const std::string& text) {
   ui::ShowMessageBoxFor(0, text, engine::GetWizardCaption(), 16);
 }
 
+// Another run of the product holds its undo logs: this run changed nothing and must end.
+bool RefuseForLogsInUse() {
+  const std::string text = Native().NativeErrorText;
+  engine::SetVariable("LASTERROR", text, "Native Spooler");
+  if (!engine::CancelIsQuiet()) ShowCancelBox(text);
+  engine::SetExitCodeUnlessSet(engine::kExitAnotherInstance);
+  return false;
+}
+
 }  // namespace
 
 NativeEngineState& Native() {
@@ -173,8 +189,10 @@ void BeginNativeRun(const std::string& setupFilePath, std::int64_t progressTotal
   n.ShellRefreshPending = false;
   n.SilentlyIgnored = 0;
   n.FirstSilentlyIgnored.clear();
+  n.LogsInUse = false;
   UndoLog().Reset();
   SetApplyInstallWasCalled(false);
+  engine::SetSignalRollbackWindow(false);
 }
 
 bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, int lineNumber,
@@ -202,8 +220,14 @@ bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, i
   UndoLog().SetBase(GetNativeLogBase(n.SetupFilePath));
   UndoLog().SetBitness(n.NativeBitness);
   UndoLog().SetLoggingOff(utils::SameText(engine::GetVariable("NATIVE_LOGGING"), "FALSE"));
+  // From the first change a rollback would take back, a signal is the run's cancel.
+  if (action != "UNINSTALL" && action != "ROLLBACK" && !UndoLog().LoggingOff() &&
+      IsNativeEngineOn() && IsNativeRollbackAllowed())
+    engine::SetSignalRollbackWindow(true);
+  if (action == "ROLLBACK") engine::NoteCancelProgress();
 
   n.NativeDone = false;
+  if (action != "ROLLBACK") n.LogsInUse = false;  // the refusal outlives the rollback after it
   engine::WorkerActiveScope active;
   auto thread = std::make_shared<NativeThread>();
   thread->SetupFile = setupFile;
@@ -216,17 +240,19 @@ bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, i
   ui::StartWorker(
       thread, [thread] { thread->Execute(); }, [] { Native().NativeDone = true; });
   // The engine thread is never abandoned: a cancel asks it to stop, and the wait goes on until
-  // it has ended, so no rollback can start while it still changes files.
+  // it has ended, so no rollback can start while it still changes files. A rollback is never
+  // stopped half-way by a cancel.
   bool stopAsked = false;
   while (!n.NativeDone) {
     engine::WaitForThread(&n.NativeDone);
-    if (!stopAsked && VariableTrue("PELK_IsCancelled")) {
+    if (!stopAsked && action != "ROLLBACK" && VariableTrue("PELK_IsCancelled")) {
       engine::SetVariable("PELK_LastActiveTick", engine::GetVariable("PELK_LastDelegateTick"), "");
       thread->RequestStop();
       stopAsked = true;
     }
   }
 
+  if (n.LogsInUse) return RefuseForLogsInUse();
   bool answer = true;
   const bool cancelled = VariableTrue("PELK_IsCancelled");
   const bool failed = singleAction && !cancelled && n.NativeResult != 1;
@@ -237,7 +263,7 @@ bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, i
     engine::SetVariable("LASTERROR", text, "Native Spooler");
   }
   if (cancelled || failed) {
-    if (!VariableTrue("ABORTEDONERROR") && action != "ROLLBACK" && !engine::Globals().silentMode)
+    if (!VariableTrue("ABORTEDONERROR") && action != "ROLLBACK" && !engine::CancelIsQuiet())
       ShowCancelBox(failed ? engine::GetVariable("LASTERROR")
                            : utils::RuntimeMessage(utils::msgSetupCancelled));
     if (VariableTrue("ABORTONERROR"))
@@ -246,6 +272,10 @@ bool NativeSpooler(const std::string& action, const engine::ScriptRun* script, i
       engine::SetVariable("ABORTEDONERROR", "TRUE", "Cancel at Native Engine Time");
   }
   if (clearedCancel) engine::SetVariable("PELK_IsCancelled", "TRUE", "Native Spooler");
+  if (action == "ROLLBACK") {
+    engine::SetSignalRollbackWindow(false);
+    engine::NoteCancelProgress();
+  }
   return answer;
 }
 
@@ -271,6 +301,7 @@ bool RollbackNativeChanges() {
 }
 
 void EndNativeRollbackWindow() {
+  engine::SetSignalRollbackWindow(false);
   for (const auto& [target, backup] : UndoLog().CommitRun())
     if (IsSafeUndoPath(backup)) GuardedUnlink(backup);
   UndoLog().RemoveEmptyBackupFolder();

@@ -66,6 +66,8 @@ struct NativeEngineState {
   // since "Apply Changes" last reported them: how many, and the first.
   int SilentlyIgnored = 0;
   std::string FirstSilentlyIgnored;
+  // The last engine run was refused: another run of the product holds its undo logs.
+  bool LogsInUse = false;
 };
 NativeEngineState& Native();
 

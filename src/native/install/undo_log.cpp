@@ -283,6 +283,8 @@ void NativeUndoLog::OpenFiles() {
     }
     createdLevels_.insert(createdLevels_.end(), levels.begin(), levels.end());
   }
+  // Before the repair: another run of the product may be writing these files right now.
+  HoldLock(folder);
   if (RepairNativeLogs(base_) == LogRepair::kDamaged)
     throw utils::RuntimeError("The undo logs at " + base_ +
                               " are damaged; nothing is changed without its record.");

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/install/undo_log_lock.h"
 #include "utils/unique_fd.h"
 
 // The undo logs: every change the native engine makes is recorded before it is made, as one
@@ -144,8 +145,12 @@ class NativeUndoLog {
   std::string BackupFolderFor(const std::string& target);
   // Removes the backup folder when nothing is left in it.
   void RemoveEmptyBackupFolder();
-  // Forgets everything (a new run).
+  // Forgets everything (a new run); the lock goes too.
   void Reset();
+  // The lock of the logs in a folder (HoldUndoLogLock), taken before the first record and by
+  // the uninstall walk; kept until ReleaseLock at the end of the run.
+  void HoldLock(const std::string& folder) { HoldUndoLogLock(lock_, folder); }
+  void ReleaseLock() { lock_.Release(); }
 
  private:
   void Append(const UndoRecord& record);
@@ -177,6 +182,7 @@ class NativeUndoLog {
   std::optional<std::unordered_set<std::string>> unfinishedTargets_;
   // The backup folder's device once it was made (or found) this run.
   std::optional<dev_t> backupDevice_;
+  UndoLogLock lock_;
 };
 
 // The log base of the product: NATIVE_LOGGING when it names four existing files, else the

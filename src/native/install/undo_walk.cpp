@@ -26,6 +26,7 @@
 #include "native/install/undo_log_lines.h"
 #include "utils/comma_text.h"
 #include "utils/errors.h"
+#include "utils/file_ops.h"
 #include "utils/path_text.h"
 #include "utils/protected_paths.h"
 #include "utils/unique_fd.h"
@@ -317,6 +318,7 @@ bool NotWalked(NativeThread& thread, const std::string& why) {
 bool UninstallAll(NativeThread& thread) {
   NativeUndoLog& log = UndoLog();
   const std::string base = GetNativeLogBase(Native().SetupFilePath);
+  if (utils::IsFolder(utils::FolderPartOf(base))) log.HoldLock(utils::FolderPartOf(base));
   log.FlushNativeLog(base);
   const LogRepair repair = RepairNativeLogs(base);
   if (repair == LogRepair::kNone)
