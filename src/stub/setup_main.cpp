@@ -337,8 +337,12 @@ int RunSetup() {
     ShowErrorBox(reason);
     engine::SetExitCode(kExitRuntimeError);
   }
-  // A signal taken as the cancel: the run rolled back and ends as the signal would have ended it.
-  if (const int signal = engine::CancelSignal()) engine::SetExitCode(128 + signal);
+  // A signal taken as the cancel: the run rolled back and ends as the signal would have ended it
+  // (a step, so the signal thread's grace does not run out while the process ends).
+  if (const int signal = engine::CancelSignal()) {
+    engine::SetExitCode(128 + signal);
+    engine::NoteCancelProgress();
+  }
   dialogs::DoneDialogPool();
   if (!closeNormally) {
     // Payload failures and the relaunch end without the closing lines, but leave nothing behind.
