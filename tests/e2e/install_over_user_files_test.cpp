@@ -6,18 +6,22 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/setup_bundle.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 #include "support/user_tree.h"
 
-// An install over a tree of the user's own files, ended by signals or meeting a second run of the
-// product: every file of the user comes back byte for byte with its mode and time, nothing new
-// stays, no backup is left, and the undo logs stay whole.
+// An install over a tree of the user's own files that meets a signal after its commit or a second
+// run of the product: what is committed stays for the uninstall, a second run changes nothing
+// while the first holds the undo logs, and the uninstall after both leaves nothing. (Signals
+// before the commit are rows of user_files_end_paths_test.cpp.)
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +30,7 @@ using e2e::GridFileName;
 using testing::Contains;
 using testing::IsEmpty;
 using testing_support::BackupsBelow;
-using testing_support::TreeState;
+using testing_support::FolderSnapshotWithModes;
 using testing_support::WriteTextFile;
 using testing_support::WriteUserFile;
 
@@ -95,7 +99,7 @@ class InstallOverUserFiles : public testing::Test {
   // The four undo logs of the product, by name, with their contents.
   std::map<std::string, std::string> UndoLogs() const {
     std::map<std::string, std::string> logs;
-    for (const auto& [name, state] : TreeState(bundle.Root() + "/machine"))
+    for (const auto& [name, state] : FolderSnapshotWithModes(bundle.Root() + "/machine"))
       if (name.find(".native.") != std::string::npos) logs[name] = state;
     return logs;
   }
@@ -126,41 +130,11 @@ class InstallOverUserFiles : public testing::Test {
   std::string secondTrace = bundle.Root() + "/second-trace.log";
 };
 
-struct SignalRow {
-  int signal;
-  int exitCode;
-  const char* moment;  // "copy": in the middle of "Install Files"; "pause": after it
-};
-
-// SIGTERM, Ctrl-C and SIGHUP while rollback is allowed: the user's cancel. The engine stops at
-// the next file, the run's changes are rolled back, the run ends with the signal's code.
-TEST_F(InstallOverUserFiles, ASignalWhileRollbackIsAllowedRollsBackAndEndsWithItsCode) {
-  const SignalRow rows[] = {{SIGTERM, 143, "copy"},
-                            {SIGINT, 130, "pause"},
-                            {SIGHUP, 129, "copy"},
-                            {SIGTERM, 143, "pause"}};
-  const auto before = TreeState(parent);
-  for (const SignalRow& row : rows) {
-    SCOPED_TRACE(std::string(strsignal(row.signal)) + " during the " + row.moment);
-    fs::remove(mark);
-    const bool inCopy = std::string(row.moment) == "copy";
-    const int status = SignalledRun(
-        row.signal, [&] { return inCopy ? InstalledFiles() >= 300 : fs::exists(mark); },
-        Args("60000"));
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), row.exitCode);
-    EXPECT_THAT(bundle.TraceLines(), Contains("      <NATIVE ROLLBACK>"));
-    EXPECT_EQ(TreeState(parent), before);
-    EXPECT_THAT(BackupsBelow(bundle.Root()), IsEmpty());
-    EXPECT_THAT(bundle.TempFolderEntries(), IsEmpty());
-  }
-}
-
 // After "Apply Changes" nothing can be rolled back: a signal ends the run at once, as ever, and
 // what was installed stays for the uninstall, which takes it all.
 TEST_F(InstallOverUserFiles, ASignalAfterTheCommitEndsTheRunAndKeepsTheInstall) {
   fs::remove_all(Target());
-  const auto before = TreeState(parent);
+  const auto before = FolderSnapshotWithModes(parent);
   const int status = SignalledRun(
       SIGTERM, [&] { return fs::exists(mark + ".committed"); }, Args("0", "60000"));
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -169,7 +143,7 @@ TEST_F(InstallOverUserFiles, ASignalAfterTheCommitEndsTheRunAndKeepsTheInstall) 
 
   const auto run = bundle.Start({"/s", "TARGET=" + Target(), "UNINSTALL=1"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(TreeState(parent), before);
+  EXPECT_EQ(FolderSnapshotWithModes(parent), before);
   EXPECT_THAT(BackupsBelow(bundle.Root()), IsEmpty());
 }
 
@@ -177,10 +151,10 @@ TEST_F(InstallOverUserFiles, ASignalAfterTheCommitEndsTheRunAndKeepsTheInstall) 
 // changes anything (its files and the first run's logs stay as they are); the first run then
 // ends as it would have, and the uninstall leaves nothing.
 TEST_F(InstallOverUserFiles, ASecondSilentRunIsRefusedAndChangesNothing) {
-  const auto before = TreeState(parent);
+  const auto before = FolderSnapshotWithModes(parent);
   auto first = LaunchUntil(Args("60000"), [&] { return fs::exists(mark); });
   ASSERT_TRUE(fs::exists(mark));
-  const auto during = TreeState(parent);
+  const auto during = FolderSnapshotWithModes(parent);
   const auto logs = UndoLogs();
   ASSERT_EQ(logs.size(), 4u);
 
@@ -190,38 +164,47 @@ TEST_F(InstallOverUserFiles, ASecondSilentRunIsRefusedAndChangesNothing) {
   EXPECT_EQ(second.exitCode, 13) << second.output;
   EXPECT_TRUE(SecondTraceHas("Another run of this setup is changing the product"));
   EXPECT_FALSE(fs::exists(mark + ".2"));  // the script ended at "Install Files"
-  EXPECT_EQ(TreeState(parent), during);
+  EXPECT_EQ(FolderSnapshotWithModes(parent), during);
   EXPECT_EQ(UndoLogs(), logs);
 
   ::kill(first->Pid(), SIGINT);  // the first run's cancel: it rolls back
   const auto status = first->Wait(60s);
   ASSERT_TRUE(status && WIFEXITED(*status)) << status.value_or(-1);
   EXPECT_EQ(WEXITSTATUS(*status), 130);
-  EXPECT_EQ(TreeState(parent), before);
+  EXPECT_EQ(FolderSnapshotWithModes(parent), before);
   EXPECT_THAT(BackupsBelow(bundle.Root()), IsEmpty());
 }
 
-// A second run with windows (not silent) waits for the first, saying so, and then installs; the
-// uninstall after both takes every file of both away.
+// A second run with windows (not silent) waits for the first, saying so, and installs once the
+// first has ended (here: rolled back on its cancel); the uninstall after both leaves nothing.
 TEST_F(InstallOverUserFiles, ASecondRunWaitsForTheFirstAndTheUninstallAfterBothLeavesNothing) {
   fs::remove_all(Target());
-  const auto before = TreeState(parent);
-  auto first = LaunchUntil(Args("5000"), [&] { return fs::exists(mark); });
+  const auto before = FolderSnapshotWithModes(parent);
+  auto first = LaunchUntil(Args("60000"), [&] { return fs::exists(mark); });
   ASSERT_TRUE(fs::exists(mark));
 
-  const auto second = SecondRun({"TARGET=" + Target(), "MARK=" + mark + ".2", "PAUSE=0", "LATER=0",
-                                 "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
+  auto second = std::async(std::launch::async, [&] {
+    return SecondRun({"TARGET=" + Target(), "MARK=" + mark + ".2", "PAUSE=0", "LATER=0",
+                      "NATIVE_OVERWRITE=ALWAYS", "NATIVE_OVERWRITE_OLDER=TRUE"});
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!SecondTraceHas("Another run of this setup is changing the product") &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(fs::exists(mark + ".2")) << "the second run did not wait";
+  ::kill(first->Pid(), SIGTERM);
   const auto status = first->Wait(60s);
+  const auto secondRun = second.get();
   ASSERT_TRUE(status && WIFEXITED(*status)) << status.value_or(-1);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_TRUE(SecondTraceHas("Another run of this setup is changing the product"));
+  EXPECT_EQ(WEXITSTATUS(*status), 143);
+  EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
   EXPECT_TRUE(SecondTraceHas("The other run has ended"));
+  EXPECT_TRUE(fs::exists(mark + ".2"));
   EXPECT_EQ(InstalledFiles(), static_cast<size_t>(kFolders * kFilesPerFolder));
 
   const auto run = bundle.Start({"/s", "TARGET=" + Target(), "UNINSTALL=1"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(TreeState(parent), before);
+  EXPECT_EQ(FolderSnapshotWithModes(parent), before);
   EXPECT_THAT(BackupsBelow(bundle.Root()), IsEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,7 +36,8 @@ constexpr int kUserFolder = kFolders - 1;
 constexpr int kUserFilesBeside = 50;  // the first files of the folder before it
 
 // SECOND: a second "Install Files" whose last file has no source (with NATIVE_ERROR=ABORT the
-// run rolls back); CANCEL: the script's own cancel before it; UNINSTALL: the product's removal.
+// run rolls back); CANCEL: the script's own cancel before it; PAUSE: a minute's wait before
+// "Apply Changes"; UNINSTALL: the product's removal.
 const std::vector<std::string> kScript = {
     "Set Variable\tTARGETDIR\t$TARGET$",
     "If\tUNINSTALL\t5\t\tFALSE",
@@ -47,6 +49,9 @@ const std::vector<std::string> kScript = {
     "End",
     "If\tSECOND\t5\t\tFALSE",
     e2e::kInstallFilesLine,
+    "End",
+    "If\tPAUSE\t5\t\tFALSE",
+    "Sleep\t60000",
     "End",
     "Apply Changes\t\tRESULT\tTRUE\tFALSE",
     "End",
@@ -86,6 +91,8 @@ struct EndPath {
   // cannot pass without testing what it names); empty: anything.
   std::string mustShow;
   std::string mustNotShow;
+  // A killed run that handles its signal: the exit code it must end with; -1: not looked at.
+  int exitCode = -1;
 };
 
 // The entries that differ between two snapshots (at most a few), for a short failure text.
@@ -162,7 +169,11 @@ class UserFilesEndPaths : public testing::Test {
             fs::exists(bundle.TracePath()) ? ReadTextFile(bundle.TracePath()) : std::string();
         if (path.killNow(trace)) {
           ::kill(-child->Pid(), path.signal);  // the runtime leads its own group
-          child->Wait();
+          const auto status = child->Wait(std::chrono::seconds(60));
+          if (path.exitCode >= 0) {
+            ASSERT_TRUE(status && WIFEXITED(*status)) << status.value_or(-1);
+            EXPECT_EQ(WEXITSTATUS(*status), path.exitCode);
+          }
           break;
         }
       }
@@ -193,6 +204,20 @@ class UserFilesEndPaths : public testing::Test {
 
   e2e::SetupBundle bundle;
 };
+
+// A signal in the middle of the install, which the run takes as its cancel.
+EndPath SignalDuringTheInstall(const std::string& name, int signal) {
+  return {name + " during the install",
+          {},
+          [](const std::string& trace) {
+            return NamedAfter(trace, "<Install Files>", "/" + FileName(kUserFolder, 20) + " >");
+          },
+          signal,
+          false,
+          "<NATIVE ROLLBACK>",
+          "",
+          128 + signal};
+}
 
 // The rows: add one for every further way a run can end before it commits.
 std::vector<EndPath> EndPaths() {
@@ -225,6 +250,21 @@ std::vector<EndPath> EndPaths() {
        true,
        "<NATIVE ROLLBACK>",
        "</NATIVE ROLLBACK>"},
+      // SIGTERM, Ctrl-C and SIGHUP while rollback is allowed are the user's cancel: the run
+      // rolls back by itself and ends with the signal's code.
+      SignalDuringTheInstall("SIGTERM", SIGTERM),
+      SignalDuringTheInstall("SIGINT", SIGINT),
+      SignalDuringTheInstall("SIGHUP", SIGHUP),
+      {"SIGTERM while the script waits before it commits",
+       {"PAUSE=1"},
+       [](const std::string& trace) {
+         return trace.find("</NATIVE INSTALL>") != std::string::npos;
+       },
+       SIGTERM,
+       false,
+       "<NATIVE ROLLBACK>",
+       "",
+       128 + SIGTERM},
   };
 }
 

@@ -9,30 +9,6 @@
 
 namespace testing_support {
 
-std::map<std::string, std::string> TreeState(const std::string& root) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> entries;
-  if (!fs::exists(root)) return entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string path = entry.path().string();
-    struct stat info {};
-    ::lstat(path.c_str(), &info);
-    std::string state = " mode " + std::to_string(info.st_mode & 07777);
-    // A folder's time moves with every name made and removed in it; a file's must not.
-    if (!S_ISDIR(info.st_mode))
-      state += " modified " + std::to_string(info.st_mtim.tv_sec) + "." +
-               std::to_string(info.st_mtim.tv_nsec);
-    if (entry.is_symlink())
-      state = "link:" + fs::read_symlink(entry.path()).string() + state;
-    else if (entry.is_directory())
-      state = "folder" + state;
-    else
-      state = "file:" + ReadTextFile(path) + state;
-    entries[fs::relative(entry.path(), root).string()] = state;
-  }
-  return entries;
-}
-
 void WriteUserFile(const std::string& path, const std::string& bytes, unsigned mode,
                    long modified) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

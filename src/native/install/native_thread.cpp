@@ -103,6 +103,7 @@ void RunQueue(NativeThread& thread) {
     thread.FailureText.clear();
     UndoLog().SetBitness(n.NativeBitness);
     try {
+      UndoLog().LockBeforeChanges();
       if (!ProcessNativeAction(thread)) {
         RecordFailure(thread);
         complete = false;
@@ -130,6 +131,7 @@ void RunQueue(NativeThread& thread) {
 void RunOneAction(NativeThread& thread) {
   Trace("<NATIVE INSTALL>");
   try {
+    UndoLog().LockBeforeChanges();
     if (!ProcessNativeAction(thread)) RecordFailure(thread);
     Trace("</NATIVE INSTALL>");
   } catch (const std::exception& e) {

@@ -275,16 +275,20 @@ size_t NativeUndoLog::LogMoves(const std::vector<std::pair<std::string, std::str
 void NativeUndoLog::OpenFiles() {
   if (base_.empty()) throw utils::RuntimeError("No place for the undo logs is known.");
   std::string folder = utils::FolderPartOf(base_);
-  std::vector<std::string> levels = MissingLevels(folder);
-  if (!levels.empty()) {
-    if (!utils::ForceDirectories(folder)) {
-      KeepInMemory("its folder cannot be made");
-      return;
+  // Locked before the repair: another run of the product may be writing these files right now.
+  // The run waited for may have removed the log folder it made (its rollback): made again.
+  for (int pass = 0;; ++pass) {
+    std::vector<std::string> levels = MissingLevels(folder);
+    if (!levels.empty()) {
+      if (!utils::ForceDirectories(folder)) {
+        KeepInMemory("its folder cannot be made");
+        return;
+      }
+      createdLevels_.insert(createdLevels_.end(), levels.begin(), levels.end());
     }
-    createdLevels_.insert(createdLevels_.end(), levels.begin(), levels.end());
+    HoldLock(folder);
+    if (utils::IsFolder(folder) || pass == 2) break;
   }
-  // Before the repair: another run of the product may be writing these files right now.
-  HoldLock(folder);
   if (RepairNativeLogs(base_) == LogRepair::kDamaged)
     throw utils::RuntimeError("The undo logs at " + base_ +
                               " are damaged; nothing is changed without its record.");
@@ -305,6 +309,12 @@ void NativeUndoLog::OpenFiles() {
     runStart_[i] = info.st_size;
   }
   openBase_ = base_;
+}
+
+void NativeUndoLog::LockBeforeChanges() {
+  if (loggingOff_ || base_.empty()) return;
+  const std::string folder = utils::FolderPartOf(base_);
+  if (utils::IsFolder(folder)) HoldLock(folder);
 }
 
 void NativeUndoLog::KeepInMemory(const std::string& why) {

@@ -150,6 +150,9 @@ class NativeUndoLog {
   // The lock of the logs in a folder (HoldUndoLogLock), taken before the first record and by
   // the uninstall walk; kept until ReleaseLock at the end of the run.
   void HoldLock(const std::string& folder) { HoldUndoLogLock(lock_, folder); }
+  // Before an action looks at anything: the lock of the base's folder when it exists, so that
+  // what the action decides is not made stale by a run it would wait for at its first record.
+  void LockBeforeChanges();
   void ReleaseLock() { lock_.Release(); }
 
  private:
