@@ -24,7 +24,9 @@ std::map<std::string, std::string> BackupsBelow(const std::string& root) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->path().filename().string().find(".zelt-") != std::string::npos)
+    if (const std::string name = it->path().filename().string();
+        name.find(".zelt-") != std::string::npos ||
+        (name.size() > 8 && name.compare(name.size() - 8, 8, ".backups") == 0))
       found[it->path().string()] = "backup";
   return found;
 }

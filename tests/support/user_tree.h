@@ -9,7 +9,8 @@ namespace testing_support {
 // seconds since 1970), making its folders first.
 void WriteUserFile(const std::string& path, const std::string& bytes, unsigned mode, long modified);
 
-// The entries below root whose names carry the marker of a file the engine put aside.
+// The entries below root whose names carry the marker of a file the engine put aside, and the
+// folders that hold such files.
 std::map<std::string, std::string> BackupsBelow(const std::string& root);
 
 }  // namespace testing_support
