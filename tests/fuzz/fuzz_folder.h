@@ -4,20 +4,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // A folder of the fuzz target's own for the files an input becomes, made once per process.
 namespace fuzz {
 
-inline const std::string& Folder() {
-  static const std::string folder = [] {
+// Removed again when the process ends.
+class OwnFolder {
+ public:
+  OwnFolder() {
     const char* base = std::getenv("TMPDIR");
-    std::string path =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zelt-fuzz-XXXXXX";
-    if (::mkdtemp(path.data()) == nullptr) std::abort();
-    return path;
-  }();
-  return folder;
+    path_ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zelt-fuzz-XXXXXX";
+    if (::mkdtemp(path_.data()) == nullptr) std::abort();
+  }
+  ~OwnFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  OwnFolder(const OwnFolder&) = delete;
+  OwnFolder& operator=(const OwnFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline const std::string& Folder() {
+  static const OwnFolder folder;
+  return folder.Path();
 }
 
 inline std::string WriteFile(const std::string& name, const std::string& bytes) {
