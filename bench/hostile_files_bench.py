@@ -37,28 +37,35 @@ def run_measured(command, env):
     return seconds, usage.ru_maxrss
 
 
+def write_repeated(path, byte, size, end=b""):
+    """size times byte, then end; in blocks: the bench's own memory reaches the runs it starts
+    (a child's peak counts its parent's at the fork)."""
+    block = byte * (1 << 20)
+    with open(path, "wb") as out:
+        for _ in range(size >> 20):
+            out.write(block)
+        out.write(byte * (size & ((1 << 20) - 1)) + end)
+
+
 def ini_case(folder, size):
     path = os.path.join(folder, "hostile.ini")
-    with open(path, "wb") as out:
-        out.write(b"\n" * size)
+    write_repeated(path, b"\n", size)
     return ["Edit INI File\t$DIR$\thostile.ini\t3\tS\tlist\ta, b"], path
 
 
 def state_case(folder, size):
     path = os.path.join(folder, "hostile.dat")
-    with open(path, "wb") as out:
-        out.write(b"\n" * size)
+    write_repeated(path, b"\n", size)
     return ["Load Feature Selections\t$F$"], path
 
 
 def undo_case(folder, size):
     base = os.path.join(folder, "logs")
     for suffix, text in ((".native.elements.log", b"Delete File\n"),
-                         (".native.data.log", b"a" * size + b"\n"),
-                         (".native.weight.log", b"1024\n"),
-                         (".native.bitness.log", b"W\n")):
+                         (".native.weight.log", b"1024\n"), (".native.bitness.log", b"W\n")):
         with open(base + suffix, "wb") as out:
             out.write(text)
+    write_repeated(base + ".native.data.log", b"a", size, b"\n")
     return ["Set Variable\tNATIVE_LOGGING\t$F$", "Apply Changes\t\tRESULT\tFALSE\tTRUE"], base
 
 
