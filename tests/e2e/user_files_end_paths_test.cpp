@@ -93,6 +93,9 @@ struct EndPath {
   std::string mustNotShow;
   // A killed run that handles its signal: the exit code it must end with; -1: not looked at.
   int exitCode = -1;
+  // How many times the signal is sent (a second one ends a run that took the first as its cancel
+  // at once, leaving the rest of its rollback to the next walk).
+  int times = 1;
 };
 
 // The entries that differ between two snapshots (at most a few), for a short failure text.
@@ -168,7 +171,8 @@ class UserFilesEndPaths : public testing::Test {
         const std::string trace =
             fs::exists(bundle.TracePath()) ? ReadTextFile(bundle.TracePath()) : std::string();
         if (path.killNow(trace)) {
-          ::kill(-child->Pid(), path.signal);  // the runtime leads its own group
+          for (int i = 0; i < path.times; ++i)
+            ::kill(-child->Pid(), path.signal);  // the runtime leads its own group
           const auto status = child->Wait(std::chrono::seconds(60));
           if (path.exitCode >= 0) {
             ASSERT_TRUE(status && WIFEXITED(*status)) << status.value_or(-1);
@@ -255,6 +259,17 @@ std::vector<EndPath> EndPaths() {
       SignalDuringTheInstall("SIGTERM", SIGTERM),
       SignalDuringTheInstall("SIGINT", SIGINT),
       SignalDuringTheInstall("SIGHUP", SIGHUP),
+      {"SIGTERM twice during the install, then an uninstall",
+       {},
+       [](const std::string& trace) {
+         return NamedAfter(trace, "<Install Files>", "/" + FileName(kUserFolder, 20) + " >");
+       },
+       SIGTERM,
+       true,
+       "",
+       "",
+       128 + SIGTERM,
+       2},
       {"SIGTERM while the script waits before it commits",
        {"PAUSE=1"},
        [](const std::string& trace) {
