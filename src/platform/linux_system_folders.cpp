@@ -1,9 +1,12 @@
 #include "platform/linux_system_folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -21,12 +24,12 @@ std::string EnvText(const char* name) {
   return value ? value : "";
 }
 
-std::string PasswordHome() {
+std::string PasswordHome(uid_t user) {
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
       !found->pw_dir) {
     return "";
   }
@@ -105,6 +108,19 @@ DomainFolders FoldersOfKind(int kind, const std::string& home) {
   }
 }
 
+// Empty when the effective user may make entries in the folder, or in the nearest folder above
+// it that exists (the run makes the missing ones); else the place and the reason.
+std::string WhyNotWritable(const std::string& folder) {
+  std::string existing = folder;
+  while (!existing.empty() && ::access(existing.c_str(), F_OK) != 0 && errno == ENOENT) {
+    const size_t slash = existing.find_last_of('/');
+    existing = slash == 0 ? "/" : existing.substr(0, slash == std::string::npos ? 0 : slash);
+  }
+  if (existing.empty()) return folder + ": no such folder";
+  if (::faccessat(AT_FDCWD, existing.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return "";
+  return existing + ": " + std::strerror(errno);
+}
+
 }  // namespace
 
 LinuxSystemFolders::LinuxSystemFolders(std::string machineRoot)
@@ -114,9 +130,35 @@ LinuxSystemFolders::LinuxSystemFolders(std::string machineRoot)
 
 std::string LinuxSystemFolders::AllUsersConfigFolder() const { return machineRoot_ + "/etc"; }
 
+AllUsersPlaces LinuxSystemFolders::AllUsersPlacesOfThisRun() const {
+  std::lock_guard<std::mutex> hold(decided_);
+  if (allUsersPlaces_) return *allUsersPlaces_;
+  AllUsersPlaces places;
+  if (::geteuid() != 0) {
+    const auto cacheRoots = SearchPaths(kApplicationSupportFolder, kLocalDomain);
+    for (const std::string& place :
+         {cacheRoots.empty() ? std::string() : cacheRoots.front(), AllUsersConfigFolder()}) {
+      places.reason = place.empty() ? "no all-users folder" : WhyNotWritable(place);
+      if (!places.reason.empty()) {
+        places.writable = false;
+        break;
+      }
+    }
+  }
+  allUsersPlaces_ = places;
+  return places;
+}
+
+std::string LinuxSystemFolders::OwnEngineFilesHome() const {
+  if (::geteuid() != 0) return "";
+  const std::string home = PasswordHome(0);
+  // Without an entry for root its files stay with the machine's, never below HOME.
+  return machineRoot_ + WithoutTrailingSlash(home.empty() ? "/root" : home);
+}
+
 std::string LinuxSystemFolders::HomeFolder() const {
   std::string home = EnvText("HOME");
-  if (home.empty()) home = PasswordHome();
+  if (home.empty()) home = PasswordHome(getuid());
   return WithoutTrailingSlash(home);
 }
 

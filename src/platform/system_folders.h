@@ -34,6 +34,12 @@ enum FolderDomain : unsigned {
   kSystemDomain = 8,   // folders of the operating system itself
 };
 
+// See SystemFolders::AllUsersPlacesOfThisRun.
+struct AllUsersPlaces {
+  bool writable = true;
+  std::string reason;  // when not writable: the place and why, for the trace
+};
+
 class SystemFolders {
  public:
   virtual ~SystemFolders() = default;
@@ -48,6 +54,19 @@ class SystemFolders {
   // The folder that holds the machine-wide configuration folders of programs (the all-users
   // counterpart of $XDG_CONFIG_HOME), without a trailing "/"; empty when there is none.
   virtual std::string AllUsersConfigFolder() const = 0;
+
+  // Whether this run may write the all-users places of the files the engine keeps: the
+  // all-users engine cache root (Application Support of the local domain) and the all-users
+  // application-data root (AllUsersConfigFolder). Only then is the all-users scope open to the
+  // run; otherwise the reason names the place. Decided once per object, so once per run.
+  virtual AllUsersPlaces AllUsersPlacesOfThisRun() const = 0;
+
+  // The home folder whose ".local/share" and ".config" hold this run's own per-user engine
+  // files (engine cache, redirect files), without a trailing "/"; empty when they are the user's
+  // folders (HomeFolder and the XDG base folders). A root run answers root's own home from the
+  // user database: a relaunch with administrator rights keeps the user's HOME and XDG folders,
+  // and root's files never go below a folder another user owns.
+  virtual std::string OwnEngineFilesHome() const = 0;
 };
 
 // The service in use: the real one unless a test installed another.

@@ -75,6 +75,9 @@ std::string AppDataRootFolder(bool allUsers) {
     const std::string config = platform::CurrentSystemFolders().AllUsersConfigFolder();
     if (config.empty()) return "";
     root = IncludeDelimiterIfAny(config);
+  } else if (const std::string own = platform::CurrentSystemFolders().OwnEngineFilesHome();
+             !own.empty()) {
+    root = IncludeDelimiterIfAny(own) + ".config/";
   } else {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') {
@@ -87,6 +90,13 @@ std::string AppDataRootFolder(bool allUsers) {
   }
   RemoveIfEmptyFolder(root + ProgramName());
   return root;
+}
+
+std::string UserEngineCacheRoot() {
+  const std::string own = platform::CurrentSystemFolders().OwnEngineFilesHome();
+  if (!own.empty()) return IncludeDelimiterIfAny(own) + ".local/share/";
+  const std::string library = SpecialFolderPath(28);
+  return library.empty() ? SpecialFolderPath(26) : library;
 }
 
 std::string SystemFolderPath(int kind, unsigned domainMask) {

@@ -5,11 +5,17 @@
 // The system's standard folders, as the script engine and the native engine ask for them.
 namespace utils {
 
-// The folder that holds the per-application configuration folders, with a trailing "/": for the
-// user $XDG_CONFIG_HOME (when absolute) or ~/.config/, for all users the system's
-// (platform::SystemFolders::AllUsersConfigFolder, /etc/); empty when there is none. An empty
-// configuration folder of this program found there is removed first.
+// The folder that holds the per-application configuration folders of the engine's files, with a
+// trailing "/": for the user $XDG_CONFIG_HOME (when absolute) or ~/.config/ (root's own
+// ".config/" for a root run: platform::SystemFolders::OwnEngineFilesHome), for all users the
+// system's (platform::SystemFolders::AllUsersConfigFolder, /etc/); empty when there is none. An
+// empty configuration folder of this program found there is removed first.
 std::string AppDataRootFolder(bool allUsers);
+
+// The per-user engine cache root with a trailing "/": the user's Library (28), else
+// Application Support (26); root's own ".local/share/" for a root run (OwnEngineFilesHome).
+// Empty when the system reports no folder.
+std::string UserEngineCacheRoot();
 
 // The first folder the system reports for the folder kind and domain mask (numbers of
 // platform::FolderKind and platform::FolderDomain), without a trailing "/"; empty when none.

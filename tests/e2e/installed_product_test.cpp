@@ -135,8 +135,9 @@ TEST_F(InstalledProduct, TheEndOfTheRunKeepsTheScopeOfApplyChangesInASharedCache
 }
 
 // The redirect written and removed by "Apply Changes" moves ENGINECACHE and UNINSTALLLINK on
-// the very next line: with ALLUSERS FALSE the run's own cache lies below HOME, while the copy
-// goes to the cache of the product's scope, which the redirect then names.
+// the very next line: with ALLUSERS FALSE the root run's own cache lies below root's home (never
+// below HOME, which may be a user's), while the copy goes to the cache of the product's scope,
+// which the redirect then names.
 TEST_F(InstalledProduct, TheLineAfterApplyChangesSeesTheCacheTheRedirectNames) {
   const std::string link = RevisionFolder() + "Test Setup.app";
   ASSERT_EQ(Run({"ALLUSERS=FALSE"}).exitCode, 0);
@@ -145,7 +146,7 @@ TEST_F(InstalledProduct, TheLineAfterApplyChangesSeesTheCacheTheRedirectNames) {
   EXPECT_EQ(written[1], RevisionFolder());
   EXPECT_EQ(written[4], link);
   const std::string own = written[3];
-  EXPECT_EQ(own.rfind(bundle.HomeFolder() + "/", 0), 0u) << own;
+  EXPECT_EQ(own.rfind(bundle.RootsOwnHome() + "/", 0), 0u) << own;
   EXPECT_NE(own, RevisionFolder());
 
   ASSERT_EQ(Run({"ALLUSERS=FALSE", "UNINSTALL=1", "REMOVE=TRUE"}).exitCode, 0);
@@ -393,9 +394,13 @@ TEST_F(InstalledProduct, ARemoveInACacheSharedWithAnotherProductTakesOnlyItsOwnF
 // A remove by a user who cannot empty the revision folder (root left a folder with a file in
 // it) moves what is left to "~0"; the product counts as removed. The next remove deletes that
 // leftover first, once it can (the next install as nobody opened the test's folders to everyone),
-// so its own leftover takes "~0" again.
+// so its own leftover takes "~0" again. The user's runs keep the product in the user's own
+// engine cache.
 TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideAndALaterRemoveDeletesIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a folder the user cannot empty";
+  const std::string cacheRoot = bundle.UsersEngineCache();
+  const std::string revisionFolder = cacheRoot + bundle.RevisionCode() + "/";
+  const std::string redirect = bundle.UsersRedirectFolder() + bundle.ProductCode();
   for (const int pass : {1, 2}) {
     SCOPED_TRACE(pass);
     const char* aside = "~0";
@@ -403,8 +408,9 @@ TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideAndALaterRemoveDelet
     auto run = bundle.StartAsNobody(
         {"/s", "TARGET=" + parent + "/Product", "OUT=" + out, "PRODUCT=" + bundle.ProductCode()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_TRUE(fs::is_regular_file(Copy() + "Library/instance.dat"));
-    const std::string locked = RevisionFolder() + "locked/";
+    ASSERT_TRUE(
+        fs::is_regular_file(revisionFolder + "Test Setup.app/Contents/Library/instance.dat"));
+    const std::string locked = revisionFolder + "locked/";
     testing_support::WriteTextFile(locked + "root.txt", "root's");
     ::chmod(locked.c_str(), 0755);
 
@@ -419,10 +425,10 @@ TEST_F(InstalledProduct, WhatARemoveCannotDeleteIsMovedAsideAndALaterRemoveDelet
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Written().at(0), "COMPLETE");
     EXPECT_EQ(Written().at(2), "FALSE");
-    EXPECT_FALSE(fs::exists(RevisionFolder()));
-    EXPECT_EQ(ReadTextFile(CacheRoot() + aside + "/locked/root.txt"), "root's");
-    EXPECT_FALSE(fs::exists(CacheRoot() + "~1"));
-    EXPECT_FALSE(fs::exists(Redirect()));
+    EXPECT_FALSE(fs::exists(revisionFolder));
+    EXPECT_EQ(ReadTextFile(cacheRoot + aside + "/locked/root.txt"), "root's");
+    EXPECT_FALSE(fs::exists(cacheRoot + "~1"));
+    EXPECT_FALSE(fs::exists(redirect));
   }
 }
 

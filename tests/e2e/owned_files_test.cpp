@@ -53,12 +53,14 @@ class OwnedFiles : public ::testing::Test {
   const std::string victim = bundle.Root() + "/victim";
 };
 
-// The user's redirect file names a folder of the user's: the run does not take it, and the
-// state file goes to the all-users cache, where only root may read what the user typed.
+// A redirect file of another user's in root's own folders names a folder of that user's: the
+// run does not take it, and the state file goes to the all-users cache, where only root may
+// read what the user typed.
 TEST_F(OwnedFiles, ARootRunIgnoresARedirectFileOfAnotherUser) {
   const std::string planted = PlantLinkedStateFile(bundle.HomeFolder() + "/planted/");
-  WriteRedirect(bundle.HomeFolder() + "/.config/", planted);
+  WriteRedirect(bundle.RootsOwnHome() + "/.config/", planted);
   testing_support::GiveToNobody(bundle.HomeFolder());
+  testing_support::GiveToNobody(bundle.RootsOwnHome() + "/.config/");
 
   auto run = bundle.Start({"/s", "OUTDIR=" + out});
   ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -1,5 +1,6 @@
 #include "e2e/setup_bundle.h"
 
+#include <pwd.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -62,6 +63,11 @@ void SetupBundle::Build(const std::vector<std::string>& extraOptions) {
   child.output = utils::ChildOutput::Capture;
   auto result = utils::RunChild(child);
   if (result.rawStatus != 0) throw std::runtime_error("bundle builder failed: " + result.output);
+}
+
+std::string SetupBundle::RootsOwnHome() const {
+  const passwd* root = ::getpwuid(0);
+  return MachineRoot() + (root && root->pw_dir && *root->pw_dir ? root->pw_dir : "/root");
 }
 
 SetupBundle::Run SetupBundle::Start(const std::vector<std::string>& args, bool noLog) const {
@@ -129,8 +135,12 @@ std::unique_ptr<utils::ChildHandle> SetupBundle::Launch(
 
 SetupBundle::Run SetupBundle::StartAsNobody(const std::vector<std::string>& args, bool noLog,
                                             const std::string& program) const {
-  for (const auto& entry : fs::recursive_directory_iterator(root_.Path())) {
-    if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::all);
+  for (auto it = fs::recursive_directory_iterator(root_.Path()); it != fs::end(it); ++it) {
+    if (it->path() == MachineRoot()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory()) fs::permissions(it->path(), fs::perms::all);
   }
   fs::permissions(root_.Path(), fs::perms::all);
   std::vector<std::string> all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups",

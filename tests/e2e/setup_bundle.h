@@ -43,9 +43,17 @@ class SetupBundle {
   std::string MachineRoot() const { return Root() + "/machine"; }
   // The all-users engine cache of the test runtimes (the runs are root's), with a trailing "/".
   std::string AllUsersEngineCache() const { return MachineRoot() + "/usr/local/share/"; }
+  // Root's home of the user database below the machine root: where root's runs keep their
+  // per-user engine files.
+  std::string RootsOwnHome() const;
+  // The engine cache and redirect folder of an ordinary user's runs (below HOME), with a "/".
+  std::string UsersEngineCache() const { return HomeFolder() + "/.local/share/"; }
+  std::string UsersRedirectFolder() const {
+    return HomeFolder() + "/.config/Drovenpalk/Quorvandelle/Ident.Cache/";
+  }
   // The engine cache a run of this process's user writes: all users' as root, else the home's.
   std::string RunsEngineCache() const {
-    return ::geteuid() == 0 ? AllUsersEngineCache() : HomeFolder() + "/.local/share/";
+    return ::geteuid() == 0 ? AllUsersEngineCache() : UsersEngineCache();
   }
   // The codes of setup.conf: the test's own unless conf gave them.
   const std::string& ProductCode() const { return productCode_; }
@@ -77,7 +85,8 @@ class SetupBundle {
   Run StartProgram(const std::string& program, const std::vector<std::string>& args,
                    bool noLog = false) const;
   // As Start, as the user nobody (through setpriv; the tests run as root): the test's folders
-  // are opened to everyone first. A program of one's own (a wrapper) may be given.
+  // are opened to everyone first, except the machine root, which stays root's as on a real
+  // machine. A program of one's own (a wrapper) may be given.
   Run StartAsNobody(const std::vector<std::string>& args, bool noLog = false,
                     const std::string& program = "") const;
 

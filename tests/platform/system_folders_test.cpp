@@ -4,10 +4,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/fake_system_folders.h"
 #include "platform/linux_system_folders.h"
+#include "support/as_user.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -135,3 +137,39 @@ TEST(ScopedSystemFoldersTest, InstallsAndRestores) {
 }
 
 }  // namespace
+
+// Which scope of the engine's files a run may take: root writes the all-users places and keeps
+// its own files below root's home (from the user database, below the machine root), never below
+// HOME; any other user takes the all-users scope only where both places let it make entries.
+// The answer is decided once per object (so once per run).
+TEST_F(LinuxSystemFoldersTest, TheAllUsersPlacesAreOpenToARunThatMayWriteThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to the user nobody";
+  const std::string machine = dir / "machine";
+  std::filesystem::create_directories(machine + "/etc");
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  const LinuxSystemFolders asRoot(machine);
+  EXPECT_TRUE(asRoot.AllUsersPlacesOfThisRun().writable);
+  EXPECT_EQ(asRoot.OwnEngineFilesHome(), machine + ::getpwuid(0)->pw_dir);
+
+  // Root's machine: /etc exists, /usr/local/share not yet; the nearest folder is the one asked.
+  EXPECT_TRUE(testing_support::RunAsNobody([&] {
+    const AllUsersPlaces places = LinuxSystemFolders(machine).AllUsersPlacesOfThisRun();
+    return !places.writable && places.reason == machine + ": Permission denied" &&
+           LinuxSystemFolders(machine).OwnEngineFilesHome().empty();
+  }));
+  std::filesystem::create_directories(machine + "/usr/local/share");
+  testing_support::GiveToNobody(machine + "/usr");
+  EXPECT_TRUE(testing_support::RunAsNobody([&] {
+    const AllUsersPlaces places = LinuxSystemFolders(machine).AllUsersPlacesOfThisRun();
+    return !places.writable && places.reason == machine + "/etc: Permission denied";
+  }));
+  testing_support::GiveToNobody(machine + "/etc");
+  EXPECT_TRUE(testing_support::RunAsNobody([&] {
+    const LinuxSystemFolders decided(machine);
+    if (!decided.AllUsersPlacesOfThisRun().writable) return false;
+    std::filesystem::permissions(
+        machine + "/etc", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return decided.AllUsersPlacesOfThisRun().writable &&
+           !LinuxSystemFolders(machine).AllUsersPlacesOfThisRun().writable;
+  }));
+}

@@ -83,9 +83,16 @@ TEST(SpecialFolderPathTest, LinuxFoldersForAControlledHome) {
   EXPECT_EQ(utils::SystemFolderPath(kDownloadsFolder, kUserDomain), home + "/Downloads");
 }
 
-TEST(AppDataRootFolderTest, UserAndAllUsersRoots) {
+// The engine's per-user places: the user's folders, or the own home the folder service names
+// for a root run (whatever HOME and the XDG variables say); the all-users root is the system's,
+// so that a test can move it; without one there is none.
+TEST(AppDataRootFolderTest, UserOwnAndAllUsersRoots) {
   TempDir dir;
-  ScopedEnv homeEnv("HOME", dir / "me");
+  auto fake = std::make_unique<FakeSystemFolders>();
+  FakeSystemFolders* folders = fake.get();
+  folders->SetHomeFolder(dir / "me");
+  folders->SetFolder(kLibraryFolder, kUserDomain, dir / "me/data");
+  ScopedSystemFolders scoped(std::move(fake));
   {
     ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(utils::AppDataRootFolder(false), dir / "me/.config/");
@@ -96,11 +103,11 @@ TEST(AppDataRootFolderTest, UserAndAllUsersRoots) {
   }
   ScopedEnv config("XDG_CONFIG_HOME", dir / "cfg");
   EXPECT_EQ(utils::AppDataRootFolder(false), dir / "cfg/");
-  EXPECT_EQ(utils::AppDataRootFolder(true), "/etc/");
-  // The all-users root is the system's, so that a test can move it; without one there is none.
-  auto fake = std::make_unique<FakeSystemFolders>();
-  FakeSystemFolders* folders = fake.get();
-  ScopedSystemFolders scoped(std::move(fake));
+  EXPECT_EQ(utils::UserEngineCacheRoot(), dir / "me/data/");
+  folders->SetOwnEngineFilesHome(dir / "root");
+  EXPECT_EQ(utils::AppDataRootFolder(false), dir / "root/.config/");
+  EXPECT_EQ(utils::UserEngineCacheRoot(), dir / "root/.local/share/");
+
   EXPECT_EQ(utils::AppDataRootFolder(true), "");
   folders->SetAllUsersConfigFolder(dir / "machine/etc");
   EXPECT_EQ(utils::AppDataRootFolder(true), dir / "machine/etc/");
@@ -108,6 +115,7 @@ TEST(AppDataRootFolderTest, UserAndAllUsersRoots) {
 
 TEST(AppDataRootFolderTest, RemovesOnlyAnEmptyConfigurationFolderOfThisProgram) {
   TempDir dir;
+  ScopedSystemFolders scoped(std::make_unique<FakeSystemFolders>());
   ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
   const char* argv[] = {"/somewhere/zeltstub"};
   utils::SetProcessArguments(1, argv);

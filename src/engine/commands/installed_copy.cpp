@@ -125,7 +125,8 @@ void RemoveInstalledCopy(ScriptRun& run) {
   // Read while the folder they name still exists (a privileged run checks that folder too).
   std::vector<std::string> redirects;
   for (const bool allUsers : {false, true})
-    if (ReadRedirectFolder(db.productCode, allUsers) == revisionFolder)
+    if ((!allUsers || AllUsersEngineScopeOpen()) &&
+        ReadRedirectFolder(db.productCode, allUsers) == revisionFolder)
       redirects.push_back(RedirectFilePath(db.productCode, allUsers));
   NativeLogControl& logs = GetNativeLogControl();
   const bool keepLogs = !utils::SameText(GetVariable("NATIVE_ENGINE"), "TRUE") ||

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "engine/engine_globals.h"
 #include "engine/hosts/bootstrap.h"
+#include "engine/support/trace_log.h"
 #include "engine/variables/variable_store.h"
+#include "platform/system_folders.h"
 #include "utils/file_change_count.h"
 #include "utils/file_ops.h"
 #include "utils/known_folders.h"
@@ -25,13 +28,29 @@ std::string RevisionFolderName() {
 
 }  // namespace
 
+bool AllUsersEngineScopeOpen() {
+  const platform::AllUsersPlaces places =
+      platform::CurrentSystemFolders().AllUsersPlacesOfThisRun();
+  if (!places.writable) {
+    static std::once_flag traced;
+    std::call_once(traced, [&] {
+      WriteSetupLog(
+          "    Engine files kept for this user: the all-users places may not be written (" +
+          places.reason + ")");
+    });
+  }
+  return places.writable;
+}
+
 std::string GetEngineCacheFolder(bool allUsers) {
   std::string overrideCache = GetVariable("OVERRIDECACHE");
   if (!overrideCache.empty()) return overrideCache;
 
+  const bool open = AllUsersEngineScopeOpen();
+  allUsers = allUsers && open;
   const std::string& product = Globals().database.productCode;
   std::string named = ReadRedirectFolder(product, false);
-  if (named.empty() || !utils::IsFolder(named)) {
+  if (open && (named.empty() || !utils::IsFolder(named))) {
     std::string allUsersNamed = ReadRedirectFolder(product, true);
     if (!allUsersNamed.empty()) named = allUsersNamed;
   }
@@ -41,9 +60,8 @@ std::string GetEngineCacheFolder(bool allUsers) {
       return utils::IncludeDelimiterIfAny(folder.parent_path().string());
   }
 
-  std::string root = allUsers ? utils::SpecialFolderPath(35) : utils::SpecialFolderPath(28);
-  if (root.empty() && !allUsers) root = utils::SpecialFolderPath(26);
-  if (!root.empty()) return utils::IncludeDelimiterIfAny(root);
+  const std::string root = allUsers ? utils::SpecialFolderPath(35) : utils::UserEngineCacheRoot();
+  if (!root.empty()) return root;
   std::string desktop = utils::SpecialFolderPath(0);
   return utils::IncludeDelimiterIfAny(fs::path(utils::ExcludeDelimiter(desktop)).parent_path()) +
          "Application Data/";
@@ -106,6 +124,7 @@ std::string FindStubStateFile(const std::string& folder) {
 }
 
 bool UseAllUsersEngineCache(const std::string& setupPath) {
+  if (!AllUsersEngineScopeOpen()) return false;
   std::string name = utils::NameWithoutExtension(utils::FileNameOf(setupPath));
   std::string revision = GetEngineCacheFolder(false) + RevisionFolderName() + "/";
   std::string stateFile =

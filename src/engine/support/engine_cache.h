@@ -9,9 +9,17 @@
 // its state file and undo logs.
 namespace engine {
 
+// Whether the all-users scope of the engine's files is open to this run: only a run that may
+// write the all-users places (platform::SystemFolders::AllUsersPlacesOfThisRun) keeps undo logs,
+// the installed copy, state files, the redirect and web blocks there, or takes an installation
+// found there as its own. Any other run keeps all of them per user. The first closed answer of
+// a process is traced.
+bool AllUsersEngineScopeOpen();
+
 // The engine cache root with a trailing "/": OVERRIDECACHE when set, else the folder the
-// product's redirect file names (ReadRedirectFolder: the user's, else the all-users one), else
-// the application-support folder of the scope.
+// product's redirect file names (ReadRedirectFolder: the user's, else the all-users one when
+// that scope is open), else the application-support folder of the scope (the user's when the
+// all-users scope is closed to the run, whatever was asked: utils::UserEngineCacheRoot).
 std::string GetEngineCacheFolder(bool allUsers);
 
 // GetEngineCacheFolder for a caller that asks again and again (the per-line preamble): the
@@ -53,7 +61,8 @@ std::string FindStubAppBundle(const std::string& folder, const std::string& defa
 // order with a ".par" beside it; else empty.
 std::string FindStubStateFile(const std::string& folder);
 
-// Whether the all-users engine cache serves the setup at setupPath.
+// Whether the all-users engine cache serves the setup at setupPath: never when that scope is
+// closed to the run.
 bool UseAllUsersEngineCache(const std::string& setupPath);
 
 }  // namespace engine

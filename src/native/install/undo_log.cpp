@@ -147,6 +147,12 @@ LogRepair RepairNativeLogFiles(const std::string& elementsFile, const std::strin
   std::array<LogLineCount, 4> scans;
   for (size_t i = 0; i < 4; ++i) {
     fds[i].Reset(::open(files[i].c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!fds[i].valid() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      engine::WriteSetupLog(
+          "      < Undo logs this run may not write, another's, left as they are: " + files[i] +
+          ": " + std::strerror(errno) + " >");
+      return LogRepair::kOthers;
+    }
     struct stat info {};
     if (!fds[i].valid() || ::fstat(fds[i].get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         !CountLogLines(fds[i].get(), scans[i])) {
@@ -289,9 +295,14 @@ void NativeUndoLog::OpenFiles() {
     HoldLock(folder);
     if (utils::IsFolder(folder) || pass == 2) break;
   }
-  if (RepairNativeLogs(base_) == LogRepair::kDamaged)
+  const LogRepair repair = RepairNativeLogs(base_);
+  if (repair == LogRepair::kDamaged)
     throw utils::RuntimeError("The undo logs at " + base_ +
                               " are damaged; nothing is changed without its record.");
+  if (repair == LogRepair::kOthers) {
+    KeepInMemory("another's logs");
+    return;
+  }
   auto files = LogFiles(base_);
   for (size_t i = 0; i < 4; ++i) {
     fds_[i].Reset(

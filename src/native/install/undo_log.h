@@ -72,6 +72,8 @@ enum class LogRepair {
   kSound,     // four files of equal length
   kRepaired,  // a torn last line or unequal lengths were cut
   kDamaged,   // one file is missing or unreadable: nothing was changed, nothing may be walked
+  kOthers,    // the run may not write them: another scope's logs (an account that may write
+              // there), left as they are, never walked or appended to by this run
 };
 
 // Makes the four files equally long: a last line without its line end (a write cut short) goes,

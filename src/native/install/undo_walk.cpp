@@ -325,6 +325,8 @@ bool UninstallAll(NativeThread& thread) {
     return NotWalked(thread, "No installed product was found: no undo logs at " + base);
   if (repair == LogRepair::kDamaged)
     return NotWalked(thread, "The undo logs at " + base + " are damaged, not walked");
+  if (repair == LogRepair::kOthers)
+    return NotWalked(thread, "The undo logs at " + base + " are another's, not walked");
   // A privileged run acts only on logs that root alone can have written.
   const bool root = ::geteuid() == 0;
   std::string why;

@@ -14,6 +14,7 @@
 #include "engine/support/engine_cache.h"
 #include "engine/support/instance_file.h"
 #include "engine/support/redirect_file.h"
+#include "engine/support/trace_log.h"
 #include "engine/variables/compiler_variables.h"
 #include "engine/variables/variable_store.h"
 #include "native/install/system_queries.h"
@@ -75,11 +76,13 @@ std::int64_t SelectedSize(const engine::FeatureLists& model) {
   return total;
 }
 
-// Step 9: the folder of an older installation from the redirect files; empty when none.
+// Step 9: the folder of an older installation from the redirect files; empty when none. One
+// for all users counts only where that scope is open to the run (it could not be changed).
 std::string OldInstallationFolder() {
   try {
     const std::string& product = Globals().database.productCode;
-    const std::string allUsers = engine::ReadRedirectFolder(product, true);
+    const std::string allUsers =
+        engine::AllUsersEngineScopeOpen() ? engine::ReadRedirectFolder(product, true) : "";
     bool preferAll = !allUsers.empty() && utils::IsFolder(allUsers);
     const std::string own = engine::ReadRedirectFolder(product, false);
     if (!NativeLogFilesExist(allUsers + product, false) && !own.empty() &&
@@ -133,6 +136,16 @@ std::string OldStateFile(const std::string& oldFolder, const std::string& setupN
   return {};
 }
 
+void TraceInstallationOfAllUsers() {
+  if (engine::AllUsersEngineScopeOpen()) return;
+  const std::string folder = engine::ReadRedirectFolder(Globals().database.productCode, true);
+  if (!folder.empty())
+    engine::WriteSetupLog(
+        "    Installed for all users, which this run may not change; not taken "
+        "as this user's: \"" +
+        folder + "\"");
+}
+
 }  // namespace
 
 void InstalledProductBootstrap::BootStrap(engine::ScriptRun& run, bool redo) {
@@ -168,7 +181,9 @@ void InstalledProductBootstrap::BootStrap(engine::ScriptRun& run, bool redo) {
   }
   DefineVariable("DATADIR", globals.dataFolder, kTag);
 
-  // 6-7: installed or not.
+  // 6-7: installed or not. An installation for all users stays theirs where the run may not
+  // write there: it is neither walked, nor appended to, nor removed; this run installs its own.
+  TraceInstallationOfAllUsers();
   DefineVariable("NEEDSUPGRADE", "FALSE", kTag);
   bool loadOldData = false;
   const bool maintenance = DecideMaintenance(run, redo, loadOldData);

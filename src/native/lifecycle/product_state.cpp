@@ -75,7 +75,12 @@ bool OwnNativeLogsInstalled(const std::string& setupFilePath) {
     const bool accepted = !folder.empty() && utils::IsFolder(folder) &&
                           NativeLogFilesExist(library + db.productCode, false) &&
                           utils::FileExistsEx(library + "zelt.lib", false);
-    if (!accepted) folder = engine::ReadRedirectFolder(db.productCode, !allUsers);
+    // The other scope only where it is open to the run: an installation for all users that it
+    // may not change is not its own.
+    if (!accepted)
+      folder = allUsers || engine::AllUsersEngineScopeOpen()
+                   ? engine::ReadRedirectFolder(db.productCode, !allUsers)
+                   : std::string();
     return !folder.empty() && utils::FileNameOf(utils::ExcludeDelimiter(folder)) == db.revisionCode;
   } catch (const std::exception&) {
     return false;

@@ -2,12 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "native/install/undo_walk.h"
+#include "support/as_user.h"
 #include "support/temp_dir.h"
 #include "utils/comma_text.h"
 
@@ -181,6 +183,26 @@ TEST(UndoLogRepair, CountsCrLfAndLoneCrAsLineEndsAndCutsAfterAWholeEnd) {
   const std::vector<std::string> after = {"a\r\nb\r\n", "1\r2\r", "4\n5\n", "W\r\nW\r\n"};
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(ReadTextFile(base + native::kUndoLogSuffixes[i]), after[i]) << i;
+}
+
+// Logs a run may read but not write are another account's (root's, in the all-users cache):
+// not damage, never cut, never appended to; the run keeps its own records in memory.
+TEST(UndoLogFiles, LogsTheRunMayNotWriteAreLeftAsTheyAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to the user nobody";
+  TempDir dir;
+  fs::permissions(dir.Path(), fs::perms::all);
+  const std::string base = dir / "logs";
+  const std::vector<std::string> contents = {"a\nb", "1\n2\n", "3\n4\n", "W\nW\n"};
+  for (size_t i = 0; i < 4; ++i) WriteTextFile(base + native::kUndoLogSuffixes[i], contents[i]);
+  EXPECT_TRUE(testing_support::RunAsNobody([&] {
+    if (native::RepairNativeLogs(base) != LogRepair::kOthers) return false;
+    UndoLog().Reset();
+    UndoLog().SetBase(base);
+    UndoLog().LogNativeAction("Create File", "/t/f.txt");
+    return UndoLog().RunRecords().size() == 1;
+  }));
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(ReadTextFile(base + native::kUndoLogSuffixes[i]), contents[i]) << i;
 }
 
 TEST(UndoLogFiles, ExistQueryCreatesOnlyWhenNoneIsThere) {
