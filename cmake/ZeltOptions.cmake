@@ -11,6 +11,12 @@ if(ZELT_SANITIZE)
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(zelt_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZELT_SANITIZE OR ZELT_TSAN)
+  # Sanitized programs start a good deal faster without position-independent loading, and the
+  # test suite starts them thousands of times.
+  target_link_options(zelt_options INTERFACE
+                      $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
 if(ZELT_FUZZ OR ZELT_TSAN)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ZELT_FUZZ and ZELT_TSAN need clang (CXX=clang++)")

@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           qt6-base-dev qt6-qpa-plugins qt6-wayland libxcb1-dev fonts-dejavu-core
           clang libclang-rt-14-dev
           libcurl4-openssl-dev nginx-light openssl curl
-          libxml2-utils strace)
+          libxml2-utils strace time)
 
 missing=()
 for p in "${packages[@]}"; do

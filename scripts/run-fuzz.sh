@@ -7,12 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+source scripts/step-time.sh
 seconds=${1:-30}
 shift || true
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZELT_SANITIZE=ON -DZELT_FUZZ=ON -DZELT_TESTS=OFF -DZELT_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_targets
+step_time "build $build" cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
