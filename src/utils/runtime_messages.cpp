@@ -1,6 +1,6 @@
 #include "utils/runtime_messages.h"
 
-#include <atomic>
+#include <mutex>
 
 #include "utils/errors.h"
 
@@ -124,9 +124,17 @@ RuntimeMessageTable BuiltInTexts() {
   };
 }
 
-std::atomic<std::shared_ptr<const RuntimeMessageTable>>& Current() {
-  static std::atomic<std::shared_ptr<const RuntimeMessageTable>> current{
-      std::make_shared<const RuntimeMessageTable>(DefaultRuntimeMessages())};
+// The table in use; readers copy the pointer under the lock and read the table without it.
+// (A plain mutex: the C++ library's atomic shared pointer is a lock bit the thread checker
+// cannot see through.)
+struct CurrentTable {
+  std::mutex lock;
+  std::shared_ptr<const RuntimeMessageTable> table =
+      std::make_shared<const RuntimeMessageTable>(DefaultRuntimeMessages());
+};
+
+CurrentTable& Current() {
+  static CurrentTable current;
   return current;
 }
 
@@ -137,7 +145,11 @@ const RuntimeMessageTable& DefaultRuntimeMessages() {
   return defaults;
 }
 
-std::shared_ptr<const RuntimeMessageTable> RuntimeMessages() { return Current().load(); }
+std::shared_ptr<const RuntimeMessageTable> RuntimeMessages() {
+  CurrentTable& current = Current();
+  std::lock_guard<std::mutex> hold(current.lock);
+  return current.table;
+}
 
 std::string RuntimeMessage(int slot) {
   if (slot < 1 || slot > kRuntimeMessageCount) {
@@ -147,7 +159,10 @@ std::string RuntimeMessage(int slot) {
 }
 
 void PublishRuntimeMessages(RuntimeMessageTable table) {
-  Current().store(std::make_shared<const RuntimeMessageTable>(std::move(table)));
+  auto published = std::make_shared<const RuntimeMessageTable>(std::move(table));
+  CurrentTable& current = Current();
+  std::lock_guard<std::mutex> hold(current.lock);
+  current.table.swap(published);
 }
 
 void ResetMessageTable() { PublishRuntimeMessages(DefaultRuntimeMessages()); }

@@ -48,7 +48,11 @@ TEST_F(WebMediaCache, DownloadedMediaGoAndTheOfflineMediaAndBundleStay) {
 TEST_F(WebMediaCache, ARevisionCodeThatLeavesTheCacheIsRefused) {
   const std::string victim = MakeFolder(h.Path("victim/disk1"));
   fs::create_directories(Cache());
-  RunWebBuild("../victim");
+  // The bundle builder already refuses such a code; a database that holds one anyway ends the
+  // run at its start (the end-to-end test of the exit reasons).
+  h.Conf({"build_mode = WEB", "revision_code = ../victim", "compiler.CACHESOURCES = FALSE"})
+      .Assign("OVERRIDECACHE", Cache() + "/");
+  EXPECT_THROW(h.Run({"Set Variable\tRAN\tTRUE"}), std::exception);
   EXPECT_TRUE(fs::exists(victim + "/keep.txt"));
 }
 
