@@ -11,7 +11,9 @@ source scripts/step-time.sh
 seconds=${1:-30}
 shift || true
 build=build-fuzz
+# The fuzzer's usual flags: optimised enough to run fast, line tables for the reports.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DZELT_SANITIZE=ON -DZELT_FUZZ=ON -DZELT_TESTS=OFF -DZELT_BENCH=OFF >/dev/null
 step_time "build $build" cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 
