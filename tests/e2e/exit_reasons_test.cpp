@@ -11,7 +11,6 @@
 
 #include "e2e/setup_bundle.h"
 #include "support/temp_dir.h"
-#include "utils/process_runner.h"
 
 namespace {
 
@@ -36,30 +35,6 @@ void WritePage(const e2e::SetupBundle& bundle, const std::string& name, const st
   testing_support::WriteTextFile(payload / (name + ".lfm.qonf"), rules);
 }
 
-void Archive(const std::string& folder, const std::vector<std::string>& arguments) {
-  utils::ChildCommand child;
-  child.executable = "/usr/bin/7zz";
-  child.arguments = arguments;
-  child.workingFolder = folder;
-  child.output = utils::ChildOutput::Capture;
-  const utils::ChildResult result = utils::RunChild(child);
-  ASSERT_EQ(result.rawStatus, 0) << result.output;
-}
-
-// The builder refuses such a code, so it goes into the built bundle's database afterwards.
-void ReplaceRevisionCode(const e2e::SetupBundle& bundle, const std::string& code) {
-  const std::string res = bundle.LibraryFolder() + "zeltstub.res";
-  const std::string unpacked = bundle.Root() + "/database";
-  Archive(bundle.Root(), {"x", "-o" + unpacked, res});
-  const std::string database = unpacked + "/Test Setup.msi";
-  std::string text = testing_support::ReadTextFile(database);
-  const size_t at = text.find(bundle.RevisionCode());
-  ASSERT_NE(at, std::string::npos);
-  testing_support::WriteTextFile(database, text.replace(at, bundle.RevisionCode().size(), code));
-  fs::remove(res);
-  Archive(unpacked, {"a", "-t7z", "-m0=lzma", res, "Test Setup.msi"});
-}
-
 const char* const kRuntimeErrorInInstall = "Runtime error in install: ";
 
 std::vector<ExitReasonCase> Cases() {
@@ -75,7 +50,7 @@ std::vector<ExitReasonCase> Cases() {
        {"Comment"},
        {},
        {},
-       [](const e2e::SetupBundle& b) { ReplaceRevisionCode(b, "../elsewhere"); },
+       [](const e2e::SetupBundle& b) { b.RewriteBuiltDatabase(b.RevisionCode(), "../elsewhere"); },
        {"/s"},
        "the revision code \"../elsewhere\" is not a plain name"},
       {"an archiver that is missing",

@@ -77,7 +77,10 @@ class PlantedLinks : public testing::Test {
     fs::rename(folder, folder + ".moved");
     Plant(linkTarget, folder);
     auto run = Run({"UNINSTALL=1"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The removals refused there are failures a silent run could ask nobody about: the run says
+    // so rather than report a whole uninstall.
+    EXPECT_EQ(run.exitCode, 17) << run.output;
+    EXPECT_EQ(ReadTextFile(out), "ERROR\n");
     EXPECT_EQ(FolderSnapshot(rootOnly), before);
     EXPECT_THAT(bundle.TraceLines(), Contains(HasSubstr("Not followed, a link another user")));
   }

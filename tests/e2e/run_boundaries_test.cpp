@@ -148,10 +148,16 @@ TEST(RunBoundaries, NamedPipesInPlaceOfFilesNeverHangTheRun) {
 // The codes name the lock file and folders of the engine cache: "../victim/data" would make the
 // lock leave the temporary folder and delete a file outside it.
 TEST(RunBoundaries, ACodeThatIsNotAPlainNameEndsTheRunBeforeAnyPathIsBuilt) {
-  for (const char* conf : {"revision_code = ../victim/data", "product_code = a/../../b"}) {
-    SCOPED_TRACE(conf);
-    e2e::SetupBundle bundle({"Set Variable\tX\t1"}, {conf, "compiler.SINGLEINSTANCE = TRUE"});
+  // The builder refuses such codes, so they go into the built database afterwards.
+  for (const bool revision : {true, false}) {
+    SCOPED_TRACE(revision ? "revision code" : "product code");
+    e2e::SetupBundle bundle({"Set Variable\tX\t1"}, {"compiler.SINGLEINSTANCE = TRUE"});
     bundle.Build();
+    if (revision) {
+      bundle.RewriteBuiltDatabase(bundle.RevisionCode(), "../victim/data");
+    } else {
+      bundle.RewriteBuiltDatabase(bundle.ProductCode(), "a/../../b");
+    }
     const std::string victim = bundle.Root() + "/victim/data.zelt";
     testing_support::WriteTextFile(victim, "kept");
     fs::create_directories(bundle.TempFolder() + "/sub");  // tmp/../victim is Root()/victim

@@ -65,6 +65,34 @@ void SetupBundle::Build(const std::vector<std::string>& extraOptions) {
   if (result.rawStatus != 0) throw std::runtime_error("bundle builder failed: " + result.output);
 }
 
+namespace {
+
+void RunArchiver(const std::string& folder, const std::vector<std::string>& arguments) {
+  utils::ChildCommand child;
+  child.executable = "/usr/bin/7zz";
+  child.arguments = arguments;
+  child.workingFolder = folder;
+  child.output = utils::ChildOutput::Capture;
+  const utils::ChildResult result = utils::RunChild(child);
+  if (result.rawStatus != 0) throw std::runtime_error("7zz failed: " + result.output);
+}
+
+}  // namespace
+
+void SetupBundle::RewriteBuiltDatabase(const std::string& from, const std::string& to) const {
+  const std::string res = LibraryFolder() + "zeltstub.res";
+  const std::string unpacked = Root() + "/database";
+  RunArchiver(Root(), {"x", "-o" + unpacked, res});
+  const std::string database = unpacked + "/Test Setup.msi";
+  std::string text = testing_support::ReadTextFile(database);
+  const size_t at = text.find(from);
+  if (at == std::string::npos) throw std::runtime_error("not in the database: " + from);
+  testing_support::WriteTextFile(database, text.replace(at, from.size(), to));
+  std::filesystem::remove(res);
+  RunArchiver(unpacked, {"a", "-t7z", "-m0=lzma", res, "Test Setup.msi"});
+  std::filesystem::remove_all(unpacked);
+}
+
 std::string SetupBundle::RootsOwnHome() const {
   const passwd* root = ::getpwuid(0);
   return MachineRoot() + (root && root->pw_dir && *root->pw_dir ? root->pw_dir : "/root");

@@ -30,6 +30,9 @@ class SetupBundle {
   // later "--stub PATH" puts another runtime into the bundle, such as
   // ZELT_TEST_ELEVATION_STUB_EXE).
   void Build(const std::vector<std::string>& extraOptions = {});
+  // After Build: replaces the first `from` in the built database by `to`, for what the builder
+  // refuses to write (a code that is no plain name, say) but a damaged bundle may still hold.
+  void RewriteBuiltDatabase(const std::string& from, const std::string& to) const;
 
   std::string AppPath() const { return out_ + "/Test Setup.app"; }
   std::string Executable() const { return AppPath() + "/Contents/MacOS/zeltstub"; }
